@@ -1,0 +1,48 @@
+# Thin targets over CMake and CTest. Each installs the Debian packages it needs.
+BUILD ?= build
+JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps demo check check-fast sanitize bench fuzz install clean
+
+all: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+$(BUILD)/CMakeCache.txt:
+	scripts/install-deps.sh build
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+
+deps:
+	scripts/install-deps.sh build test octave peers fuzz
+
+# The worked example of the README, through the Octave module and the command-line tool.
+demo:
+	scripts/install-deps.sh build octave
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+	scripts/demo.sh $(BUILD)
+
+# The whole test suite: the normal build, then the sanitizer build.
+check:
+	scripts/install-deps.sh build test octave peers fuzz
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVORLITH_WERROR=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --no-tests=error
+	$(MAKE) sanitize
+
+# Only the normal build's tests, for a quick round while working.
+check-fast: all
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --no-tests=error
+
+sanitize:
+	scripts/install-deps.sh build test fuzz
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DVORLITH_SANITIZE=address,undefined -DVORLITH_BUILD_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-asan -j $(JOBS)
+	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS) --no-tests=error -LE no-sanitizer
+
+install: all
+	cmake --install $(BUILD) --prefix $(or $(PREFIX),/usr/local)
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-asan

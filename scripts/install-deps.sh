@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a make target needs, when any is missing.
+# Usage: scripts/install-deps.sh GROUP...   (groups: build test octave peers bench fuzz)
+set -euo pipefail
+
+packages=()
+for group in "$@"; do
+  case "$group" in
+    build)  packages+=(cmake make g++ pkg-config) ;;
+    test)   packages+=(cmake make g++ googletest libgtest-dev libgmock-dev python3 valgrind) ;;
+    octave) packages+=(octave liboctave-dev) ;;
+    peers)  packages+=(lrslib libcdd-tools) ;;
+    bench)  packages+=(lrslib libcdd-tools normaliz libppl-dev libgmp-dev libbenchmark-dev
+                       python3-matplotlib hyperfine linux-perf) ;;
+    fuzz)   packages+=(clang libclang-rt-14-dev) ;;
+    *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+((${#missing[@]} == 0)) && exit 0
+
+# Drop duplicates while keeping the order.
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++')
+if [[ $(id -u) -ne 0 ]]; then
+  echo "Missing Debian packages. Install them with:" >&2
+  echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+echo "Installing Debian packages: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,24 @@
+// Rank, null-space basis, pivot order and starting rays of a matrix by
+// Gauss-Jordan elimination of its transpose with column exchanges.
+#ifndef VORLITH_SOLVER_INITIAL_BASIS_HPP
+#define VORLITH_SOLVER_INITIAL_BASIS_HPP
+
+#include "numeric/matrix.hpp"
+#include "numeric/vector.hpp"
+
+#include <cstddef>
+
+namespace vorlith {
+
+/// src (m x n) is read only. On return: rank r; start_rays r x n with
+/// src[index[q]] . start_rays[k] = (q == k) for q, k < r; null_basis
+/// (n - r) x n spanning {x : src x = 0}; reduced(k, q) = src[index[q]] .
+/// start_rays[k] (rows past r exactly 0); index permuted so that its first r
+/// entries are the pivot rows. index must hold at least m entries 0, 1, ...
+void initial_basis(const Moravex::matrix<double>& src, Moravex::matrix<double>& start_rays,
+                   Moravex::matrix<double>& null_basis, Moravex::matrix<double>& reduced,
+                   std::size_t& rank, Moravex::vector<std::size_t>& index, const double& eps);
+
+}  // namespace vorlith
+
+#endif  // VORLITH_SOLVER_INITIAL_BASIS_HPP

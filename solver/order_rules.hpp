@@ -1,0 +1,45 @@
+// The nine processing orders of the inequalities: five static permutations
+// applied once, four dynamic choices made at every iteration.
+#ifndef VORLITH_SOLVER_ORDER_RULES_HPP
+#define VORLITH_SOLVER_ORDER_RULES_HPP
+
+#include "numeric/matrix.hpp"
+#include "solver/rays.hpp"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vorlith {
+
+/// Codes of the `order` option; any other value behaves as minindex.
+enum order_rule : int {
+    minindex = 0,
+    maxindex = 1,
+    lexmin = 2,
+    lexmax = 3,
+    mincutoff = 4,
+    maxcutoff = 5,
+    random = 6,
+    minpairs = 7,
+    maxpairs = 8,
+};
+
+/// True for the codes that choose the next inequality at every iteration.
+bool is_dynamic_order(int code);
+
+/// The random rule's generator state: 0 at load, advanced once per position, never reset.
+extern std::uint32_t order_random_state;
+
+/// Permutes positions r .. w-1 (columns of reduced with the entries of index)
+/// for the static codes 1, 2, 3 and 6; other codes change nothing.
+void apply_order_rule(Moravex::matrix<double>& reduced, Moravex::vector<std::size_t>& index,
+                      std::size_t r, int code);
+
+/// The entry of remaining (not empty) that a dynamic code takes next, scored
+/// on the current rays' values; ties go to the earliest entry.
+position_list::iterator choose_inequality(const ray_list& current, position_list& remaining,
+                                          int code);
+
+}  // namespace vorlith
+
+#endif  // VORLITH_SOLVER_ORDER_RULES_HPP

@@ -18,8 +18,9 @@ namespace numeric_test {
 /// stores the number it saw there, so that two sites can be told apart.
 class assertion_report_matcher : public testing::MatcherInterface<const std::string&> {
 public:
-    assertion_report_matcher(std::string expression, std::string source, unsigned* line_out)
-        : head_("\nMoravex assertion failed.\n\tSource: " + source + "\n\tLine: "),
+    assertion_report_matcher(const std::string& before, const std::string& expression,
+                             const std::string& source, unsigned* line_out)
+        : head_(before + "\nMoravex assertion failed.\n\tSource: " + source + "\n\tLine: "),
           tail_("\n\tExpression: " + expression +
                 "\nAdditional information:\nMoravex exception \"Moravex::assert_failed\""
                 "\nPress Enter key for exit."),
@@ -60,7 +61,15 @@ inline testing::Matcher<const std::string&> assertion_report(const std::string& 
                                                              const std::string& source,
                                                              unsigned* line_out = nullptr)
 {
-    return testing::MakeMatcher(new assertion_report_matcher(expression, source, line_out));
+    return testing::MakeMatcher(new assertion_report_matcher("", expression, source, line_out));
+}
+
+/// The report preceded by other text that the failing call wrote first.
+inline testing::Matcher<const std::string&> assertion_report_after(const std::string& before,
+                                                                   const std::string& expression,
+                                                                   const std::string& source)
+{
+    return testing::MakeMatcher(new assertion_report_matcher(before, expression, source, nullptr));
 }
 
 /// Standard input at end of file, so that the wait for a key returns at once.

@@ -1,0 +1,219 @@
+// Argument checks in the order the function's users see them: input 1, then
+// input 2 with the column check after its own check, then the options.
+#include "gateway/gateway_call.hpp"
+
+#include "gateway/array_conversion.hpp"
+#include "gateway/banner.hpp"
+#include "solver/solve_cone.hpp"
+
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+
+namespace vorlith::gateway {
+
+const char* const message_not_real_matrix = "Input must be real matrix, double precision";
+const char* const message_column_mismatch = "The numbers of columns in matrices are different";
+const char* const message_option_class = "Inputs 3 to 8 must be numeric, logical or char arrays";
+const char* const message_bad_tolerance = "The tolerance (input 8) must be a non-negative number";
+const char* const message_out_of_memory =
+    "Out of memory: the problem needs more memory than is available";
+
+namespace {
+
+constexpr int max_outputs = 6;
+
+bool is_real_double_matrix(const mxArray* array)
+{
+    return mxIsDouble(array) && !mxIsComplex(array) && mxGetNumberOfDimensions(array) <= 2;
+}
+
+// target already has the array's shape and is all zero. Sparse arrays are read
+// as the dense matrices they stand for.
+void read_array(const mxArray* array, Moravex::matrix<double>& target)
+{
+    if (mxIsSparse(array))
+        read_mx_sparse_matrix(mxGetJc(array), mxGetIr(array), mxGetPr(array), target);
+    else
+        read_mx_matrix(mxGetPr(array), target);
+}
+
+bool takes_effect(int nrhs, const mxArray* const prhs[], int position)
+{
+    return nrhs > position && !mxIsEmpty(prhs[position]);
+}
+
+// The first element of a non-empty numeric, logical or char array as a double.
+// mxGetScalar answers the first stored value of a sparse array, which is the
+// first element only when element (0, 0) is stored; otherwise that element is 0.
+double first_element(const mxArray* array)
+{
+    if (mxIsSparse(array)) {
+        const auto* column_starts = mxGetJc(array);
+        const auto* row_numbers = mxGetIr(array);
+        if (column_starts[1] == 0 || row_numbers[0] != 0)
+            return 0.0;
+    }
+    return mxGetScalar(array);
+}
+
+// Holds the outputs while they are made, so that a failure half-way releases
+// those already made instead of leaving them to the host.
+class output_arrays {
+public:
+    output_arrays() = default;
+    output_arrays(const output_arrays&) = delete;
+    output_arrays& operator=(const output_arrays&) = delete;
+    ~output_arrays()
+    {
+        for (mxArray*& array : arrays_)
+            if (array != nullptr)
+                mxDestroyArray(array);
+    }
+
+    double* add_matrix(std::size_t rows, std::size_t cols)
+    {
+        mxArray* array =
+            mxCreateDoubleMatrix(static_cast<mwSize>(rows), static_cast<mwSize>(cols), mxREAL);
+        arrays_[count_++] = array;
+        return mxGetPr(array);
+    }
+
+    void add_scalar(double value) { arrays_[count_++] = mxCreateDoubleScalar(value); }
+
+    /// Moves every array into plhs; the host owns them from here on.
+    void hand_over(mxArray* plhs[])
+    {
+        for (int k = 0; k < count_; ++k) {
+            plhs[k] = arrays_[k];
+            arrays_[k] = nullptr;
+        }
+    }
+
+private:
+    mxArray* arrays_[max_outputs] = {};
+    int count_ = 0;
+};
+
+void add_matrix_output(output_arrays& outputs, const Moravex::matrix<double>& source)
+{
+    write_mx_matrix(source, outputs.add_matrix(source.nrows(), source.ncols()));
+}
+
+}  // namespace
+
+int option_to_int(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+const char* read_inputs(int nrhs, const mxArray* const prhs[], call_inputs& in)
+{
+    const mxArray* a = prhs[0];
+    if (!is_real_double_matrix(a))
+        return message_not_real_matrix;
+    const std::size_t m = mxGetM(a);
+    const std::size_t n = mxGetN(a);
+    in.ineqs = Moravex::matrix<double>(m, n);
+    read_array(a, in.ineqs);
+    in.eqs = Moravex::matrix<double>(0, n);
+
+    // An empty input 2 means no equations whatever its class, so it is not checked.
+    if (takes_effect(nrhs, prhs, 1)) {
+        const mxArray* e = prhs[1];
+        if (!is_real_double_matrix(e))
+            return message_not_real_matrix;
+        const std::size_t k = mxGetM(e);
+        const std::size_t q = mxGetN(e);
+        if (m == 0 || n == 0)
+            in.ineqs.resize(0, q);
+        else if (q != n)
+            return message_column_mismatch;
+        in.eqs.resize(k, q);
+        read_array(e, in.eqs);
+    }
+
+    int* const int_options[] = {&in.options.want_edges, &in.options.order,
+                                &in.options.filter_by_next, &in.options.edge_test_per_ray,
+                                &in.options.filter_edges};
+    constexpr int first_option = 2;
+    constexpr int tolerance_position = 7;
+    for (int position = first_option; position <= tolerance_position; ++position) {
+        if (!takes_effect(nrhs, prhs, position))
+            continue;
+        const mxArray* option = prhs[position];
+        if (!mxIsNumeric(option) && !mxIsLogical(option) && !mxIsChar(option))
+            return message_option_class;
+        const double value = first_element(option);
+        if (position < tolerance_position) {
+            *int_options[position - first_option] = option_to_int(value);
+        } else {
+            // A NaN or negative tolerance makes every sign test meaningless.
+            if (std::isnan(value) || value < 0.0)
+                return message_bad_tolerance;
+            in.options.eps = value;
+        }
+    }
+    return nullptr;
+}
+
+const char* run_call(int nlhs, mxArray* plhs[], int nrhs, const mxArray* const prhs[])
+{
+    if (nrhs <= 0) {
+        print_banner();
+        return nullptr;
+    }
+
+    call_inputs in;
+    if (const char* message = read_inputs(nrhs, prhs, in))
+        return message;
+
+    Moravex::matrix<double> rays;
+    Moravex::matrix<double> lineality;
+    Moravex::matrix<double> ray_values;
+    Moravex::matrix<std::size_t> edges;
+    std::int64_t rays_constructed = 0;
+    std::int64_t edges_constructed = 0;
+    std::ofstream log_stream;  // never opened: the host's call never logs
+    const call_options& opt = in.options;
+    const solver_params params{in.ineqs,          in.eqs,
+                               rays,              lineality,
+                               ray_values,        edges,
+                               rays_constructed,  edges_constructed,
+                               opt.want_edges,    opt.order,
+                               opt.filter_by_next, opt.edge_test_per_ray,
+                               opt.filter_edges,  opt.eps,
+                               0,                 0,
+                               log_stream,        1,
+                               nullptr};
+    solve_cone(params);
+
+    // Output 1 is made also when no output was asked for: it becomes the answer.
+    const int wanted = nlhs < 1 ? 1 : (nlhs > max_outputs ? max_outputs : nlhs);
+    output_arrays outputs;
+    add_matrix_output(outputs, rays);
+    if (wanted >= 2)
+        add_matrix_output(outputs, lineality);
+    if (wanted >= 3)
+        add_matrix_output(outputs, ray_values);
+    if (wanted >= 4) {
+        const Moravex::matrix<std::size_t> one_based = edges + std::size_t{1};
+        write_mx_index_matrix(one_based, outputs.add_matrix(one_based.nrows(), one_based.ncols()));
+    }
+    if (wanted >= 5)
+        outputs.add_scalar(static_cast<double>(rays_constructed));
+    if (wanted >= 6)
+        outputs.add_scalar(static_cast<double>(edges_constructed));
+    outputs.hand_over(plhs);
+    return nullptr;
+}
+
+}  // namespace vorlith::gateway

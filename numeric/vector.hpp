@@ -116,8 +116,13 @@ private:
     void release()
     {
         if (rep_->counter.decrement(1))
-            delete rep_;
+            destroy(rep_);
     }
+
+    // Out of line so that the optimiser does not follow one handle's delete
+    // into another handle's later decrement of the same, still counted,
+    // representation and report a use after free that cannot happen.
+    [[gnu::noinline]] static void destroy(representation* rep) { delete rep; }
 
     representation* rep_;
 };

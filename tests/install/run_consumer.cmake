@@ -1,0 +1,62 @@
+# Script of the install test: cmake --install into a fresh prefix, configure
+# and build the consumer project against it, and check what it prints.
+foreach(var VORLITH_SOURCE_DIR VORLITH_BINARY_DIR WORK_DIR CONSUMER_SOURCE_DIR CXX_COMPILER)
+  if(NOT ${var})
+    message(FATAL_ERROR "run_consumer.cmake needs -D${var}=...")
+  endif()
+endforeach()
+if(NOT CONFIG)
+  set(CONFIG Release)
+endif()
+
+function(run_step what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${result}):\n${out}")
+  endif()
+  set(step_output "${out}" PARENT_SCOPE)
+endfunction()
+
+set(prefix ${WORK_DIR}/prefix)
+set(consumer_build ${WORK_DIR}/consumer-build)
+file(REMOVE_RECURSE ${WORK_DIR})
+
+run_step("Installing the build tree"
+  ${CMAKE_COMMAND} --install ${VORLITH_BINARY_DIR} --prefix ${prefix} --config ${CONFIG})
+
+# The installed package must stand on its own: no path into the source or build tree.
+file(GLOB_RECURSE package_files ${prefix}/*.cmake)
+if(NOT package_files)
+  message(FATAL_ERROR "No CMake package files were installed under ${prefix}")
+endif()
+foreach(package_file IN LISTS package_files)
+  file(READ ${package_file} text)
+  foreach(tree ${VORLITH_SOURCE_DIR} ${VORLITH_BINARY_DIR})
+    string(FIND "${text}" "${tree}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "${package_file} refers to ${tree}")
+    endif()
+  endforeach()
+endforeach()
+
+# A sanitized library needs its runtime in the consumer's link as well.
+set(consumer_flags "")
+if(SANITIZE)
+  set(consumer_flags "-fsanitize=${SANITIZE}")
+endif()
+
+run_step("Configuring the consumer"
+  ${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${consumer_build}
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=${CONFIG}
+    -DCMAKE_CXX_COMPILER=${CXX_COMPILER} "-DCMAKE_CXX_FLAGS=${consumer_flags}"
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+run_step("Building the consumer" ${CMAKE_COMMAND} --build ${consumer_build} --config ${CONFIG})
+
+find_program(consumer NAMES vorlith_consumer
+  PATHS ${consumer_build} ${consumer_build}/${CONFIG} NO_DEFAULT_PATH REQUIRED)
+run_step("Running the consumer" ${consumer})
+string(STRIP "${step_output}" printed)
+if(NOT printed STREQUAL "4")
+  message(FATAL_ERROR "The consumer printed \"${printed}\", expected the 4 rays of the example cone")
+endif()
+message(STATUS "The installed package solved the example cone: ${printed} rays")

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <limits>
+#include <stdexcept>
 #include <vector>
 
 namespace numeric_test {
@@ -148,6 +150,26 @@ TYPED_TEST(MatrixStorageTest, UniqueClearEmptiesOnlyASharedMatrix)
     EXPECT_EQ(contents(c), contents(a));
     EXPECT_NE(c.data(), a.data());
     EXPECT_EQ(a.refs(), 1u);
+}
+
+// Sizes beyond the storage's maximum, with and without a wrapping product.
+TYPED_TEST(MatrixStorageTest, FailedResizeLeavesAConsistentMatrix)
+{
+    using T = TypeParam;
+    constexpr std::size_t max = std::numeric_limits<std::size_t>::max();
+    const std::size_t shapes[][2] = {{1, max}, {max, 2}};
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(testing::Message() << shape[0] << " x " << shape[1]);
+        Moravex::matrix<T> unshared = make_matrix<T>(2, 3, {1, 2, 3, 4, 5, 6});
+        EXPECT_THROW(unshared.resize(shape[0], shape[1]), std::length_error);
+        EXPECT_THROW(unshared.assign(shape[0], shape[1], T(1)), std::length_error);
+        EXPECT_EQ(contents(unshared), (dense<T>{2, 3, {1, 2, 3, 4, 5, 6}}));
+
+        Moravex::matrix<T> shared(this->two_by_three);
+        EXPECT_THROW(shared.resize(shape[0], shape[1]), std::length_error);
+        EXPECT_EQ(contents(shared), (dense<T>{0, 0, {}}));
+        EXPECT_EQ(contents(this->two_by_three), (dense<T>{2, 3, {1, 2, 3, 4, 5, 6}}));
+    }
 }
 
 const assertion_site storage_sites[] = {

@@ -1,0 +1,22 @@
+// Writing doubles so that reading the text back gives the same double.
+#include "cli/format_number.hpp"
+
+#include <charconv>
+#include <cmath>
+
+namespace vorlith::io {
+
+std::string format_number(double value)
+{
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value > 0 ? "inf" : "-inf";
+    if (value == 0.0)
+        return "0";
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+}  // namespace vorlith::io

@@ -1,0 +1,116 @@
+// The manual page that --help prints.
+#include "cli/tool_options.hpp"
+
+namespace vorlith::cli {
+
+const char* help_text()
+{
+    return R"(NAME
+    vorlith - vertices, rays, facets and edges of polyhedra and polyhedral cones
+
+SYNOPSIS
+    vorlith [OPTION]... [FILE]
+
+DESCRIPTION
+    Reads FILE (standard input when FILE is absent or '-') and converts it with
+    the double description method, in double precision with one absolute
+    tolerance:
+
+    H-representation (rows (b, -a) meaning b - a.x >= 0, 'linearity' rows are
+        equations): writes the V-representation of the polyhedron: vertices
+        (leading 1), rays (leading 0) and lines ('linearity' rows). An empty
+        polyhedron gives an empty V-representation, a comment saying so and a
+        message on standard error; the exit status is still 0.
+    V-representation (points (1, v), rays (0, r), 'linearity' rows are lines):
+        writes the H-representation: the facets, and the equations of the
+        affine hull as 'linearity' rows.
+    plain matrix (rows of numbers, '#' or '*' starts a comment): writes the
+        extreme rays and a lineality basis of the cone {x : A x >= 0}, with the
+        equations of --eqs FILE added.
+
+    Files with a 'H-representation', 'V-representation', 'begin', 'end' or
+    'linearity' line are read as representations, others as plain matrices.
+    Entries may be integers, decimals with exponents or fractions p/q; each is
+    read as the double nearest to its exact value. Options after 'end' are
+    skipped, except 'linearity' and 'nonnegative' (x >= 0 for every variable).
+
+INPUT
+    --hrep, --vrep, --plain
+        Read FILE as an H-representation, a V-representation or a plain matrix
+        whatever its keywords say.
+    --eqs FILE
+        Equations E x = 0 for a plain matrix, as a plain matrix of as many
+        columns.
+
+PROCESSING ORDER (one of them; default --minindex)
+    --minindex, --maxindex, --lexmin, --lexmax, --random
+        Static orders: the order of the rows after the initial elimination,
+        its reverse, ascending or descending lexicographic order, a shuffle.
+    --mincutoff, --maxcutoff, --minpairs, --maxpairs
+        Dynamic orders, chosen at every step: the most rays strictly inside,
+        the most rays cut off, the fewest or the most pairs of rays on either
+        side.
+
+SOLVER
+    --eps X
+        Tolerance (default 1e-8): a magnitude at most X counts as zero.
+        X must be a finite number >= 0.
+    --no-scale
+        Do not scale rows. By default every inequality and equation is
+        multiplied by the power of two that brings its largest magnitude into
+        (1/2, 1]; this leaves the polyhedron exactly unchanged and lets one
+        tolerance suit rows of any magnitude. Values are reported in the
+        input's own scale either way.
+    --pairwise
+        Test adjacency on all pairs of rays instead of per ray.
+    --no-filter-edges
+        Test every pair of rays for adjacency in every step, also pairs that no
+        later row separates.
+    --filter-all-later
+        Let that filter look at all later rows instead of the first one on
+        which either ray is strictly negative.
+    --threads N
+        Threads for the edge construction (default 1); results do not depend
+        on N.
+
+OUTPUT
+    -o, --output FILE
+        Write to FILE instead of standard output. FILE is replaced at once when
+        the output is complete and never left half-written.
+    --format cdd|plain|json
+        cdd: a representation in the input's format (default for H- and
+        V-input); plain: '#'-headed sections of rows (default for plain
+        input); json: one object with rays, lineality, values, edges, stats.
+        A plain matrix cannot be written as cdd.
+    --edges
+        Also write the pairs of adjacent output rows (1-based).
+    --values
+        Also write the value of every input inequality at every output row.
+    --stats
+        Also write the number of rays and edges constructed and the time.
+    --log
+        Write the solver's progress log to standard error.
+    -q, --quiet
+        No warnings, no progress display, no message for an empty polyhedron.
+        Without it, a long run on a terminal shows its progress on standard
+        error.
+    -h, --help
+        This text.
+    -V, --version
+        The version.
+
+EXIT STATUS
+    0   success, also for an empty polyhedron
+    1   the output could not be written
+    2   malformed input (reported as FILE:LINE: message) or a bad command line
+    3   out of memory
+
+EXAMPLES
+    vorlith cube.ine                      vertices of a cube
+    vorlith --edges --format json cube.ine
+    vorlith -o cube.ine cube.ext          facets of the convex hull of points
+    vorlith --plain --eqs E.txt A.txt     rays of {x : A x >= 0, E x = 0}
+)";
+}
+
+}  // namespace vorlith::cli

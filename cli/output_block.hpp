@@ -1,0 +1,49 @@
+// What the tool writes: the rows of the computed representation with the
+// values, edges and statistics asked for, independent of the output format.
+#ifndef VORLITH_CLI_OUTPUT_BLOCK_HPP
+#define VORLITH_CLI_OUTPUT_BLOCK_HPP
+
+#include "cli/problem.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vorlith::io {
+
+/// Counters of one solver run.
+struct run_stats {
+    std::int64_t rays_constructed = 0;
+    std::int64_t edges_constructed = 0;
+    double seconds = 0.0;
+};
+
+/// The computed representation. Rows come first and lineality rows after
+/// them, so that row k (1-based) of the file is row k of rows, the row that
+/// edges and values refer to.
+struct output_block {
+    representation kind = representation::plain;  ///< h: facets; v: vertices and rays; plain: cone
+    std::string comment;                          ///< one line said first, may be empty
+    bool empty = false;                           ///< the polyhedron of an H-input has no point
+    std::size_t ncols = 0;
+    std::size_t nrows = 0;
+    std::vector<double> rows;                     ///< nrows x ncols
+    std::size_t nlineality = 0;
+    std::vector<double> lineality;                ///< nlineality x ncols: lines or equations
+
+    bool has_values = false;
+    std::vector<std::size_t> value_rows;          ///< 1-based input rows the values belong to
+    std::vector<double> values;                   ///< nrows x value_rows.size()
+
+    bool has_edges = false;
+    std::vector<std::pair<std::size_t, std::size_t>> edges;  ///< 1-based rows, first < second
+
+    bool has_stats = false;
+    run_stats stats;
+};
+
+}  // namespace vorlith::io
+
+#endif  // VORLITH_CLI_OUTPUT_BLOCK_HPP

@@ -1,0 +1,54 @@
+// Choosing the reader for a problem file.
+#include "cli/read_problem.hpp"
+
+#include "cli/input_error.hpp"
+#include "cli/text_lines.hpp"
+
+#include <iterator>
+#include <vector>
+
+namespace vorlith::io {
+
+bool looks_like_representation(std::string_view text)
+{
+    line_cursor lines(text);
+    text_line line;
+    std::vector<std::string_view> tokens;
+    while (lines.next(line)) {
+        split_tokens(line.text, tokens);
+        if (tokens.empty())
+            continue;
+        const std::string_view word = tokens.front();
+        if (word == "H-representation" || word == "V-representation" || word == "begin" ||
+            word == "end" || word == "linearity")
+            return true;
+    }
+    return false;
+}
+
+problem read_problem(std::string_view text, const std::string& source, format_choice choice)
+{
+    switch (choice) {
+    case format_choice::hrep:
+        return read_representation(text, source, representation::h);
+    case format_choice::vrep:
+        return read_representation(text, source, representation::v);
+    case format_choice::plain:
+        return read_plain_matrix(text, source);
+    case format_choice::detect:
+        break;
+    }
+    if (looks_like_representation(text))
+        return read_representation(text, source, representation::plain);
+    return read_plain_matrix(text, source);
+}
+
+problem read_problem(std::istream& in, const std::string& source, format_choice choice)
+{
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        throw input_error(source, 0, "read error");
+    return read_problem(text, source, choice);
+}
+
+}  // namespace vorlith::io

@@ -1,0 +1,153 @@
+// One run of the vorlith tool: read, solve, write.
+#include "cli/run_tool.hpp"
+
+#include "cli/cone_output.hpp"
+#include "cli/cone_system.hpp"
+#include "cli/deliver_output.hpp"
+#include "cli/input_error.hpp"
+#include "cli/read_problem.hpp"
+#include "cli/terminal_progress.hpp"
+#include "cli/write_output.hpp"
+#include "solver/solve_cone.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+namespace vorlith::cli {
+namespace {
+
+io::problem read_input(const std::string& path, io::format_choice choice)
+{
+    if (path == "-")
+        return io::read_problem(std::cin, "<stdin>", choice);
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw usage_error("cannot open '" + path + "': " + std::strerror(errno));
+    return io::read_problem(in, path, choice);
+}
+
+void check_combination(const tool_options& options, const io::problem& input)
+{
+    if (!options.equations.empty() && input.kind != io::representation::plain)
+        throw usage_error("--eqs applies to plain matrices; write equations of an " +
+                          std::string(io::representation_keyword(input.kind)) +
+                          " as 'linearity' rows");
+    if (options.format == output_format::cdd && input.kind == io::representation::plain)
+        throw usage_error("--format cdd needs an H- or V-representation; a plain matrix is "
+                          "written as plain or json");
+}
+
+cone_solution solve(const tool_options& options, const cone_system& system)
+{
+    cone_solution solution;
+    const bool show_progress = !options.quiet && !options.log && ::isatty(STDERR_FILENO) == 1;
+    std::unique_ptr<terminal_progress> progress;
+    if (show_progress)
+        progress = std::make_unique<terminal_progress>(std::cerr);
+
+    const double eps = options.eps;
+    solver_params params{system.ineqs,
+                         system.eqs,
+                         solution.rays,
+                         solution.lineality,
+                         solution.ray_values,
+                         solution.edges,
+                         solution.stats.rays_constructed,
+                         solution.stats.edges_constructed,
+                         options.edges ? 1 : 0,
+                         options.order,
+                         options.filter_by_next ? 1 : 0,
+                         options.pairwise ? 0 : 1,
+                         options.filter_edges ? 1 : 0,
+                         eps,
+                         0,
+                         options.log ? 1 : 0,
+                         std::cerr,
+                         options.threads,
+                         nullptr};
+    if (progress)
+        params.progress = [&progress](std::size_t iteration, std::size_t inequalities,
+                                      std::size_t rays) {
+            progress->update(iteration, inequalities, rays);
+        };
+    const auto start = std::chrono::steady_clock::now();
+    solve_cone(params);
+    solution.stats.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (progress)
+        progress->finish();
+    return solution;
+}
+
+std::string render(const io::output_block& block, output_format format)
+{
+    std::ostringstream text;
+    switch (format) {
+    case output_format::json:
+        io::write_json(text, block);
+        break;
+    case output_format::plain:
+        io::write_plain(text, block);
+        break;
+    case output_format::cdd:
+    case output_format::automatic:
+        if (block.kind == io::representation::plain)
+            io::write_plain(text, block);
+        else
+            io::write_cdd(text, block);
+        break;
+    }
+    return text.str();
+}
+
+}  // namespace
+
+int run_tool(const tool_options& options)
+{
+    const io::problem input = read_input(options.input, options.input_format);
+    check_combination(options, input);
+    if (!options.quiet)
+        for (const std::string& warning : input.warnings)
+            std::cerr << "vorlith: warning: " << warning << '\n';
+
+    io::problem equations;
+    if (!options.equations.empty()) {
+        equations = read_input(options.equations, io::format_choice::plain);
+        if (input.nrows != 0 && equations.nrows != 0 && equations.ncols != input.ncols)
+            throw io::input_error(equations.source, 1,
+                                  "the equations have " + std::to_string(equations.ncols) +
+                                      " columns, the inequalities " +
+                                      std::to_string(input.ncols));
+    }
+    if (input.ncols == 0 && equations.ncols == 0)
+        throw io::input_error(input.source, 1, "no rows: the number of unknowns is not known");
+
+    const cone_system system =
+        make_cone_system(input, options.equations.empty() ? nullptr : &equations, options.scale);
+    const cone_solution solution = solve(options, system);
+    const output_request request{options.values, options.edges, options.stats};
+    const io::output_block block = make_output_block(input, system, solution, request, options.eps);
+
+    if (block.empty && !options.quiet)
+        std::cerr << "vorlith: " << input.source << ": the polyhedron is empty\n";
+    if (options.stats && !options.quiet && options.format != output_format::json)
+        std::cerr << "vorlith: " << solution.stats.rays_constructed << " rays and "
+                  << solution.stats.edges_constructed << " edges constructed in "
+                  << solution.stats.seconds << " s\n";
+
+    const std::string text = render(block, options.format);
+    if (options.output.empty())
+        write_standard_output(text);
+    else
+        write_file_atomically(options.output, text);
+    return 0;
+}
+
+}  // namespace vorlith::cli

@@ -1,0 +1,52 @@
+// The command line of the vorlith tool.
+#ifndef VORLITH_CLI_TOOL_OPTIONS_HPP
+#define VORLITH_CLI_TOOL_OPTIONS_HPP
+
+#include "cli/problem.hpp"
+
+#include <stdexcept>
+#include <string>
+
+namespace vorlith::cli {
+
+/// A command line that cannot be carried out; the tool exits with status 2.
+class usage_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class output_format { automatic, cdd, plain, json };
+
+/// Everything the command line says, with the tool's defaults.
+struct tool_options {
+    std::string input = "-";      ///< "-" is standard input
+    std::string equations;        ///< --eqs FILE; empty when not given
+    std::string output;           ///< -o FILE; empty: standard output
+    io::format_choice input_format = io::format_choice::detect;
+    output_format format = output_format::automatic;
+    int order = 0;
+    bool edges = false;
+    bool values = false;
+    bool pairwise = false;
+    bool filter_edges = true;
+    bool filter_by_next = true;
+    bool stats = false;
+    bool log = false;
+    bool quiet = false;
+    bool scale = true;
+    double eps = 1e-8;
+    int threads = 1;
+    bool help = false;
+    bool version = false;
+};
+
+/// Reads argv; throws usage_error for an unknown option, a missing or bad value,
+/// two processing orders, two input formats or more than one FILE.
+tool_options parse_command_line(int argc, char** argv);
+
+/// The text of --help.
+const char* help_text();
+
+}  // namespace vorlith::cli
+
+#endif  // VORLITH_CLI_TOOL_OPTIONS_HPP

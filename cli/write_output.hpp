@@ -1,0 +1,26 @@
+// Writers of an output_block in the three output formats.
+#ifndef VORLITH_CLI_WRITE_OUTPUT_HPP
+#define VORLITH_CLI_WRITE_OUTPUT_HPP
+
+#include "cli/output_block.hpp"
+
+#include <ostream>
+
+namespace vorlith::io {
+
+/// An H- or V-representation that the tools of the field read back (number
+/// type real); values, edges and statistics follow 'end' as '*' comment lines.
+/// block.kind must be h or v.
+void write_cdd(std::ostream& out, const output_block& block);
+
+/// Sections of plain rows, each opened by a '#' line naming it and its size:
+/// "# rays P N", "# lineality L N", then "# values P Q" and "# edges E" if present.
+void write_plain(std::ostream& out, const output_block& block);
+
+/// One JSON object with the members representation, empty, columns, rays,
+/// lineality and, if present, value_rows, values, edges and stats.
+void write_json(std::ostream& out, const output_block& block);
+
+}  // namespace vorlith::io
+
+#endif  // VORLITH_CLI_WRITE_OUTPUT_HPP

@@ -1,0 +1,355 @@
+"""Reading and writing H-/V-representation files, and comparing the row sets
+that different tools print for the same problem.
+
+Rows are compared after a canonical scaling that every tool's answer shares:
+each row is projected onto the orthogonal complement of the lineality space
+(lines or equations are not unique, and neither are the rays and facets
+beside them) and divided by its largest entry in magnitude, a positive scale,
+so (1, v) and (3, 3v) meet. The comparison runs in floating point on purpose:
+the float tools print rounded decimals, and the exact peers' integers can
+exceed any fixed width; a tolerance of COMPARE_TOL on the scaled rows stands
+far above rounding and far below any real difference between two facets of
+the suite's problems.
+"""
+
+from __future__ import annotations
+
+import math
+import re
+from collections import Counter
+from dataclasses import dataclass, field
+from fractions import Fraction
+
+import numpy as np
+
+COMPARE_TOL = 1e-5
+# Grid of the hash keys; rows that fall on either side of a grid line are
+# caught by the tolerance match of the leftovers.
+KEY_SCALE = 1e6
+# Beyond this many row pairs the leftover match gives up and reports the
+# difference as found by the hash keys alone.
+MAX_LEFTOVER_PAIRS = 40_000_000
+
+
+@dataclass
+class PolyFile:
+    """One representation: rows (b, -a) of b - a.x >= 0, or (t, v) generators."""
+
+    is_h: bool
+    rows: list  # lists of Fraction (exact input) or float (parsed output)
+    linearity: list = field(default_factory=list)  # 0-based rows
+    options_before: list = field(default_factory=list)  # lines such as 'nonnegative'
+    options_after: list = field(default_factory=list)  # lines after 'end'
+    ncols: int = 0
+    number_type: str = "integer"
+
+
+class FormatError(ValueError):
+    pass
+
+
+_SIZE_RE = re.compile(r"^\s*(\S+)\s+(\d+)\s+(integer|rational|real)\b", re.I)
+
+
+def _lines_of(text: str):
+    after_begin = False
+    for raw in text.splitlines():
+        line = raw.strip()
+        # lrs writes its size line as '***** n rational', so the line after
+        # 'begin' is never a comment.
+        if line and (after_begin or not line.startswith("*")):
+            yield line
+        after_begin = line.lower() == "begin" if line else after_begin
+
+
+def parse_text(text: str, exact: bool = True) -> PolyFile:
+    """Parses one file. exact: entries as Fraction, else as float (faster, for outputs)."""
+    pf = PolyFile(is_h=True, rows=[])
+    all_lines = list(_lines_of(text))
+    # lrs starts over with wider arithmetic after an overflow and prints the
+    # answer again: the last block is the answer.
+    begins = [i for i, ln in enumerate(all_lines) if ln.lower() == "begin"]
+    lines = iter(all_lines)
+    started = False
+    for pos, line in enumerate(lines):
+        word = line.split()[0].lower()
+        if word == "begin" and begins and pos < begins[-1]:
+            pf.linearity = []
+            continue
+        if word == "v-representation":
+            pf.is_h = False
+        elif word == "h-representation":
+            pf.is_h = True
+        elif word == "linearity":
+            parts = line.split()
+            k = int(parts[1])
+            pf.linearity = [int(p) - 1 for p in parts[2:2 + k]]
+        elif word == "begin":
+            started = True
+            break
+        else:
+            pf.options_before.append(line)
+    if not started:
+        raise FormatError("no 'begin' line")
+    size_line = next(lines, None)
+    m = _SIZE_RE.match(size_line or "")
+    if not m:
+        raise FormatError(f"bad size line: {size_line!r}")
+    nrows = int(m.group(1)) if m.group(1).isdigit() else None  # lrs prints '*****'
+    pf.ncols = int(m.group(2))
+    pf.number_type = m.group(3).lower()
+    convert = Fraction if exact else _to_float
+    tokens = []
+    ended = False
+    for line in lines:
+        if line.lower().startswith("end"):
+            ended = True
+            break
+        tokens.extend(line.split())
+    if not ended:
+        raise FormatError("no 'end' line")
+    if nrows is None and len(tokens) % pf.ncols:
+        raise FormatError(f"{len(tokens)} entries do not fill rows of {pf.ncols}")
+    n = pf.ncols
+    if nrows is not None:
+        if len(tokens) < nrows * n:
+            raise FormatError(f"size line says {nrows} rows, found {len(tokens) / n:g}")
+        # Like the field's readers, take the rows the size line announces and
+        # ignore anything after them (some files list lrs' implied rows too).
+        tokens = tokens[:nrows * n]
+    pf.rows = [[convert(t) for t in tokens[i:i + n]] for i in range(0, len(tokens), n)]
+    pf.options_after = list(lines)
+    return pf
+
+
+def _to_float(token: str) -> float:
+    if "/" in token:
+        p, q = token.split("/")
+        return int(p) / int(q)  # correctly rounded, whatever the sizes
+    return float(token)
+
+
+def read_file(path, exact: bool = True) -> PolyFile:
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return parse_text(f.read(), exact=exact)
+
+
+def normalized(pf: PolyFile) -> PolyFile:
+    """The same polyhedron as a plain exact file that every peer reads alike.
+
+    Tool options are dropped, and lrs' 'nonnegative' (x >= 0 implied, not
+    listed) becomes explicit rows, since the other tools do not know it.
+    """
+    rows = [list(r) for r in pf.rows]
+    lin = list(pf.linearity)
+    if pf.is_h and any(o.split()[0].lower() == "nonnegative" for o in pf.options_before):
+        for i in range(1, pf.ncols):
+            rows.append([Fraction(int(j == i)) for j in range(pf.ncols)])
+    all_int = all(q.denominator == 1 for r in rows for q in r)
+    return PolyFile(is_h=pf.is_h, rows=rows, linearity=sorted(set(lin)), ncols=pf.ncols,
+                    number_type="integer" if all_int else "rational")
+
+
+def format_text(pf: PolyFile, extra_options=()) -> str:
+    out = ["H-representation" if pf.is_h else "V-representation"]
+    if pf.linearity:
+        out.append("linearity %d %s" % (len(pf.linearity), " ".join(str(i + 1) for i in pf.linearity)))
+    out.append("begin")
+    out.append(f"{len(pf.rows)} {pf.ncols} {pf.number_type}")
+    out.extend(" ".join(str(q) for q in r) for r in pf.rows)
+    out.append("end")
+    out.extend(extra_options)
+    return "\n".join(out) + "\n"
+
+
+def write_file(path, pf: PolyFile, extra_options=()):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(format_text(pf, extra_options))
+
+
+# ---------------------------------------------------------------- comparison
+
+
+@dataclass
+class Answer:
+    """One tool's output, reduced to what all tools share."""
+
+    rows: np.ndarray  # the rays or facets, lineality removed, canonically scaled
+    lineality: int  # dimension of the lines or equations
+    lin_basis: np.ndarray  # orthonormal rows spanning them
+    dropped_trivial: int = 0  # rows (1, 0, ..., 0) left out (the cone's t >= 0)
+    file_row: np.ndarray = None  # row k of rows is row file_row[k] (0-based) of the file
+
+    @property
+    def count(self) -> int:
+        return len(self.rows)
+
+
+def _orthonormal_rows(mat: np.ndarray) -> np.ndarray:
+    if mat.size == 0:
+        return np.zeros((0, mat.shape[1] if mat.ndim == 2 else 0))
+    u, s, vt = np.linalg.svd(mat, full_matrices=False)
+    rank = int((s > 1e-9 * max(1.0, s[0])).sum())
+    return vt[:rank]
+
+
+def answer_of(pf: PolyFile) -> Answer:
+    """Canonical rows of an output file (rows may be Fraction or float)."""
+    ncols = pf.ncols
+    lin_set = set(pf.linearity)
+    lin = np.array([[float(x) for x in r] for i, r in enumerate(pf.rows) if i in lin_set],
+                   dtype=float).reshape(-1, ncols)
+    other_rows = [i for i in range(len(pf.rows)) if i not in lin_set]
+    others = np.array([[float(x) for x in pf.rows[i]] for i in other_rows],
+                      dtype=float).reshape(-1, ncols)
+    basis = _orthonormal_rows(lin)
+    rows, keep = _canonical(others, basis)
+    return Answer(rows, lineality=len(basis), lin_basis=basis,
+                  dropped_trivial=int((~keep).sum()),
+                  file_row=np.array(other_rows, dtype=np.int64)[keep])
+
+
+def _canonical(rows: np.ndarray, basis: np.ndarray):
+    """The scaled rows without the trivial row, and the mask of the rows kept."""
+    if len(rows) and len(basis):
+        rows = rows - (rows @ basis.T) @ basis
+    if len(rows):
+        scale = np.abs(rows).max(axis=1)
+        scale[scale == 0] = 1.0
+        rows = rows / scale[:, None]
+        rows[np.abs(rows) < 1e-12] = 0.0
+    # The homogenising cone's face t >= 0 appears as the row (1, 0, ..., 0)
+    # in some tools' facet lists and not in others'; it says nothing.
+    trivial = np.zeros(len(rows), dtype=bool)
+    if len(rows) and rows.shape[1] > 1:
+        trivial = (np.abs(rows[:, 0] - 1) < COMPARE_TOL) & (np.abs(rows[:, 1:]).max(axis=1) < COMPARE_TOL)
+    return rows[~trivial], ~trivial
+
+
+def _keys(rows: np.ndarray):
+    return [tuple(k) for k in np.rint(rows * KEY_SCALE).astype(np.int64).tolist()]
+
+
+@dataclass
+class Verdict:
+    same: bool
+    missing: int = 0  # reference rows the tool lacks
+    extra: int = 0  # tool rows the reference lacks
+    lineality_ok: bool = True
+    note: str = ""
+
+    def text(self) -> str:
+        if self.same:
+            return "ok"
+        parts = []
+        if not self.lineality_ok:
+            parts.append("lineality differs")
+        if self.missing:
+            parts.append(f"{self.missing} missing")
+        if self.extra:
+            parts.append(f"{self.extra} extra")
+        if self.note:
+            parts.append(self.note)
+        return "DIFF: " + ", ".join(parts or ["rows differ"])
+
+
+def _span_equal(a: np.ndarray, b: np.ndarray) -> bool:
+    if len(a) != len(b):
+        return False
+    if not len(a):
+        return True
+    # Same dimension; equal when b's rows lie in the span of a's rows.
+    resid = b - (b @ a.T) @ a
+    return bool(np.abs(resid).max() < COMPARE_TOL)
+
+
+def match_rows(ref: np.ndarray, got: np.ndarray):
+    """Maps each row of got to a distinct row of ref within COMPARE_TOL.
+
+    Returns (mapping list with None for unmatched rows of got, number of ref
+    rows left unmatched, whether the leftover search gave up).
+    """
+    index = {}
+    for i, k in enumerate(_keys(ref)):
+        index.setdefault(k, []).append(i)
+    mapping = [None] * len(got)
+    used = np.zeros(len(ref), dtype=bool)
+    left_got = []
+    for j, k in enumerate(_keys(got)):
+        bucket = index.get(k)
+        if bucket:
+            i = bucket.pop()
+            mapping[j] = i
+            used[i] = True
+        else:
+            left_got.append(j)
+    left_ref = np.flatnonzero(~used)
+    gave_up = False
+    if left_got and len(left_ref):
+        if len(left_got) * len(left_ref) > MAX_LEFTOVER_PAIRS:
+            gave_up = True
+        else:
+            pool = ref[left_ref]
+            free = np.ones(len(left_ref), dtype=bool)
+            for j in left_got:
+                d = np.abs(pool - got[j]).max(axis=1)
+                d[~free] = np.inf
+                best = int(np.argmin(d))
+                if d[best] < COMPARE_TOL:
+                    free[best] = False
+                    mapping[j] = int(left_ref[best])
+            left_ref = left_ref[free]
+    return mapping, len(left_ref), gave_up
+
+
+def compare(ref: Answer, got: Answer) -> Verdict:
+    lin_ok = _span_equal(ref.lin_basis, got.lin_basis)
+    if not lin_ok:
+        # Rows modulo different spaces cannot be matched meaningfully.
+        return Verdict(False, lineality_ok=False, missing=0, extra=0,
+                       note=f"lineality {got.lineality} vs {ref.lineality}")
+    mapping, missing, gave_up = match_rows(ref.rows, got.rows)
+    extra = sum(1 for m in mapping if m is None)
+    note = "too many differences to match all" if gave_up else ""
+    return Verdict(missing == 0 and extra == 0, missing=missing, extra=extra, note=note)
+
+
+def _edge_set(answer: Answer, edges, to_ref=None):
+    """Edges given as 0-based file rows, as sets of (reference) answer rows."""
+    where = {int(f): k for k, f in enumerate(answer.file_row)}
+    out = []
+    for a, b in edges:
+        ka, kb = where.get(a), where.get(b)
+        if ka is None or kb is None:
+            out.append(frozenset((("bad", a), ("bad", b))))
+        elif to_ref is None:
+            out.append(frozenset((ka, kb)))
+        else:
+            out.append(frozenset((to_ref[ka], to_ref[kb])))
+    return out
+
+
+def compare_edges(ref: Answer, ref_edges, got: Answer, got_edges) -> Verdict:
+    """Edges as pairs of 0-based row numbers into each tool's output file."""
+    mapping, missing, _ = match_rows(ref.rows, got.rows)
+    if missing or any(m is None for m in mapping):
+        return Verdict(False, note="rows differ, edges not compared")
+    want = set(_edge_set(ref, ref_edges))
+    got_list = _edge_set(got, got_edges, mapping)
+    have = set(got_list)
+    duplicates = len(got_list) - len(have)
+    same = want == have and duplicates == 0
+    return Verdict(same, missing=len(want - have), extra=len(have - want) + duplicates,
+                   note="" if same else "edges")
+
+
+def lcm_scale(row):
+    """The row of Fractions as integers with the same direction."""
+    den = 1
+    for q in row:
+        den = den * q.denominator // math.gcd(den, q.denominator)
+    ints = [int(q * den) for q in row]
+    g = 0
+    for v in ints:
+        g = math.gcd(g, v)
+    return [v // g for v in ints] if g > 1 else ints

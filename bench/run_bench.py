@@ -1,0 +1,654 @@
+#!/usr/bin/env python3
+"""Times vorlith against the field's peers (cddlib, lrslib, Normaliz, PPL) on
+real problem files and on generated families, checks every answer against an
+exact peer, and writes a Markdown table, a CSV and a JSON file of every
+figure, and a plot of time against problem size.
+
+    make bench                       # everything, results in bench/results/
+    make bench-smoke                 # small problems, agreement only (seconds)
+    bench/run_bench.py --help        # options
+
+Every tool runs on one thread. Runs are interleaved across tools, round by
+round, so that any drift of the machine hits all tools alike; short runs are
+repeated and the median is reported. A run that exceeds the time limit is
+killed and reported as a timeout; a family member after a timeout of the
+same tool is skipped.
+"""
+
+from __future__ import annotations
+
+import os
+import sys
+
+try:
+    import numpy  # noqa: F401
+except ImportError:  # a private interpreter without the Debian modules
+    system_python = "/usr/bin/python3"
+    if os.path.realpath(sys.executable) != os.path.realpath(system_python) and os.path.exists(system_python):
+        os.execv(system_python, [system_python] + sys.argv)
+    raise
+
+import argparse
+import concurrent.futures
+import csv
+import datetime
+import json
+import platform
+import re
+import shutil
+import statistics
+import subprocess
+import tempfile
+import threading
+from dataclasses import dataclass, field
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import families  # noqa: E402
+import polyio  # noqa: E402
+import tools  # noqa: E402
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# Real problems: (name in the tables, file name, preferred folder inside the problems tree).
+REAL_PROBLEMS = [
+    ("cube12", "cube12.ine", "cddlib/examples-ine"),
+    ("cross12", "cross12.ine", "cddlib/examples-ine"),
+    ("kkd38_6", "kkd38_6.ine", "cddlib/examples-ine"),
+    ("ccc6", "ccc6.ext", "cddlib/examples-ext"),
+    ("ccp6", "ccp6.ext", "cddlib/examples-ext"),
+    ("cyclic16-10", "cyclic16-10.ext", "cddlib/examples-ext"),
+    ("reg600-5", "reg600-5.ext", "cddlib/examples-ext"),
+    ("prodst62", "prodst62.ext", "cddlib/examples-ext"),
+    ("bv7", "bv7.ine", "lrslib/ine/test-062"),
+    ("c30-15", "c30-15.ext", "lrslib/ine/test-062"),
+    ("c40-20", "c40-20.ext", "lrslib/ine/test-062"),
+    ("fq48-19", "fq48-19.ine", "lrslib/ine/test-062"),
+    ("mit71-61", "mit71-61.ine", "lrslib/ine/test-062"),
+    ("mit", "mit.ine", "lrslib/ine/test-062"),
+    ("perm10", "perm10.ine", "lrslib/ine/test-062"),
+    ("zfw91", "zfw91.ine", "lrslib/ine/test-062"),
+    ("cp6-V", "cp6.ext", "lrslib/ext/metric"),
+    ("cp6-H", "cp6.ine", "lrslib/ine/metric"),
+    ("metric80_16", "metric80_16.ine", "lrslib/ine/test"),
+    ("kq20_11", "kq20_11.ine", "lrslib/ine/test"),
+    ("cyclic17_8", "cyclic17_8.ine", "lrslib/ine/test"),
+    ("truss2", "truss2.ine", "lrslib/ine/test"),
+    ("trunc10", "trunc10.ine", "lrslib/ine/test"),
+]
+SMOKE_REAL = ["kkd38_6", "ccc6", "truss2", "kq20_11", "cp6-V", "metric80_16"]
+SMOKE_TOOLS = ["vorlith", "vorlith+edges", "lrs", "scdd_gmp"]
+
+
+@dataclass
+class Problem:
+    name: str
+    family: str  # "real" for files of the field
+    size_param: int | None
+    is_h: bool
+    exact_file: polyio.PolyFile
+    input_path: str = ""
+    source: str = ""
+
+    @property
+    def kind(self):
+        return "H→V" if self.is_h else "V→H"
+
+    @property
+    def shape(self):
+        return f"{len(self.exact_file.rows)}×{self.exact_file.ncols}"
+
+
+@dataclass
+class Record:
+    """One tool on one problem."""
+
+    problem: str
+    tool: str
+    status: str = "missing"  # ok | timeout | error | skipped | missing | bad-output
+    times: list = field(default_factory=list)
+    maxrss_kb: int = 0
+    count: int | None = None
+    lineality: int | None = None
+    edges: int | None = None
+    agreement: str = ""
+    edge_agreement: str = ""
+    detail: str = ""
+
+    @property
+    def median(self):
+        return statistics.median(self.times) if self.times else None
+
+
+# --------------------------------------------------------------------- suite
+
+
+def find_problem_file(root, filename, preferred):
+    path = os.path.join(root, preferred, filename)
+    if os.path.isfile(path):
+        return path
+    for dirpath, _, files in os.walk(root):
+        if filename in files:
+            return os.path.join(dirpath, filename)
+    return None
+
+
+def load_suite(args, inputs_dir):
+    problems = []
+    if args.problems and os.path.isdir(args.problems):
+        wanted = SMOKE_REAL if args.smoke else [p[0] for p in REAL_PROBLEMS]
+        for name, filename, preferred in REAL_PROBLEMS:
+            if name not in wanted:
+                continue
+            path = find_problem_file(args.problems, filename, preferred)
+            if not path:
+                print(f"bench: {filename} not found under {args.problems}", file=sys.stderr)
+                continue
+            exact = polyio.normalized(polyio.read_file(path))
+            problems.append(Problem(name, "real", None, exact.is_h, exact,
+                                    source=os.path.relpath(path, args.problems)))
+    elif not args.no_families:
+        print("bench: no problem folder; generated families only", file=sys.stderr)
+    groups = [[p] for p in problems]
+    if not args.no_families:
+        for fam, members in families.families(smoke=args.smoke):
+            groups.append([Problem(name, fam, size, pf.is_h, pf, source="generated")
+                           for name, size, pf in members])
+    if args.only:
+        pattern = re.compile(args.only)
+        groups = [[p for p in g if pattern.search(p.name) or pattern.search(p.family)] for g in groups]
+        groups = [g for g in groups if g]
+    for g in groups:
+        for p in g:
+            p.input_path = os.path.join(inputs_dir, p.name + (".ine" if p.is_h else ".ext"))
+            polyio.write_file(p.input_path, p.exact_file)
+    return groups
+
+
+# ------------------------------------------------------------------- running
+
+
+class Runner:
+    def __init__(self, args, tool_list, workdir):
+        self.args = args
+        self.tools = tool_list
+        self.workdir = workdir
+        self.lock = threading.Lock()
+
+    def log(self, text):
+        with self.lock:
+            print(text, flush=True)
+
+    def run_group(self, group, group_index):
+        """Runs the members of one family (or one real problem) in order of size."""
+        skipped = set()
+        records = []
+        for problem in group:
+            records.extend(self.run_problem(problem, group_index, skipped))
+        return records
+
+    def run_problem(self, problem, rotation, skipped):
+        args = self.args
+        recs = {t.name: Record(problem.name, t.name) for t in self.tools}
+        outputs = {}
+        active = []
+        for t in self.tools:
+            if not t.available():
+                continue
+            if t.name in skipped:
+                recs[t.name].status = "skipped"
+                recs[t.name].detail = "timed out on a smaller member"
+                continue
+            active.append(t)
+        dirs = {}
+        for t in active:
+            d = os.path.join(self.workdir, "runs", problem.name, t.name)
+            os.makedirs(d, exist_ok=True)
+            dirs[t.name] = d
+        round_no = 0
+        while True:
+            pending = [t for t in active
+                       if not recs[t.name].times
+                       or (recs[t.name].status == "ok" and len(recs[t.name].times) < args.repeats
+                           and statistics.median(recs[t.name].times) < args.short)]
+            if not pending:
+                break
+            shift = (rotation + round_no) % len(pending)
+            for t in pending[shift:] + pending[:shift]:
+                rec = recs[t.name]
+                cmd, stdin, stdout = t.prepare(problem, dirs[t.name])
+                res = tools.run_command(cmd, dirs[t.name], args.timeout, stdin, stdout)
+                if res.status == "timeout":
+                    rec.status = "timeout"
+                    rec.times = [args.timeout]
+                    rec.maxrss_kb = max(rec.maxrss_kb, res.maxrss_kb)
+                    skipped.add(t.name)
+                    active.remove(t)
+                    continue
+                if res.status == "error":
+                    rec.status = "error"
+                    rec.times = [res.wall]
+                    rec.detail = f"exit {res.returncode}: {res.stderr_tail.strip()[-200:]}"
+                    active.remove(t)
+                    continue
+                first = not rec.times
+                rec.status = "ok"
+                rec.times.append(res.wall)
+                rec.maxrss_kb = max(rec.maxrss_kb, res.maxrss_kb)
+                if first:
+                    outputs[t.name] = t.collect(problem, dirs[t.name])
+            round_no += 1
+        self.judge(problem, recs, outputs)
+        if not args.keep:
+            shutil.rmtree(os.path.join(self.workdir, "runs", problem.name), ignore_errors=True)
+        self.log(summary_line(problem, recs))
+        return list(recs.values())
+
+    def judge(self, problem, recs, outputs):
+        for name, out in outputs.items():
+            rec = recs[name]
+            if out.answer is None:
+                rec.status = "bad-output"
+                rec.detail = out.error
+                continue
+            rec.count = out.answer.count
+            rec.lineality = out.answer.lineality
+            if out.edges is not None:
+                rec.edges = len(out.edges)
+            if out.error:
+                rec.detail = out.error
+        ref_name = next((n for n in tools.REFERENCE_ORDER
+                         if n in outputs and outputs[n].answer is not None), None)
+        if ref_name is None:
+            for rec in recs.values():
+                if rec.status == "ok":
+                    rec.agreement = "no exact answer"
+            return
+        ref = outputs[ref_name].answer
+        for name, out in outputs.items():
+            if out.answer is None:
+                continue
+            rec = recs[name]
+            if name == ref_name:
+                rec.agreement = "reference"
+                continue
+            rec.agreement = polyio.compare(ref, out.answer).text()
+        edge_ref = next((n for n in tools.EDGE_REFERENCE_ORDER
+                         if n in outputs and outputs[n].edges is not None
+                         and recs[n].agreement in ("ok", "reference")), None)
+        if edge_ref is None:
+            return
+        for name, out in outputs.items():
+            if out.edges is None or out.answer is None:
+                continue
+            if name == edge_ref:
+                recs[name].edge_agreement = "reference"
+                continue
+            recs[name].edge_agreement = polyio.compare_edges(
+                outputs[edge_ref].answer, outputs[edge_ref].edges, out.answer, out.edges).text()
+
+
+def summary_line(problem, recs):
+    parts = []
+    for r in recs.values():
+        if r.status == "missing":
+            continue
+        t = f"{r.median:.3g}s" if r.status == "ok" else r.status
+        mark = "" if r.agreement in ("ok", "reference", "") else " !"
+        parts.append(f"{r.tool}={t}{mark}")
+    return f"{problem.name:<18} {problem.kind} {problem.shape:>10}  " + "  ".join(parts)
+
+
+# ------------------------------------------------------------------- reports
+
+
+def fmt_time(rec):
+    if rec is None or rec.status == "missing":
+        return "–"
+    if rec.status == "ok":
+        return f"{rec.median:.3g}"
+    return {"timeout": "T/O", "error": "err", "skipped": "skip", "bad-output": "bad"}.get(rec.status, rec.status)
+
+
+def ratio_cell(mine, peer, timeout):
+    if mine is None or peer is None or "missing" in (mine.status, peer.status):
+        return "–"
+    if mine.status == "ok" and peer.status == "ok":
+        return f"{mine.median / peer.median:.2g}"
+    if mine.status == "ok" and peer.status in ("timeout", "skipped"):
+        return f"<{mine.median / timeout:.2g}"
+    if mine.status in ("timeout", "skipped") and peer.status == "ok":
+        return f">{timeout / peer.median:.2g}"
+    return "–"
+
+
+def size_of(problem, recs):
+    """Output size for the plot: the reference count, else the largest count seen."""
+    counts = [r.count for r in recs if r.agreement == "reference" and r.count is not None]
+    if not counts:
+        counts = [r.count for r in recs if r.count is not None]
+    return max(counts) if counts else None
+
+
+def write_reports(args, problems, records, tool_list, meta):
+    os.makedirs(args.results, exist_ok=True)
+    by = {(r.problem, r.tool): r for r in records}
+    names = [t.name for t in tool_list]
+    peers = [n for n in names if n in tools.PAIRING]
+    stem = os.path.join(args.results, "smoke" if args.smoke else "latest")
+
+    rows = []
+    for p in problems:
+        for n in names:
+            r = by.get((p.name, n))
+            if r is None:
+                continue
+            rows.append({
+                "problem": p.name, "family": p.family, "kind": p.kind, "size_param": p.size_param,
+                "input_rows": len(p.exact_file.rows), "columns": p.exact_file.ncols,
+                "tool": n, "status": r.status, "median_s": r.median, "runs": len(r.times),
+                "times_s": r.times, "maxrss_kb": r.maxrss_kb, "count": r.count,
+                "lineality": r.lineality, "edges": r.edges, "agreement": r.agreement,
+                "edge_agreement": r.edge_agreement, "detail": r.detail,
+            })
+    with open(stem + ".json", "w") as f:
+        json.dump({"meta": meta, "results": rows}, f, indent=1)
+    with open(stem + ".csv", "w", newline="") as f:
+        w = csv.DictWriter(f, fieldnames=[k for k in rows[0] if k != "times_s"] if rows else ["problem"],
+                           extrasaction="ignore")
+        w.writeheader()
+        w.writerows(rows)
+
+    md = [f"# Benchmark: vorlith and its peers", ""]
+    md.append(f"{meta['date']}, {meta['machine']}; one thread per tool; time limit {args.timeout:g} s; "
+              f"median of up to {args.repeats} runs for runs under {args.short:g} s. "
+              f"Times in seconds (wall clock); T/O = timed out, skip = skipped after a timeout on a "
+              f"smaller member of its family, err = failed, bad = unreadable output, – = not run.")
+    md.append("")
+    md.append("## Times (median, s)")
+    md.append("")
+    head = ["problem", "kind", "input", "out"] + names
+    md.append("| " + " | ".join(head) + " |")
+    md.append("|" + "---|" * len(head))
+    for p in problems:
+        recs = [by.get((p.name, n)) for n in names]
+        out = size_of(p, [r for r in recs if r])
+        md.append("| " + " | ".join([p.name, p.kind, p.shape, str(out if out is not None else "?")]
+                                    + [fmt_time(r) for r in recs]) + " |")
+    md.append("")
+    md.append("## Time ratios vorlith / peer")
+    md.append("")
+    md.append("Below 1: vorlith is faster. The cddlib tools that print adjacency are set against "
+              "`vorlith --edges`, the others against `vorlith`. `<x`: the peer timed out "
+              "(bound), `>x`: vorlith timed out.")
+    md.append("")
+    head = ["problem"] + [f"{tools.PAIRING[n].replace('+edges', ' -e')} / {n}" for n in peers]
+    md.append("| " + " | ".join(head) + " |")
+    md.append("|" + "---|" * len(head))
+    geo = {n: [] for n in peers}
+    for p in problems:
+        cells = []
+        for n in peers:
+            mine, peer = by.get((p.name, tools.PAIRING[n])), by.get((p.name, n))
+            cells.append(ratio_cell(mine, peer, args.timeout))
+            if mine and peer and mine.status == "ok" and peer.status == "ok":
+                geo[n].append(mine.median / peer.median)
+        md.append("| " + " | ".join([p.name] + cells) + " |")
+    md.append("| **geometric mean** | " + " | ".join(
+        (f"**{statistics.geometric_mean(v):.2g}** ({len(v)})" if v else "–") for v in geo.values()) + " |")
+    md.append("")
+    md.append("## Answers")
+    md.append("")
+    md.append("Number of rays or facets (lineality in brackets when not 0; edges after a slash), "
+              "checked against the first exact peer that finished (lrs, else scdd_gmp, ...): "
+              "✓ same set after canonical scaling, ✗ different (see below), ref = the reference.")
+    md.append("")
+    head = ["problem"] + names
+    md.append("| " + " | ".join(head) + " |")
+    md.append("|" + "---|" * len(head))
+    problems_by_name = {p.name: p for p in problems}
+    diffs = []
+    for p in problems:
+        cells = []
+        for n in names:
+            r = by.get((p.name, n))
+            if r is None or r.count is None:
+                cells.append(fmt_time(r) if r and r.status != "ok" else "–")
+                continue
+            c = str(r.count) + (f" [{r.lineality}]" if r.lineality else "")
+            if r.edges is not None:
+                c += f"/{r.edges}"
+            mark = {"ok": " ✓", "reference": " ref", "no exact answer": ""}.get(r.agreement, " ✗")
+            if r.edges is not None and r.edge_agreement not in ("", "ok", "reference"):
+                mark += " (edges ✗)"
+            cells.append(c + mark)
+            if r.agreement.startswith("DIFF") or r.edge_agreement.startswith("DIFF"):
+                diffs.append(f"- {p.name}, {n}: {r.agreement}"
+                             + (f"; edges: {r.edge_agreement}" if r.edge_agreement.startswith("DIFF") else ""))
+            if r.detail:
+                diffs.append(f"- {p.name}, {n}: note: {r.detail}")
+        md.append("| " + " | ".join([p.name] + cells) + " |")
+    for r in records:
+        if r.status in ("error", "bad-output") and r.detail:
+            diffs.append(f"- {r.problem}, {r.tool}: {r.status}: {r.detail}")
+    md.append("")
+    md.append("### Disagreements and failures")
+    md.append("")
+    md.extend(sorted(set(diffs), key=lambda s: (list(problems_by_name).index(s[2:].split(",")[0])
+                                                if s[2:].split(",")[0] in problems_by_name else 0, s))
+              or ["None."])
+    md.append("")
+    md.append("## Peak memory (MiB, largest resident set of any run)")
+    md.append("")
+    head = ["problem"] + names
+    md.append("| " + " | ".join(head) + " |")
+    md.append("|" + "---|" * len(head))
+    for p in problems:
+        cells = []
+        for n in names:
+            r = by.get((p.name, n))
+            cells.append(f"{r.maxrss_kb / 1024:.0f}" if r and r.maxrss_kb else "–")
+        md.append("| " + " | ".join([p.name] + cells) + " |")
+    md.append("")
+    md.append("## Tools")
+    md.append("")
+    for t in tool_list:
+        md.append(f"- {t.name}: {t.label}{' (exact)' if t.exact else ''}"
+                  f"{'' if t.available() else ' — not available, not run'}")
+    md.append("")
+    with open(stem + ".md", "w") as f:
+        f.write("\n".join(md))
+    plot(stem + ".png", problems, by, names)
+    return stem
+
+
+def plot(path, problems, by, names):
+    try:
+        import matplotlib
+        matplotlib.use("Agg")
+        import matplotlib.pyplot as plt
+    except ImportError:
+        print("bench: matplotlib missing, no plot", file=sys.stderr)
+        return
+    fig, axes = plt.subplots(1, 2, figsize=(14, 6))
+    markers = "os^vD<>ph*"
+    for ax, kind in zip(axes, ("H→V", "V→H")):
+        for k, n in enumerate(names):
+            xs, ys = [], []
+            for p in problems:
+                if p.kind != kind:
+                    continue
+                r = by.get((p.name, n))
+                size = size_of(p, [by[(p.name, m)] for m in names if (p.name, m) in by])
+                if r and r.status == "ok" and size:
+                    xs.append(size)
+                    ys.append(r.median)
+            if xs:
+                style = "-" if n.startswith("vorlith") else ""
+                order = sorted(range(len(xs)), key=lambda i: xs[i])
+                ax.plot([xs[i] for i in order], [ys[i] for i in order], marker=markers[k % len(markers)],
+                        linestyle=style or "none", label=n, alpha=0.8)
+        ax.set_xscale("log")
+        ax.set_yscale("log")
+        ax.set_xlabel("output size (rays or facets of the answer)")
+        ax.set_ylabel("median wall time (s)")
+        ax.set_title(f"{kind} ({'vertex' if kind == 'H→V' else 'facet'} enumeration)")
+        ax.grid(True, which="both", alpha=0.3)
+        if ax.lines:
+            ax.legend(fontsize=8)
+    fig.tight_layout()
+    fig.savefig(path, dpi=110)
+    plt.close(fig)
+
+
+# ---------------------------------------------------------------------- main
+
+
+def ensure_peers(args):
+    needed = ["scdd", "scdd_gmp", "cddexec", "cddexec_gmp", "lrs", "normaliz"]
+    if all(shutil.which(p) for p in needed) or args.no_install:
+        return
+    script = os.path.join(REPO, "scripts", "install-deps.sh")
+    print("bench: installing the peers", file=sys.stderr)
+    subprocess.run(["bash", script, "bench"], check=False)
+
+
+def build_helper(args, source, target, compiler, flags):
+    """target built from source, unless it is there and newer; None when it does not build."""
+    if os.access(target, os.X_OK) and os.path.getmtime(target) >= os.path.getmtime(source):
+        return target
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    res = subprocess.run([compiler, "-O2", source, "-o", target] + flags, capture_output=True, text=True)
+    if res.returncode != 0:
+        print(f"bench: {os.path.basename(source)} did not build:\n{res.stderr[-800:]}", file=sys.stderr)
+        return None
+    return target
+
+
+def ensure_measure(args):
+    helper = build_helper(args, os.path.join(REPO, "bench", "measure.c"),
+                          os.path.join(args.build, "bench-tools", "measure"),
+                          os.environ.get("CC", "cc"), [])
+    if helper is None:
+        print("bench: peak memory figures include the driver's own memory", file=sys.stderr)
+    return helper
+
+
+def ensure_ppl_driver(args):
+    """The PPL driver from the CMake build, else built here with g++."""
+    if args.ppl:
+        return args.ppl
+    built = os.path.join(args.build, "bench", "ppl_driver", "ppl_driver")
+    if os.access(built, os.X_OK):
+        return built
+    target = build_helper(args, os.path.join(REPO, "bench", "ppl_driver", "ppl_driver.cpp"),
+                          os.path.join(args.build, "bench-tools", "ppl_driver"),
+                          os.environ.get("CXX", "g++"), ["-std=c++17", "-lppl", "-lgmpxx", "-lgmp"])
+    if target is None:
+        print("bench: PPL is left out", file=sys.stderr)
+    return target
+
+
+def parse_args(argv):
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
+                                 formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build", default=os.path.join(REPO, "build"), help="build folder (default: build)")
+    ap.add_argument("--vorlith", help="vorlith binary (default: BUILD/cli/vorlith)")
+    ap.add_argument("--ppl", help="PPL driver binary (default: built on demand)")
+    default_problems = os.path.join(REPO, "..", "shared", "problems")
+    ap.add_argument("--problems", default=default_problems if os.path.isdir(default_problems) else None,
+                    help="folder of real *.ine/*.ext problems (default: ../shared/problems from the repository)")
+    ap.add_argument("--results", default=os.path.join(REPO, "bench", "results"), help="results folder")
+    ap.add_argument("--timeout", type=float, default=60.0, help="time limit of one run, s (default 60)")
+    ap.add_argument("--repeats", type=int, default=5, help="runs of a short problem (default 5)")
+    ap.add_argument("--short", type=float, default=2.0, help="runs under this many s are repeated (default 2)")
+    ap.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) // 4),
+                    help="problems run at once, each tool still on one thread (default: cores/4)")
+    ap.add_argument("--tools", help="comma-separated subset of the tools")
+    ap.add_argument("--only", help="regular expression: problems or families to run")
+    ap.add_argument("--no-families", action="store_true", help="real problems only")
+    ap.add_argument("--no-install", action="store_true", help="do not install missing peers")
+    ap.add_argument("--keep", action="store_true", help="keep the work folder with every output")
+    ap.add_argument("--smoke", action="store_true",
+                    help="small problems, one run, agreement only; exit 1 when vorlith disagrees")
+    ap.add_argument("--list", action="store_true", help="print the suite and exit")
+    args = ap.parse_args(argv)
+    if args.smoke:
+        args.repeats = 1
+        args.timeout = min(args.timeout, 30.0)
+        if not args.tools:
+            args.tools = ",".join(SMOKE_TOOLS)
+    args.build = os.path.abspath(args.build)
+    if not args.vorlith:
+        args.vorlith = os.path.join(args.build, "cli", "vorlith")
+    return args
+
+
+def main(argv=None):
+    args = parse_args(sys.argv[1:] if argv is None else argv)
+    ensure_peers(args)
+    vorlith_bin = args.vorlith if os.access(args.vorlith, os.X_OK) else None
+    if vorlith_bin is None:
+        print(f"bench: no vorlith at {args.vorlith}; comparing the peers only", file=sys.stderr)
+        if args.smoke:
+            print("bench: the smoke run needs vorlith", file=sys.stderr)
+            return 2
+    tools.MEASURE = ensure_measure(args)
+    ppl_bin = ensure_ppl_driver(args) if (not args.tools or "ppl" in args.tools.split(",")) else None
+    tool_list = tools.tool_set(vorlith_bin, ppl_bin)
+    if args.tools:
+        wanted = args.tools.split(",")
+        unknown = set(wanted) - {t.name for t in tool_list}
+        if unknown:
+            print(f"bench: unknown tools {sorted(unknown)}", file=sys.stderr)
+            return 2
+        tool_list = [t for t in tool_list if t.name in wanted]
+    workdir = tempfile.mkdtemp(prefix="vorlith-bench-")
+    try:
+        inputs = os.path.join(workdir, "inputs")
+        os.makedirs(inputs)
+        groups = load_suite(args, inputs)
+        problems = [p for g in groups for p in g]
+        if args.list:
+            for p in problems:
+                print(f"{p.name:<20} {p.family:<14} {p.kind} {p.shape:>10}  {p.source}")
+            return 0
+        print(f"bench: {len(problems)} problems, tools: "
+              + ", ".join(t.name for t in tool_list if t.available()), flush=True)
+        runner = Runner(args, tool_list, workdir)
+        records = []
+        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+            futures = [pool.submit(runner.run_group, g, i) for i, g in enumerate(groups)]
+            for f in futures:
+                records.extend(f.result())
+        meta = {
+            "date": datetime.datetime.now().strftime("%Y-%m-%d %H:%M"),
+            "machine": f"{platform.machine()}, {os.cpu_count()} cores, {args.jobs} problem(s) at once",
+            "timeout_s": args.timeout, "repeats": args.repeats, "short_s": args.short,
+            "smoke": args.smoke,
+        }
+        stem = write_reports(args, problems, records, tool_list, meta)
+        print(f"bench: wrote {stem}.md, .csv, .json, .png")
+    finally:
+        if args.keep:
+            print(f"bench: outputs kept in {workdir}")
+        else:
+            shutil.rmtree(workdir, ignore_errors=True)
+    bad = [r for r in records if r.tool.startswith("vorlith")
+           and (r.status in ("error", "bad-output", "timeout")
+                or r.agreement.startswith("DIFF") or r.edge_agreement.startswith("DIFF"))]
+    for r in bad:
+        print(f"bench: vorlith disagrees or fails on {r.problem} ({r.tool}): "
+              f"{r.status} {r.agreement} {r.edge_agreement} {r.detail}".rstrip(), file=sys.stderr)
+    if args.smoke:
+        unchecked = [r for r in records if r.tool.startswith("vorlith") and r.status == "ok"
+                     and r.agreement not in ("ok", "reference")]
+        if unchecked:
+            print(f"bench: {len(unchecked)} vorlith answers had no exact peer to check them",
+                  file=sys.stderr)
+        return 1 if bad or unchecked else 0
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,402 @@
+"""The tools under comparison: how each is called on one problem and how its
+answer is read back. Every tool runs on one thread, reads the same exact
+input file (Normaliz its own translation of it) and writes into a folder of
+its own, so that no run sees another's files.
+"""
+
+from __future__ import annotations
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import threading
+import time
+from dataclasses import dataclass
+
+import polyio
+
+ONE_THREAD_ENV = {"OMP_NUM_THREADS": "1", "OPENBLAS_NUM_THREADS": "1"}
+
+
+@dataclass
+class RunResult:
+    status: str  # ok | timeout | error
+    wall: float  # seconds
+    maxrss_kb: int  # ru_maxrss, kilobytes on Linux
+    returncode: int | None
+    stderr_tail: str = ""
+
+
+# The small launcher of measure.c, set by the driver; without it the peak
+# memory of a child includes the driver's own.
+MEASURE = None
+
+
+def run_command(cmd, cwd, timeout, stdin_path=None, stdout_path=None):
+    """Runs cmd alone and measures its wall time and peak resident memory."""
+    env = dict(os.environ, **ONE_THREAD_ENV)
+    report = os.path.join(cwd, "measure.txt")
+    if MEASURE:
+        if os.path.exists(report):
+            os.remove(report)
+        cmd = [MEASURE, report] + list(cmd)
+    stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
+    stdout = open(stdout_path, "wb") if stdout_path else subprocess.DEVNULL
+    err_path = os.path.join(cwd, "stderr.txt")
+    stderr = open(err_path, "wb")
+    timed_out = threading.Event()
+    try:
+        start = time.perf_counter()
+        proc = subprocess.Popen(cmd, cwd=cwd, stdin=stdin, stdout=stdout, stderr=stderr,
+                                env=env, start_new_session=True)
+
+        def kill():
+            timed_out.set()
+            try:
+                os.killpg(proc.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+        timer = threading.Timer(timeout, kill)
+        timer.start()
+        try:
+            # wait4 gives this child's own rusage, whatever other jobs run.
+            _, wstatus, usage = os.wait4(proc.pid, 0)
+        finally:
+            timer.cancel()
+        wall = time.perf_counter() - start
+        proc.returncode = os.waitstatus_to_exitcode(wstatus)
+    finally:
+        for f in (stdin, stdout, stderr):
+            if hasattr(f, "close"):
+                f.close()
+    with open(err_path, "rb") as f:
+        tail = f.read()[-600:].decode("utf-8", "replace")
+    maxrss = int(usage.ru_maxrss)
+    if MEASURE:
+        try:
+            with open(report) as f:
+                maxrss = int(f.read().split()[1])
+        except (OSError, IndexError, ValueError):
+            pass  # killed before it could report: keep the launcher's figure
+    if timed_out.is_set():
+        status = "timeout"
+    elif proc.returncode != 0:
+        status = "error"
+    else:
+        status = "ok"
+    return RunResult(status, wall, maxrss, proc.returncode, tail)
+
+
+@dataclass
+class Output:
+    """What a tool printed, reduced for comparison."""
+
+    answer: polyio.Answer | None
+    edges: list | None = None  # (i, j) 0-based rows of the output file
+    error: str = ""
+
+
+def _read_answer(path, want_h):
+    try:
+        pf = polyio.read_file(path, exact=False)
+    except (OSError, polyio.FormatError, ValueError) as e:
+        said = ""
+        try:
+            with open(path, errors="replace") as f:
+                said = " ".join(f.read(300).split())[:160]
+        except OSError:
+            pass
+        return None, f"unreadable output: {e}" + (f" (it says: {said})" if said else "")
+    if pf.is_h != want_h:
+        return None, "output has the wrong representation"
+    return pf, ""
+
+
+def read_cdd_adjacency(path):
+    """Edges of a cdd adjacency file, 0-based; a negative degree lists the complement."""
+    edges = []
+    with open(path) as f:
+        lines = [ln.strip() for ln in f if ln.strip()]
+    start = next(i for i, ln in enumerate(lines) if ln.lower() == "begin")
+    n = int(lines[start + 1].split()[0])
+    for ln in lines[start + 2:]:
+        if ln.lower() == "end":
+            break
+        head, _, tail = ln.partition(":")
+        i, deg = (int(x) for x in head.split())
+        listed = [int(x) for x in tail.split()]
+        neighbours = listed if deg >= 0 else sorted(set(range(1, n + 1)) - set(listed) - {i})
+        edges.extend((i - 1, j - 1) for j in neighbours if j > i)
+    return edges
+
+
+class Tool:
+    name = ""
+    exact = False
+    edges = False  # also computes the edges of the answer
+    label = ""
+
+    def available(self):
+        return shutil.which(self.command()[0]) is not None
+
+    def command(self):
+        raise NotImplementedError
+
+    def prepare(self, problem, workdir):
+        """Writes the tool's input into workdir; returns (cmd, stdin, stdout)."""
+        raise NotImplementedError
+
+    def collect(self, problem, workdir) -> Output:
+        raise NotImplementedError
+
+
+class Vorlith(Tool):
+    exact = False
+
+    def __init__(self, binary, edges):
+        self.binary = binary
+        self.edges = edges
+        self.name = "vorlith+edges" if edges else "vorlith"
+        self.label = "vorlith --edges" if edges else "vorlith"
+
+    def available(self):
+        return self.binary is not None and os.access(self.binary, os.X_OK)
+
+    def command(self):
+        return [self.binary]
+
+    def prepare(self, problem, workdir):
+        out = os.path.join(workdir, "out.txt")
+        cmd = [self.binary, "--threads", "1", "--format", "cdd", "-o", out]
+        if self.edges:
+            cmd = [self.binary, "--threads", "1", "--edges", "--format", "json",
+                   "-o", os.path.join(workdir, "out.json")]
+        return cmd + [problem.input_path], None, os.path.join(workdir, "stdout.txt")
+
+    def collect(self, problem, workdir):
+        if self.edges:
+            return read_vorlith_json(os.path.join(workdir, "out.json"), not problem.is_h)
+        pf, err = _read_answer(os.path.join(workdir, "out.txt"), not problem.is_h)
+        return Output(polyio.answer_of(pf) if pf else None, error=err)
+
+
+def read_vorlith_json(path, want_h):
+    import json
+    try:
+        with open(path) as f:
+            doc = json.load(f)
+    except (OSError, ValueError) as e:
+        return Output(None, error=f"unreadable output: {e}")
+    return vorlith_json_output(doc, want_h)
+
+
+def vorlith_json_output(doc, want_h):
+    """The answer and edges of the tool's JSON output (see the CLI's documentation)."""
+    rows = doc.get("rows") or doc.get("facets") or doc.get("generators") or []
+    lin = doc.get("linearity") or doc.get("lineality") or []
+    all_rows = [list(map(float, r)) for r in lin] + [list(map(float, r)) for r in rows]
+    ncols = len(all_rows[0]) if all_rows else int(doc.get("columns", 0))
+    pf = polyio.PolyFile(is_h=want_h, rows=all_rows, linearity=list(range(len(lin))), ncols=ncols)
+    edges = [(int(a) + len(lin), int(b) + len(lin)) for a, b in doc.get("edges", [])]
+    base = int(doc.get("edge_base", 0))
+    edges = [(a - base, b - base) for a, b in edges]
+    return Output(polyio.answer_of(pf), edges=edges)
+
+
+class Cdd(Tool):
+    """scdd / scdd_gmp: write the other representation and its adjacency beside the input."""
+
+    def __init__(self, program, exact):
+        self.program = program
+        self.exact = exact
+        self.edges = True
+        self.name = program
+        self.label = f"{program} (adjacency)"
+
+    def command(self):
+        return [self.program]
+
+    def prepare(self, problem, workdir):
+        path = os.path.join(workdir, self._input_name(problem))
+        polyio.write_file(path, problem.exact_file, extra_options=("adjacency",))
+        return [self.program, self._input_name(problem)], None, os.path.join(workdir, "stdout.txt")
+
+    @staticmethod
+    def _input_name(problem):
+        return "problem" + (".ine" if problem.is_h else ".ext")
+
+    def _output(self, problem, workdir, ext):
+        # cddlib drops the input's suffix from the output name only for some
+        # names; take whichever it wrote.
+        name = self._input_name(problem)
+        for candidate in (name[:-4] + ext, name + ext):
+            if os.path.exists(os.path.join(workdir, candidate)):
+                return os.path.join(workdir, candidate)
+        return os.path.join(workdir, name[:-4] + ext)
+
+    def collect(self, problem, workdir):
+        out_ext, adj_ext = (".ext", ".ead") if problem.is_h else (".ine", ".iad")
+        pf, err = _read_answer(self._output(problem, workdir, out_ext), not problem.is_h)
+        if not pf:
+            return Output(None, error=err)
+        try:
+            edges = read_cdd_adjacency(self._output(problem, workdir, adj_ext))
+        except (OSError, ValueError, StopIteration) as e:
+            return Output(polyio.answer_of(pf), error=f"no adjacency: {e}")
+        return Output(polyio.answer_of(pf), edges=edges)
+
+
+class CddExec(Tool):
+    def __init__(self, program, exact):
+        self.program = program
+        self.exact = exact
+        self.name = program
+        self.label = f"{program} --rep"
+
+    def command(self):
+        return [self.program]
+
+    def prepare(self, problem, workdir):
+        return [self.program, "--rep"], problem.input_path, os.path.join(workdir, "out.txt")
+
+    def collect(self, problem, workdir):
+        pf, err = _read_answer(os.path.join(workdir, "out.txt"), not problem.is_h)
+        return Output(polyio.answer_of(pf) if pf else None, error=err)
+
+
+class Lrs(Tool):
+    name = "lrs"
+    label = "lrs"
+    exact = True
+
+    def command(self):
+        return ["lrs"]
+
+    def prepare(self, problem, workdir):
+        return ["lrs", problem.input_path], None, os.path.join(workdir, "out.txt")
+
+    def collect(self, problem, workdir):
+        pf, err = _read_answer(os.path.join(workdir, "out.txt"), not problem.is_h)
+        return Output(polyio.answer_of(pf) if pf else None, error=err)
+
+
+class PplDriver(Tool):
+    name = "ppl"
+    label = "PPL (ppl_driver)"
+    exact = True
+
+    def __init__(self, binary):
+        self.binary = binary
+
+    def available(self):
+        return self.binary is not None and os.access(self.binary, os.X_OK)
+
+    def command(self):
+        return [self.binary]
+
+    def prepare(self, problem, workdir):
+        return [self.binary, problem.input_path], None, os.path.join(workdir, "out.txt")
+
+    def collect(self, problem, workdir):
+        pf, err = _read_answer(os.path.join(workdir, "out.txt"), not problem.is_h)
+        return Output(polyio.answer_of(pf) if pf else None, error=err)
+
+
+class Normaliz(Tool):
+    """Normaliz on the homogenised cone: extreme rays of {t >= 0, R (t, x) >= 0},
+    or support hyperplanes of the cone over the generators."""
+
+    name = "normaliz"
+    label = "normaliz -x=1"
+    exact = True
+
+    def command(self):
+        return ["normaliz"]
+
+    def prepare(self, problem, workdir):
+        pf = problem.exact_file
+        n = pf.ncols
+        lin = set(pf.linearity)
+        rows = [polyio.lcm_scale(r) for r in pf.rows]
+        main = [r for i, r in enumerate(rows) if i not in lin]
+        side = [r for i, r in enumerate(rows) if i in lin]
+        blocks = [f"amb_space {n}"]
+        if pf.is_h:
+            main.append([1] + [0] * (n - 1))
+            blocks.append(_nmz_block("inequalities", main))
+            if side:
+                blocks.append(_nmz_block("equations", side))
+            blocks.append("ExtremeRays")
+        else:
+            if not any(r[0] != 0 for r in main):
+                main.append([1] + [0] * (n - 1))  # a cone of rays has its apex at the origin
+            blocks.append(_nmz_block("cone", main))
+            if side:
+                blocks.append(_nmz_block("subspace", side))
+            blocks.append("SupportHyperplanes")
+        with open(os.path.join(workdir, "p.in"), "w") as f:
+            f.write("\n".join(blocks) + "\n")
+        return ["normaliz", "-x=1", "p"], None, os.path.join(workdir, "stdout.txt")
+
+    def collect(self, problem, workdir):
+        try:
+            with open(os.path.join(workdir, "p.out")) as f:
+                text = f.read()
+        except OSError as e:
+            return Output(None, error=f"no output: {e}")
+        want = "support hyperplanes" if not problem.is_h else "extreme rays"
+        side = "equations" if not problem.is_h else "basis of maximal subspace"
+        rows = _nmz_list(text, want)
+        if rows is None:
+            return Output(None, error=f"no list of {want}")
+        lin = _nmz_list(text, side) or []
+        pf = polyio.PolyFile(is_h=not problem.is_h, rows=lin + rows,
+                             linearity=list(range(len(lin))), ncols=problem.exact_file.ncols)
+        return Output(polyio.answer_of(pf))
+
+
+def _nmz_block(kind, rows):
+    return f"{kind} {len(rows)}\n" + "\n".join(" ".join(map(str, r)) for r in rows)
+
+
+def _nmz_list(text, title):
+    """The rows under the line 'N <title>:' of a Normaliz .out file."""
+    m = re.search(r"^(\d+) " + re.escape(title) + r":\s*$", text, re.M)
+    if not m:
+        m0 = re.search(r"^0 " + re.escape(title) + r"\b", text, re.M)
+        return [] if m0 else None
+    count = int(m.group(1))
+    lines = text[m.end():].lstrip("\n").splitlines()[:count]
+    return [[float(x) for x in ln.split()] for ln in lines]
+
+
+def tool_set(vorlith_binary, ppl_binary):
+    return [
+        Vorlith(vorlith_binary, edges=False),
+        Vorlith(vorlith_binary, edges=True),
+        Cdd("scdd", exact=False),
+        Cdd("scdd_gmp", exact=True),
+        CddExec("cddexec", exact=False),
+        CddExec("cddexec_gmp", exact=True),
+        Lrs(),
+        Normaliz(),
+        PplDriver(ppl_binary),
+    ]
+
+
+# Which vorlith run each peer is set against in the ratio table.
+PAIRING = {
+    "scdd": "vorlith+edges",
+    "scdd_gmp": "vorlith+edges",
+    "cddexec": "vorlith",
+    "cddexec_gmp": "vorlith",
+    "lrs": "vorlith",
+    "normaliz": "vorlith",
+    "ppl": "vorlith",
+}
+# The exact peers whose answer is the reference, in order of preference.
+REFERENCE_ORDER = ["lrs", "scdd_gmp", "cddexec_gmp", "ppl", "normaliz"]
+EDGE_REFERENCE_ORDER = ["scdd_gmp", "scdd"]

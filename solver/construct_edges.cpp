@@ -10,7 +10,13 @@
 
 #include "solver/progress_log.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace vorlith {
@@ -35,11 +41,16 @@ namespace {
 // The sign of a value under the tolerance; both ends of [-eps, eps] are 0.
 signed char sign_of(double v, double eps)
 {
-    if (v < -eps)
-        return -1;
-    if (v > eps)
-        return 1;
-    return 0;
+    return static_cast<signed char>(static_cast<int>(v > eps) - static_cast<int>(v < -eps));
+}
+
+// The restrict qualifiers let the compiler vectorise: a char row may
+// otherwise alias the values.
+void fill_signs(const double* __restrict values, std::size_t n, double eps,
+                signed char* __restrict row)
+{
+    for (std::size_t p = 0; p < n; ++p)
+        row[p] = sign_of(values[p], eps);
 }
 
 // The working tables of one construct_edges call.
@@ -63,17 +74,19 @@ public:
             rays_[k] = each;
             const double* values = each->values.data();
             signed char* row = &signs_[k * w_];
-            if (static_order != 0) {
-                for (std::size_t p = 0; p < w_; ++p)
-                    row[p] = sign_of(values[p], eps);
-            } else {
+            if (static_order != 0)
+                fill_signs(values, w_, eps, row);
+            else
                 for (std::size_t p = 0; p < w_; ++p)
                     row[p] = sign_of(values[order[p]], eps);
-            }
             std::uint32_t* support = &supports_[k * words_];
-            for (std::size_t p = 0; p <= last_; ++p)
-                if (row[p] != 0)
-                    support[p / 32] |= std::uint32_t{1} << (p % 32);
+            for (std::size_t base = 0; base <= last_; base += 32) {
+                const std::size_t end = std::min(last_ + 1, base + 32);
+                std::uint32_t word = 0;
+                for (std::size_t p = base; p < end; ++p)
+                    word |= static_cast<std::uint32_t>(row[p] != 0) << (p - base);
+                support[base / 32] = word;
+            }
             ++k;
         }
     }
@@ -104,6 +117,28 @@ public:
         return true;
     }
 
+    const std::uint32_t* supports() const { return supports_.data(); }
+    std::size_t words() const { return words_; }
+
+    // target := support(a) | support(b).
+    void unite_into(std::size_t a, std::size_t b, std::uint32_t* target) const
+    {
+        const std::uint32_t* sa = support(a);
+        const std::uint32_t* sb = support(b);
+        for (std::size_t k = 0; k < words_; ++k)
+            target[k] = sa[k] | sb[k];
+    }
+
+    // support(t) is a subset of set.
+    bool is_within(std::size_t t, const std::uint32_t* set) const
+    {
+        const std::uint32_t* st = support(t);
+        for (std::size_t k = 0; k < words_; ++k)
+            if ((~st[k] | set[k]) != 0xFFFFFFFFu)
+                return false;
+        return true;
+    }
+
     // union_ := support(a) | support(b); returns its population.
     std::size_t unite(std::size_t a, std::size_t b)
     {
@@ -114,15 +149,7 @@ public:
         return bit_count(union_.data(), last_ + 1);
     }
 
-    // support(t) is a subset of union_.
-    bool is_within_union(std::size_t t) const
-    {
-        const std::uint32_t* st = support(t);
-        for (std::size_t k = 0; k < words_; ++k)
-            if ((~st[k] | union_[k]) != 0xFFFFFFFFu)
-                return false;
-        return true;
-    }
+    bool is_within_union(std::size_t t) const { return is_within(t, union_.data()); }
 
     bool adjacent_pair(std::size_t a, std::size_t b)
     {
@@ -156,47 +183,145 @@ private:
     std::vector<std::uint32_t> union_;
 };
 
+// The candidates of ray i: every other ray whose support united with i's
+// has at most bound positions. Compiled once more for processors with a
+// population-count instruction; the counts are the same either way.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("popcnt", "default")))
+#endif
+void find_candidates(const std::uint32_t* supports, std::size_t words, std::size_t n,
+                     std::size_t i, std::size_t bound, std::vector<std::size_t>& candidates)
+{
+    candidates.clear();
+    const std::uint32_t* si = supports + i * words;
+    if (words == 1) {
+        const std::uint32_t s = si[0];
+        for (std::size_t j = 0; j < n; ++j)
+            if (j != i && static_cast<std::size_t>(__builtin_popcount(s | supports[j])) <= bound)
+                candidates.push_back(j);
+        return;
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+        if (j == i)
+            continue;
+        const std::uint32_t* sj = supports + j * words;
+        std::size_t united = 0;
+        for (std::size_t k = 0; k < words && united <= bound; ++k)
+            united += static_cast<std::size_t>(__builtin_popcount(si[k] | sj[k]));
+        if (united <= bound)
+            candidates.push_back(j);
+    }
+}
+
+// The edges from ray i to higher-numbered rays, in increasing order of the
+// partner, appended to found as pairs (i, f).
+void scan_ray(const adjacency_tables& tables, std::size_t i, std::size_t bound, int filter_edges,
+              std::vector<std::size_t>& candidates, std::vector<std::uint32_t>& united,
+              std::vector<std::pair<std::size_t, std::size_t>>& found)
+{
+    find_candidates(tables.supports(), tables.words(), tables.size(), i, bound, candidates);
+    for (const std::size_t f : candidates) {
+        if (!(i < f))
+            continue;
+        if (filter_edges != 0 && tables.no_later_split(i, f))
+            continue;
+        tables.unite_into(i, f, united.data());
+        bool adjacent = true;
+        // Every ray whose support lies in the union is a candidate of i.
+        for (const std::size_t g : candidates) {
+            if (g != f && tables.is_within(g, united.data())) {
+                adjacent = false;
+                break;
+            }
+        }
+        if (adjacent)
+            found.emplace_back(i, f);
+    }
+}
+
+// Rays are scanned in blocks handed out to the workers; each block's edges
+// are kept apart and appended in block order, so the result does not
+// depend on the number of threads.
+std::vector<std::vector<std::pair<std::size_t, std::size_t>>>
+scan_rays_in_parallel(const adjacency_tables& tables, std::size_t bound, int filter_edges,
+                      unsigned threads)
+{
+    const std::size_t n = tables.size();
+    constexpr std::size_t block = 64;
+    const std::size_t blocks = (n + block - 1) / block;
+    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> found(blocks);
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failure_lock;
+    auto work = [&]() {
+        try {
+            std::vector<std::size_t> candidates;
+            candidates.reserve(n);
+            std::vector<std::uint32_t> united(tables.words());
+            for (std::size_t b = next++; b < blocks; b = next++)
+                for (std::size_t i = b * block; i < std::min(n, (b + 1) * block); ++i)
+                    scan_ray(tables, i, bound, filter_edges, candidates, united, found[b]);
+        } catch (...) {
+            const std::lock_guard<std::mutex> hold(failure_lock);
+            if (!failure)
+                failure = std::current_exception();
+            next = blocks;
+        }
+    };
+    std::vector<std::thread> workers;
+    try {
+        for (unsigned t = 1; t < threads; ++t)
+            workers.emplace_back(work);
+    } catch (...) {
+        // Fewer threads than asked for: the others and this one do the work.
+    }
+    work();
+    for (std::thread& each : workers)
+        each.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return found;
+}
+
 void per_ray_method(adjacency_tables& tables, edge_list& edges, std::size_t& count,
-                    int filter_edges, const log_context& log)
+                    int filter_edges, const log_context& log, unsigned threads)
 {
     const std::size_t n = tables.size();
     const std::size_t bound = tables.last() + 3 - tables.rank();
     const auto iteration = static_cast<std::uint32_t>(tables.last() + 1);
     const auto w = static_cast<std::uint32_t>(tables.ineq_count());
-    std::vector<std::size_t> candidates;
-    candidates.reserve(n > 0 ? n - 1 : 0);
-
-    log.write("        All ", static_cast<std::uint32_t>(n), " rays being scanned", "\n");
-    for (std::size_t i = 0; i < n; ++i) {
+    auto progress = [&](std::size_t i) {
         if (n > 100 && (i == 0 || i % 100 == 99 || i == n - 1))
             log.write("            Ray ", static_cast<std::uint32_t>(i + 1), " / ",
                       static_cast<std::uint32_t>(n), " (",
                       static_cast<std::uint32_t>(100 * (i + 1) / n), " %)", " on iteration ",
                       iteration, " / ", w, "\n");
-        candidates.clear();
-        for (std::size_t j = 0; j < n; ++j)
-            if (j != i && tables.unite(i, j) <= bound)
-                candidates.push_back(j);
-
-        for (const std::size_t f : candidates) {
-            if (!(i < f))
-                continue;
-            if (filter_edges != 0 && tables.no_later_split(i, f))
-                continue;
-            tables.unite(i, f);
-            bool adjacent = true;
-            // Every ray whose support lies in the union is a candidate of i.
-            for (const std::size_t g : candidates) {
-                if (g != f && tables.is_within_union(g)) {
-                    adjacent = false;
-                    break;
-                }
-            }
-            if (adjacent) {
-                ++count;
-                edges.push_back(edge{tables.ray_at(i), tables.ray_at(f)});
-            }
+    };
+    auto append = [&](const std::vector<std::pair<std::size_t, std::size_t>>& found) {
+        for (const auto& pair : found) {
+            ++count;
+            edges.push_back(edge{tables.ray_at(pair.first), tables.ray_at(pair.second)});
         }
+    };
+
+    log.write("        All ", static_cast<std::uint32_t>(n), " rays being scanned", "\n");
+    if (threads > 1 && n > 256) {
+        const auto found = scan_rays_in_parallel(tables, bound, filter_edges, threads);
+        for (std::size_t i = 0; i < n; ++i)
+            progress(i);
+        for (const auto& block : found)
+            append(block);
+        return;
+    }
+    std::vector<std::size_t> candidates;
+    candidates.reserve(n > 0 ? n - 1 : 0);
+    std::vector<std::uint32_t> united(tables.words());
+    std::vector<std::pair<std::size_t, std::size_t>> found;
+    for (std::size_t i = 0; i < n; ++i) {
+        progress(i);
+        found.clear();
+        scan_ray(tables, i, bound, filter_edges, candidates, united, found);
+        append(found);
     }
 }
 
@@ -236,7 +361,6 @@ void construct_edges(std::size_t ineq_count, std::size_t rank, std::size_t last,
                      int edge_test_per_ray, int log_console, int log_to_stream,
                      std::ostream& log_stream, const double& eps, int threads)
 {
-    (void)threads;
     if (pool.empty()) {
         count = 0;
         return;
@@ -246,7 +370,8 @@ void construct_edges(std::size_t ineq_count, std::size_t rank, std::size_t last,
     const log_context log{log_console, log_to_stream, log_stream};
     count = 0;
     if (edge_test_per_ray != 0)
-        per_ray_method(tables, edges, count, filter_edges, log);
+        per_ray_method(tables, edges, count, filter_edges, log,
+                       threads > 1 ? static_cast<unsigned>(threads) : 1u);
     else
         pairwise_method(tables, edges, count, filter_edges, log);
 }

@@ -179,6 +179,7 @@ class Answer:
     lin_basis: np.ndarray  # orthonormal rows spanning them
     dropped_trivial: int = 0  # rows (1, 0, ..., 0) left out (the cone's t >= 0)
     file_row: np.ndarray = None  # row k of rows is row file_row[k] (0-based) of the file
+    dropped_rows: set = field(default_factory=set)  # file rows of the trivial rows left out
 
     @property
     def count(self) -> int:
@@ -193,8 +194,12 @@ def _orthonormal_rows(mat: np.ndarray) -> np.ndarray:
     return vt[:rank]
 
 
-def answer_of(pf: PolyFile) -> Answer:
-    """Canonical rows of an output file (rows may be Fraction or float)."""
+def answer_of(pf: PolyFile, cone_input: bool = False) -> Answer:
+    """Canonical rows of an output file (rows may be Fraction or float).
+
+    cone_input: the problem was an H-representation with b = 0 throughout,
+    whose apex, the origin, some tools list as a vertex and others leave out.
+    """
     ncols = pf.ncols
     lin_set = set(pf.linearity)
     lin = np.array([[float(x) for x in r] for i, r in enumerate(pf.rows) if i in lin_set],
@@ -203,13 +208,14 @@ def answer_of(pf: PolyFile) -> Answer:
     others = np.array([[float(x) for x in pf.rows[i]] for i in other_rows],
                       dtype=float).reshape(-1, ncols)
     basis = _orthonormal_rows(lin)
-    rows, keep = _canonical(others, basis)
+    rows, keep = _canonical(others, basis, drop_trivial=pf.is_h or cone_input)
     return Answer(rows, lineality=len(basis), lin_basis=basis,
                   dropped_trivial=int((~keep).sum()),
-                  file_row=np.array(other_rows, dtype=np.int64)[keep])
+                  file_row=np.array(other_rows, dtype=np.int64)[keep],
+                  dropped_rows={int(r) for r in np.array(other_rows, dtype=np.int64)[~keep]})
 
 
-def _canonical(rows: np.ndarray, basis: np.ndarray):
+def _canonical(rows: np.ndarray, basis: np.ndarray, drop_trivial: bool):
     """The scaled rows without the trivial row, and the mask of the rows kept."""
     if len(rows) and len(basis):
         rows = rows - (rows @ basis.T) @ basis
@@ -218,10 +224,12 @@ def _canonical(rows: np.ndarray, basis: np.ndarray):
         scale[scale == 0] = 1.0
         rows = rows / scale[:, None]
         rows[np.abs(rows) < 1e-12] = 0.0
-    # The homogenising cone's face t >= 0 appears as the row (1, 0, ..., 0)
-    # in some tools' facet lists and not in others'; it says nothing.
+    # The homogenising cone's face t >= 0 appears as the facet (1, 0, ..., 0)
+    # in some tools' lists and not in others'; it says nothing. As a
+    # generator the same row is the origin: a vertex like any other, unless
+    # the problem is a cone.
     trivial = np.zeros(len(rows), dtype=bool)
-    if len(rows) and rows.shape[1] > 1:
+    if drop_trivial and len(rows) and rows.shape[1] > 1:
         trivial = (np.abs(rows[:, 0] - 1) < COMPARE_TOL) & (np.abs(rows[:, 1:]).max(axis=1) < COMPARE_TOL)
     return rows[~trivial], ~trivial
 
@@ -319,6 +327,8 @@ def _edge_set(answer: Answer, edges, to_ref=None):
     where = {int(f): k for k, f in enumerate(answer.file_row)}
     out = []
     for a, b in edges:
+        if a in answer.dropped_rows or b in answer.dropped_rows:
+            continue  # an edge to the apex of a cone, which not every tool lists
         ka, kb = where.get(a), where.get(b)
         if ka is None or kb is None:
             out.append(frozenset((("bad", a), ("bad", b))))

@@ -178,32 +178,34 @@ class Vorlith(Tool):
 
     def collect(self, problem, workdir):
         if self.edges:
-            return read_vorlith_json(os.path.join(workdir, "out.json"), not problem.is_h)
+            return read_vorlith_json(os.path.join(workdir, "out.json"), problem)
         pf, err = _read_answer(os.path.join(workdir, "out.txt"), not problem.is_h)
-        return Output(polyio.answer_of(pf) if pf else None, error=err)
+        return Output(polyio.answer_of(pf, problem.homogeneous) if pf else None, error=err)
 
 
-def read_vorlith_json(path, want_h):
+def read_vorlith_json(path, problem):
     import json
     try:
         with open(path) as f:
             doc = json.load(f)
     except (OSError, ValueError) as e:
         return Output(None, error=f"unreadable output: {e}")
-    return vorlith_json_output(doc, want_h)
+    return vorlith_json_output(doc, problem)
 
 
-def vorlith_json_output(doc, want_h):
-    """The answer and edges of the tool's JSON output (see the CLI's documentation)."""
-    rows = doc.get("rows") or doc.get("facets") or doc.get("generators") or []
-    lin = doc.get("linearity") or doc.get("lineality") or []
-    all_rows = [list(map(float, r)) for r in lin] + [list(map(float, r)) for r in rows]
-    ncols = len(all_rows[0]) if all_rows else int(doc.get("columns", 0))
-    pf = polyio.PolyFile(is_h=want_h, rows=all_rows, linearity=list(range(len(lin))), ncols=ncols)
-    edges = [(int(a) + len(lin), int(b) + len(lin)) for a, b in doc.get("edges", [])]
-    base = int(doc.get("edge_base", 0))
-    edges = [(a - base, b - base) for a, b in edges]
-    return Output(polyio.answer_of(pf), edges=edges)
+def vorlith_json_output(doc, problem):
+    """The answer and edges of the tool's JSON output: 'rays' (rays or facets),
+    'lineality' (lines or equations) and 'edges', 1-based into 'rays'."""
+    want_h = not problem.is_h
+    if (doc.get("representation") == "H-representation") != want_h:
+        return Output(None, error="output has the wrong representation")
+    rays = [list(map(float, r)) for r in doc.get("rays", [])]
+    lin = [list(map(float, r)) for r in doc.get("lineality", [])]
+    pf = polyio.PolyFile(is_h=want_h, rows=lin + rays, linearity=list(range(len(lin))),
+                         ncols=int(doc.get("columns", len((lin + rays or [[]])[0]))))
+    # File rows: the lineality rows first, then the rays.
+    edges = [(int(a) - 1 + len(lin), int(b) - 1 + len(lin)) for a, b in doc.get("edges", [])]
+    return Output(polyio.answer_of(pf, problem.homogeneous), edges=edges)
 
 
 class Cdd(Tool):
@@ -245,8 +247,8 @@ class Cdd(Tool):
         try:
             edges = read_cdd_adjacency(self._output(problem, workdir, adj_ext))
         except (OSError, ValueError, StopIteration) as e:
-            return Output(polyio.answer_of(pf), error=f"no adjacency: {e}")
-        return Output(polyio.answer_of(pf), edges=edges)
+            return Output(polyio.answer_of(pf, problem.homogeneous), error=f"no adjacency: {e}")
+        return Output(polyio.answer_of(pf, problem.homogeneous), edges=edges)
 
 
 class CddExec(Tool):
@@ -264,7 +266,7 @@ class CddExec(Tool):
 
     def collect(self, problem, workdir):
         pf, err = _read_answer(os.path.join(workdir, "out.txt"), not problem.is_h)
-        return Output(polyio.answer_of(pf) if pf else None, error=err)
+        return Output(polyio.answer_of(pf, problem.homogeneous) if pf else None, error=err)
 
 
 class Lrs(Tool):
@@ -280,7 +282,7 @@ class Lrs(Tool):
 
     def collect(self, problem, workdir):
         pf, err = _read_answer(os.path.join(workdir, "out.txt"), not problem.is_h)
-        return Output(polyio.answer_of(pf) if pf else None, error=err)
+        return Output(polyio.answer_of(pf, problem.homogeneous) if pf else None, error=err)
 
 
 class PplDriver(Tool):
@@ -302,7 +304,7 @@ class PplDriver(Tool):
 
     def collect(self, problem, workdir):
         pf, err = _read_answer(os.path.join(workdir, "out.txt"), not problem.is_h)
-        return Output(polyio.answer_of(pf) if pf else None, error=err)
+        return Output(polyio.answer_of(pf, problem.homogeneous) if pf else None, error=err)
 
 
 class Normaliz(Tool):
@@ -355,7 +357,7 @@ class Normaliz(Tool):
         lin = _nmz_list(text, side) or []
         pf = polyio.PolyFile(is_h=not problem.is_h, rows=lin + rows,
                              linearity=list(range(len(lin))), ncols=problem.exact_file.ncols)
-        return Output(polyio.answer_of(pf))
+        return Output(polyio.answer_of(pf, problem.homogeneous))
 
 
 def _nmz_block(kind, rows):

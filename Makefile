@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps demo check check-fast sanitize bench fuzz install clean
+.PHONY: all deps demo check check-fast sanitize bench bench-smoke fuzz install clean
 
 all: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -40,6 +40,21 @@ sanitize:
 	  -DVORLITH_SANITIZE=address,undefined -DVORLITH_BUILD_FUZZ=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS) --no-tests=error -LE no-sanitizer
+
+# vorlith against cddlib, lrs, Normaliz and PPL; tables and plot in bench/results/.
+# Options of bench/run_bench.py go in BENCH_ARGS, e.g. BENCH_ARGS="--timeout 20 --only cube".
+bench:
+	scripts/install-deps.sh build bench
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVORLITH_BUILD_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+	python3 bench/run_bench.py --build $(BUILD) $(BENCH_ARGS)
+
+# Small problems in seconds; fails when vorlith's answer differs from an exact peer's.
+bench-smoke:
+	scripts/install-deps.sh build bench
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target vorlith -j $(JOBS)
+	python3 bench/run_bench.py --build $(BUILD) --smoke $(BENCH_ARGS)
 
 install: all
 	cmake --install $(BUILD) --prefix $(or $(PREFIX),/usr/local)

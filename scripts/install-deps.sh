@@ -11,7 +11,7 @@ for group in "$@"; do
     octave) packages+=(octave liboctave-dev) ;;
     peers)  packages+=(lrslib libcdd-tools) ;;
     bench)  packages+=(lrslib libcdd-tools normaliz libppl-dev libgmp-dev libbenchmark-dev
-                       python3-matplotlib hyperfine linux-perf) ;;
+                       python3-matplotlib python3-numpy hyperfine linux-perf) ;;
     fuzz)   packages+=(clang libclang-rt-14-dev) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac

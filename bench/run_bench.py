@@ -591,8 +591,20 @@ def parse_args(argv):
     return args
 
 
+def judge_self_test():
+    """The comparison's own checks (test_compare.py); False when one fails."""
+    import unittest
+    import test_compare
+    suite = unittest.defaultTestLoader.loadTestsFromModule(test_compare)
+    result = unittest.TextTestRunner(stream=sys.stderr, verbosity=0).run(suite)
+    return result.wasSuccessful()
+
+
 def main(argv=None):
     args = parse_args(sys.argv[1:] if argv is None else argv)
+    if args.smoke and not judge_self_test():
+        print("bench: the answer comparison fails its own checks", file=sys.stderr)
+        return 1
     ensure_peers(args)
     vorlith_bin = args.vorlith if os.access(args.vorlith, os.X_OK) else None
     if vorlith_bin is None:

@@ -1,0 +1,152 @@
+// The solver entry: the path without equations, the elimination of
+// equations and the mapping back, and the outputs it must leave alone.
+#include "solver/solve_cone.hpp"
+
+#include "solver/initial_basis.hpp"
+#include "tests/solver/support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace vorlith_test;
+
+const row_vectors pentagon_cone = {{-1, 0, 1}, {1, 0, 1},        {0, -1, 1}, {0, 1, 1},
+                                   {-1, -1, 1.5}, {-1, 0, 0.75}, {0, 0, 1}};
+
+void expect_identical(const result& a, const result& b)
+{
+    EXPECT_EQ(to_rows(a.rays), to_rows(b.rays));
+    EXPECT_EQ(a.rays.ncols(), b.rays.ncols());
+    EXPECT_EQ(to_rows(a.ray_values), to_rows(b.ray_values));
+    EXPECT_EQ(to_rows(a.lineality), to_rows(b.lineality));
+    EXPECT_EQ(a.lineality.ncols(), b.lineality.ncols());
+    ASSERT_EQ(a.edges.nrows(), b.edges.nrows());
+    for (std::size_t e = 0; e < a.edges.nrows(); ++e) {
+        EXPECT_EQ(a.edges(e, 0), b.edges(e, 0));
+        EXPECT_EQ(a.edges(e, 1), b.edges(e, 1));
+    }
+    EXPECT_EQ(a.rays_constructed, b.rays_constructed);
+    EXPECT_EQ(a.edges_constructed, b.edges_constructed);
+}
+
+TEST(SolveCone, EquationsThatAreAllZeroChangeNothing)
+{
+    const dmatrix a = to_matrix(pentagon_cone);
+    const result plain = solve(a, options());
+    // Only the row count of eqs matters when it has none.
+    expect_identical(solve(a, dmatrix(0, 7), options()), plain);
+    expect_identical(solve(a, dmatrix(2, 3), options()), plain);
+    EXPECT_EQ(plain.rays.nrows(), 5u);
+}
+
+TEST(SolveCone, EquationsOfFullRankLeaveOnlyTheOrigin)
+{
+    const dmatrix a = to_matrix(pentagon_cone);
+    const dmatrix e = to_matrix({{1, 1, 0}, {0, 1, 1}, {1, 0, 1}, {2, 2, 2}});
+    const result got = solve(a, e, options());
+    EXPECT_EQ(got.rays.nrows(), 0u);
+    EXPECT_EQ(got.rays.ncols(), 3u);
+    EXPECT_EQ(got.lineality.nrows(), 0u);
+    EXPECT_EQ(got.lineality.ncols(), 3u);
+    EXPECT_EQ(got.ray_values.nrows(), 0u);
+    EXPECT_EQ(got.ray_values.ncols(), 7u);
+    EXPECT_EQ(got.edges.nrows(), 0u);
+    EXPECT_EQ(got.rays_constructed, 0);
+    EXPECT_EQ(got.edges_constructed, 0);
+}
+
+TEST(SolveCone, NoInequalitiesGiveTheSolutionSpaceAsLineality)
+{
+    const dmatrix e = to_matrix({{1, -1, 0, 2}, {2, -2, 1, 0}});
+    // The basis that the elimination of the equations produces, row for row.
+    dmatrix start, basis, reduced;
+    std::size_t rank = 0;
+    Moravex::vector<std::size_t> index(2);
+    index[0] = 0;
+    index[1] = 1;
+    vorlith::initial_basis(e, start, basis, reduced, rank, index, 1e-8);
+    ASSERT_EQ(basis.nrows(), 2u);
+
+    const result got = solve(dmatrix(0, 4), e, options());
+    EXPECT_EQ(got.rays.nrows(), 0u);
+    EXPECT_EQ(to_rows(got.lineality), to_rows(basis));
+}
+
+TEST(SolveCone, MoreEquationsThanInequalities)
+{
+    // x = y = z, x + y + z >= 0: the half-line through (1, 1, 1).
+    const dmatrix a = to_matrix({{1, 1, 1}});
+    const dmatrix e = to_matrix({{1, -1, 0}, {0, 1, -1}, {1, 0, -1}});
+    const result got = solve(a, e, options());
+    ASSERT_EQ(got.rays.nrows(), 1u);
+    EXPECT_EQ(got.lineality.nrows(), 0u);
+    const double x = got.rays(0, 0);
+    EXPECT_GT(x, 0.0);
+    EXPECT_NEAR(got.rays(0, 1), x, 1e-12);
+    EXPECT_NEAR(got.rays(0, 2), x, 1e-12);
+    EXPECT_NEAR(got.ray_values(0, 0), 3 * x, 1e-12);
+    EXPECT_EQ(got.edges.nrows(), 0u);
+}
+
+TEST(SolveCone, EquationPathMapsRaysBack)
+{
+    // The square cone in (x0, x1, x2) lifted by x3 = x1 + x2 and x4 = x0 - x2.
+    const dmatrix a = to_matrix({{1, 1, 0, 0, 0}, {1, -1, 0, 0, 0}, {1, 0, 1, 0, 0}, {1, 0, -1, 0, 0}});
+    const dmatrix e = to_matrix({{0, 1, 1, -1, 0}, {1, 0, -1, 0, -1}});
+    cone_answer want;
+    for (double s1 : {-1.0, 1.0})
+        for (double s2 : {-1.0, 1.0})
+            want.rays.push_back({1, s1, s2, s1 + s2, 1 - s2});
+    want.edges = pairs_where(4, [&](std::size_t i, std::size_t j) {
+        return (want.rays[i][1] == want.rays[j][1]) != (want.rays[i][2] == want.rays[j][2]);
+    });
+    const result got = solve(a, e, options());
+    EXPECT_TRUE(same_cone(got, want));
+    ASSERT_EQ(got.ray_values.nrows(), 4u);
+    ASSERT_EQ(got.ray_values.ncols(), 4u);
+    for (std::size_t k = 0; k < 4; ++k) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            double v = 0.0;
+            for (std::size_t j = 0; j < 5; ++j)
+                v += a(i, j) * got.rays(k, j);
+            EXPECT_NEAR(got.ray_values(k, i), v, 1e-12);
+        }
+        for (std::size_t i = 0; i < 2; ++i) {
+            double v = 0.0;
+            for (std::size_t j = 0; j < 5; ++j)
+                v += e(i, j) * got.rays(k, j);
+            EXPECT_NEAR(v, 0.0, 1e-12);
+        }
+    }
+}
+
+TEST(SolveCone, EdgesLeftAloneWhenNotWanted)
+{
+    const dmatrix a = to_matrix(pentagon_cone);
+    for (const dmatrix& e : {dmatrix(0, 3), to_matrix({{0, 0, 0}})}) {
+        options opt;
+        opt.want_edges = 0;
+        result r;
+        r.edges = smatrix(3, 2);
+        r.edges(2, 1) = 42;
+        std::ostringstream log;
+        const double eps = opt.eps;
+        const vorlith::solver_params params{a, e, r.rays, r.lineality, r.ray_values, r.edges,
+                                            r.rays_constructed, r.edges_constructed, 0, 0, 1, 1, 1,
+                                            eps, 0, 0, log, 1, nullptr};
+        vorlith::solve_cone(params);
+        EXPECT_EQ(r.edges.nrows(), 3u);
+        EXPECT_EQ(r.edges(2, 1), 42u);
+        EXPECT_EQ(r.rays.nrows(), 5u);
+        // Counters still count the construction up to the last iteration.
+        EXPECT_EQ(r.rays_constructed, 9);
+        EXPECT_EQ(r.edges_constructed, 5);
+    }
+}
+
+}  // namespace

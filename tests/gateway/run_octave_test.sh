@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs one Octave test function against the built module.
+# Usage: run_octave_test.sh OCTAVE MODULE_DIR TEST_DIR TEST [--address-limit KB] [--banner]
+#   --address-limit KB  run Octave with its address space limited to KB kilobytes
+#   --banner            also check that the text the test writes between the lines
+#                       "<<banner" and "banner>>" is the 17 x 73 banner
+set -euo pipefail
+octave=$1 module_dir=$2 test_dir=$3 test=$4
+shift 4
+limit="" banner=0
+while (($#)); do
+  case "$1" in
+    --address-limit) limit=$2; shift 2 ;;
+    --banner) banner=1; shift ;;
+    *) echo "run_octave_test: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+
+# One BLAS thread: the tests need none, and a BLAS thread pool cannot start
+# under a lowered address-space limit.
+export OPENBLAS_NUM_THREADS=1 OMP_NUM_THREADS=1
+[[ -n "$limit" ]] && ulimit -v "$limit"
+
+run() {
+  "$octave" --no-gui --norc -q --eval "addpath('$module_dir'); addpath('$test_dir'); $test"
+}
+
+if ((banner == 0)); then
+  run
+  exit
+fi
+
+out=$(run)
+printf '%s\n' "$out"
+printf '%s\n' "$out" | awk '
+  /^banner>>$/ { inside = 0 }
+  inside { n++; if (length($0) != 73) { printf "banner line %d has %d characters\n", n, length($0); bad = 1 } }
+  /^<<banner$/ { inside = 1; seen = 1 }
+  END {
+    if (!seen) { print "no banner markers in the output"; exit 1 }
+    if (n != 17) { printf "banner has %d lines, not 17\n", n; exit 1 }
+    exit bad
+  }'

@@ -7,12 +7,14 @@ namespace vorlith::cli {
 namespace {
 
 // A power of two, so that scaling a row rounds nothing.
-double row_scale(const double* row, std::size_t n)
+double row_scale(const double* row, std::size_t n, row_scaling scaling)
 {
+    if (scaling == row_scaling::none)
+        return 1.0;
     double largest = 0.0;
     for (std::size_t j = 0; j < n; ++j)
         largest = std::fmax(largest, std::fabs(row[j]));
-    if (largest == 0.0)
+    if (largest == 0.0 || (scaling == row_scaling::up && largest > 0.5))
         return 1.0;
     int exponent = 0;
     const double fraction = std::frexp(largest, &exponent);  // largest = fraction * 2^exponent
@@ -23,9 +25,9 @@ struct row_builder {
     std::vector<double> entries;
     std::size_t nrows = 0;
 
-    double add(const double* row, std::size_t n, bool scale)
+    double add(const double* row, std::size_t n, row_scaling scaling)
     {
-        const double factor = scale ? row_scale(row, n) : 1.0;
+        const double factor = row_scale(row, n, scaling);
         for (std::size_t j = 0; j < n; ++j)
             entries.push_back(row[j] * factor);
         ++nrows;
@@ -46,7 +48,8 @@ struct row_builder {
 
 }  // namespace
 
-cone_system make_cone_system(const io::problem& input, const io::problem* equations, bool scale)
+cone_system make_cone_system(const io::problem& input, const io::problem* equations,
+                             row_scaling scaling)
 {
     const std::size_t n = input.ncols != 0 || equations == nullptr ? input.ncols : equations->ncols;
     cone_system system;
@@ -55,15 +58,15 @@ cone_system make_cone_system(const io::problem& input, const io::problem* equati
     for (std::size_t i = 0; i < input.nrows; ++i) {
         const double* row = input.entries.data() + i * n;
         if (input.kind != io::representation::plain && input.is_linearity(i)) {
-            eqs.add(row, n, scale);
+            eqs.add(row, n, scaling);
         } else {
-            system.ineq_scale.push_back(ineqs.add(row, n, scale));
+            system.ineq_scale.push_back(ineqs.add(row, n, scaling));
             system.ineq_source.push_back(i);
         }
     }
     if (equations != nullptr)
         for (std::size_t i = 0; i < equations->nrows; ++i)
-            eqs.add(equations->entries.data() + i * n, n, scale);
+            eqs.add(equations->entries.data() + i * n, n, scaling);
 
     if (input.kind == io::representation::h) {
         // The polyhedron is the section x0 = 1 of the cone cut out by its rows and x0 >= 0;
@@ -76,8 +79,21 @@ cone_system make_cone_system(const io::problem& input, const io::problem* equati
             unit[j] = 1.0;
             if (j == 0)
                 system.homogenising_row = ineqs.nrows;
-            system.ineq_scale.push_back(ineqs.add(unit.data(), n, false));
+            system.ineq_scale.push_back(ineqs.add(unit.data(), n, row_scaling::none));
             system.ineq_source.push_back(added_row);
+        }
+    }
+    if (input.kind == io::representation::v && input.nrows != 0) {
+        // Generators without a point are read, as the tools of the field read
+        // them, as a cone with its apex at the origin: its facets pass through
+        // the origin, so b = 0 in every row (b, -a).
+        bool has_point = false;
+        for (std::size_t i = 0; i < input.nrows && !has_point; ++i)
+            has_point = !input.is_linearity(i) && input.at(i, 0) != 0.0;
+        if (!has_point) {
+            std::vector<double> unit(n, 0.0);
+            unit[0] = 1.0;
+            eqs.add(unit.data(), n, row_scaling::none);
         }
     }
     system.ineqs = ineqs.to_matrix(n);

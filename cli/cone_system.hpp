@@ -26,11 +26,23 @@ struct cone_system {
     std::size_t homogenising_row = added_row; ///< the inequality x0 >= 0 of an H-input
 };
 
+/// How rows are scaled before solving. Every factor is a power of two, so the
+/// scaled cone is exactly the input's.
+enum class row_scaling {
+    none,
+    /// Rows whose largest magnitude is below 1/2 are brought into (1/2, 1], so that
+    /// the solver's absolute tolerance does not swallow rows of small entries.
+    up,
+    /// Every row is brought into (1/2, 1]. Shrinking rows of large entries shrinks
+    /// their values at the rays towards the tolerance too; on exact-integer inputs
+    /// such as cyclic polytopes that loses facets, which is why it is not the default.
+    all
+};
+
 /// Builds the system for input; equations (plain input only, may be null) adds
-/// equation rows. With scale, each row is multiplied by the power of two that
-/// brings its largest magnitude into (1/2, 1]: the cone stays exactly the same,
-/// while the solver's absolute tolerance meets every row at the same magnitude.
-cone_system make_cone_system(const io::problem& input, const io::problem* equations, bool scale);
+/// equation rows. Inequalities and equations are scaled as scaling says.
+cone_system make_cone_system(const io::problem& input, const io::problem* equations,
+                             row_scaling scaling);
 
 }  // namespace vorlith::cli
 

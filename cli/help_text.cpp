@@ -55,12 +55,17 @@ SOLVER
     --eps X
         Tolerance (default 1e-8): a magnitude at most X counts as zero.
         X must be a finite number >= 0.
+    --scale up|all|none
+        How inequalities and equations are scaled before solving, always by
+        powers of two, which leaves the polyhedron exactly unchanged. up (the
+        default): a row whose largest magnitude is below 1/2 is brought into
+        (1/2, 1], so that the tolerance does not swallow rows of small
+        entries. all: every row is brought into (1/2, 1]; this also shrinks the
+        values of rows of large entries towards the tolerance and loses facets
+        of exact-integer inputs such as cyclic polytopes. none: no scaling.
+        Values are reported in the input's own scale either way.
     --no-scale
-        Do not scale rows. By default every inequality and equation is
-        multiplied by the power of two that brings its largest magnitude into
-        (1/2, 1]; this leaves the polyhedron exactly unchanged and lets one
-        tolerance suit rows of any magnitude. Values are reported in the
-        input's own scale either way.
+        The same as --scale none.
     --pairwise
         Test adjacency on all pairs of rays instead of per ray.
     --no-filter-edges

@@ -130,7 +130,7 @@ int run_tool(const tool_options& options)
         throw io::input_error(input.source, 1, "no rows: the number of unknowns is not known");
 
     const cone_system system =
-        make_cone_system(input, options.equations.empty() ? nullptr : &equations, options.scale);
+        make_cone_system(input, options.equations.empty() ? nullptr : &equations, options.scaling);
     const cone_solution solution = solve(options, system);
     const output_request request{options.values, options.edges, options.stats};
     const io::output_block block = make_output_block(input, system, solution, request, options.eps);

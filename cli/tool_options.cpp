@@ -28,6 +28,7 @@ enum option_code : int {
     code_plain,
     code_eqs,
     code_no_scale,
+    code_scale,
 };
 
 const option long_options[] = {
@@ -55,6 +56,7 @@ const option long_options[] = {
     {"plain", no_argument, nullptr, code_plain},
     {"eqs", required_argument, nullptr, code_eqs},
     {"no-scale", no_argument, nullptr, code_no_scale},
+    {"scale", required_argument, nullptr, code_scale},
     {"output", required_argument, nullptr, 'o'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
@@ -95,6 +97,17 @@ output_format parse_format(const char* text)
     if (std::strcmp(text, "json") == 0)
         return output_format::json;
     throw usage_error(std::string("--format needs cdd, plain or json, not '") + text + "'");
+}
+
+row_scaling parse_scaling(const char* text)
+{
+    if (std::strcmp(text, "up") == 0)
+        return row_scaling::up;
+    if (std::strcmp(text, "all") == 0)
+        return row_scaling::all;
+    if (std::strcmp(text, "none") == 0)
+        return row_scaling::none;
+    throw usage_error(std::string("--scale needs up, all or none, not '") + text + "'");
 }
 
 void set_input_format(tool_options& options, io::format_choice choice, bool& given)
@@ -148,7 +161,8 @@ tool_options parse_command_line(int argc, char** argv)
                 throw usage_error("--eqs needs a file name");
             options.equations = arg;
             break;
-        case code_no_scale: options.scale = false; break;
+        case code_no_scale: options.scaling = row_scaling::none; break;
+        case code_scale: options.scaling = parse_scaling(arg); break;
         case 'o':
             if (*arg == '\0')
                 throw usage_error("-o needs a file name");

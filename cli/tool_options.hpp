@@ -2,6 +2,7 @@
 #ifndef VORLITH_CLI_TOOL_OPTIONS_HPP
 #define VORLITH_CLI_TOOL_OPTIONS_HPP
 
+#include "cli/cone_system.hpp"
 #include "cli/problem.hpp"
 
 #include <stdexcept>
@@ -33,7 +34,7 @@ struct tool_options {
     bool stats = false;
     bool log = false;
     bool quiet = false;
-    bool scale = true;
+    row_scaling scaling = row_scaling::up;
     double eps = 1e-8;
     int threads = 1;
     bool help = false;

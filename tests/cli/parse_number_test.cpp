@@ -1,0 +1,129 @@
+// Numbers of problem files: the grammar, and rounding to the nearest double
+// also where one double division or strtod alone would not get it.
+#include "cli/parse_number.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+using vorlith::io::parse_number;
+
+struct good_case {
+    const char* token;
+    double expected;
+};
+
+TEST(ParseNumber, ReadsEachFormToTheNearestDouble)
+{
+    const double two53 = 9007199254740992.0;
+    const good_case cases[] = {
+        {"0", 0.0},
+        {"-17", -17.0},
+        {"+4", 4.0},
+        {"2.", 2.0},
+        {".5", 0.5},
+        {"-0.61803398874989485", -0.61803398874989485},
+        {"1.5e-3", 1.5e-3},
+        {"7E+2", 700.0},
+        {"1/3", 1.0 / 3.0},
+        {"-3/4", -0.75},
+        {"10/5", 2.0},
+        // Beyond 2^53 the operands of p/q are no longer exact doubles.
+        {"9007199254740993/1", two53},         // tie: rounds to even
+        {"9007199254740995/1", two53 + 4.0},   // tie: rounds to even, upwards
+        {"18014398509481985/2", two53},        // (2^54 + 1) / 2 = 2^53 + 1/2
+        {"1000000000000000000000000000000/10000000000", 1e20},
+        {"1/100000000000000000000000000000000000000000000000000", 1e-50},
+        // A huge integer without '/' is still read exactly, then rounded once.
+        {"123456789012345678901234567890", 123456789012345678901234567890.0},
+    };
+    for (const auto& c : cases) {
+        const auto result = parse_number(c.token);
+        ASSERT_TRUE(result.ok) << c.token << ": " << result.error;
+        EXPECT_EQ(result.value, c.expected) << c.token;
+    }
+}
+
+TEST(ParseNumber, LongFractionsMatchTheDecimalOfTheSameValue)
+{
+    // p / 10^k is a decimal, and strtod rounds decimals correctly: a reference
+    // for quotients of operands far beyond 2^53.
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    for (int trial = 0; trial < 2000; ++trial) {
+        const int digits = 17 + static_cast<int>(random() % 40);
+        std::string p(1, static_cast<char>('1' + random() % 9));
+        for (int d = 1; d < digits; ++d)
+            p += static_cast<char>('0' + random() % 10);
+        const int k = static_cast<int>(random() % 60);
+        const std::string q = "1" + std::string(static_cast<std::size_t>(k), '0');
+        const std::string decimal = p + "e-" + std::to_string(k);
+        const auto result = parse_number(p + "/" + q);
+        ASSERT_TRUE(result.ok) << result.error;
+        ASSERT_EQ(result.value, std::strtod(decimal.c_str(), nullptr)) << p << "/" << q;
+    }
+}
+
+TEST(ParseNumber, TinyAndHugeQuotientsRoundAtTheEndsOfTheRange)
+{
+    const std::string e320 = "1" + std::string(320, '0');
+    const std::string e400 = "1" + std::string(400, '0');
+    auto value = [](const std::string& token) { return parse_number(token).value; };
+    EXPECT_EQ(value("1/" + e320), 1e-320);                 // subnormal
+    EXPECT_EQ(value("3/" + e320), 3e-320);
+    EXPECT_EQ(value("1/" + e400), 0.0);                    // below half the least subnormal
+    EXPECT_EQ(value(e320 + "/" + e320), 1.0);
+    EXPECT_EQ(value("17976931348623157" + std::string(292, '0') + "/1"),
+              std::numeric_limits<double>::max());
+    EXPECT_FALSE(parse_number(e400 + "/1").ok);
+    EXPECT_FALSE(parse_number("1e400").ok);
+    EXPECT_EQ(value("1e-400"), 0.0);
+}
+
+struct bad_case {
+    const char* token;
+    const char* fragment;
+};
+
+TEST(ParseNumber, RejectsWhatIsNoFiniteNumber)
+{
+    const bad_case cases[] = {
+        {"", "empty"},
+        {"abc", "bad number 'abc'"},
+        {"1..2", "bad number"},
+        {"1e", "bad number"},
+        {"e5", "bad number"},
+        {"-", "bad number"},
+        {".", "bad number"},
+        {"0x10", "bad number"},
+        {"1,5", "bad number"},
+        {"1/", "bad number"},
+        {"/2", "bad number"},
+        {"1/-2", "bad number"},
+        {"1.5/2", "bad number"},
+        {"3/0", "zero denominator"},
+        {"3/000", "zero denominator"},
+        {"nan", "not a finite number"},
+        {"-Inf", "not a finite number"},
+        {"infinity", "not a finite number"},
+        {"1e999", "beyond the range"},
+        {"1\x01", "bad number '1\\x01'"},
+    };
+    for (const auto& c : cases) {
+        const auto result = parse_number(c.token);
+        EXPECT_FALSE(result.ok) << c.token;
+        EXPECT_NE(result.error.find(c.fragment), std::string::npos)
+            << c.token << ": " << result.error;
+    }
+    const std::string long_fraction = std::string(vorlith::io::max_fraction_digits + 1, '7') + "/3";
+    EXPECT_NE(parse_number(long_fraction).error.find("digits"), std::string::npos);
+}
+
+}  // namespace

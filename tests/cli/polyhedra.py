@@ -1,0 +1,188 @@
+"""Reading representations written by vorlith or by an exact peer, and comparing
+them as sets after bringing every row to a canonical form."""
+
+from fractions import Fraction
+import math
+
+
+def parse_number(token):
+    if "/" in token:
+        return float(Fraction(token))
+    return float(token)
+
+
+class Representation:
+    """Rows of an H- or V-representation; `lineality` holds the linearity rows."""
+
+    def __init__(self, kind, ncols, rows, lineality):
+        self.kind = kind
+        self.ncols = ncols
+        self.rows = rows
+        self.lineality = lineality
+
+    def __repr__(self):
+        return "Representation(%s, %d cols, %d rows, %d lineality)" % (
+            self.kind, self.ncols, len(self.rows), len(self.lineality))
+
+
+def parse_cdd(text):
+    """Parses the text of an H- or V-representation. Accepts a size line with
+    stars for the row count, and skips lines a peer adds inside the block
+    (such as lrs's 'F#' cobasis lines)."""
+    kind = "H"
+    linearity = set()
+    rows = []
+    ncols = None
+    state = "header"
+    for line in text.splitlines():
+        tokens = line.split()
+        if not tokens:
+            continue
+        word = tokens[0]
+        if state == "header":
+            if word == "V-representation":
+                kind = "V"
+            elif word == "H-representation":
+                kind = "H"
+            elif word == "linearity":
+                linearity.update(int(t) - 1 for t in tokens[2:])
+            elif word == "begin":
+                state = "size"
+            continue
+        if state == "size":
+            if word.startswith("*") and not word.strip("*"):
+                ncols = int(tokens[1])
+                state = "rows"
+            elif not word.startswith("*"):
+                ncols = int(tokens[1])
+                state = "rows"
+            continue
+        if state == "rows":
+            if word == "end":
+                state = "trailer"
+                continue
+            if word.startswith("*") or word.startswith("F#"):
+                continue
+            rows.append([parse_number(t) for t in tokens])
+            continue
+        if state == "trailer" and word == "linearity":
+            linearity.update(int(t) - 1 for t in tokens[2:])
+    if ncols is None:
+        raise ValueError("no 'begin' and size line in the text")
+    for row in rows:
+        if len(row) != ncols:
+            raise ValueError("row of %d numbers in a block of %d columns" % (len(row), ncols))
+    lineality = [rows[i] for i in sorted(linearity)]
+    regular = [r for i, r in enumerate(rows) if i not in linearity]
+    return Representation(kind, ncols, regular, lineality)
+
+
+def _dot(a, b):
+    return sum(x * y for x, y in zip(a, b))
+
+
+def orthonormal_basis(vectors, tol=1e-9):
+    """Gram-Schmidt with re-orthogonalisation; drops dependent vectors."""
+    basis = []
+    for v in vectors:
+        w = list(v)
+        for _ in range(2):
+            for b in basis:
+                c = _dot(w, b)
+                w = [x - c * y for x, y in zip(w, b)]
+        norm = math.sqrt(_dot(w, w))
+        scale = max(1.0, max(abs(x) for x in v)) if v else 1.0
+        if norm > tol * scale:
+            basis.append([x / norm for x in w])
+    return basis
+
+
+def _project_out(row, basis):
+    w = list(row)
+    for b in basis:
+        c = _dot(w, b)
+        w = [x - c * y for x, y in zip(w, b)]
+    return w
+
+
+def canonical_rows(rep, tol=1e-9):
+    """Each row reduced modulo the lineality space and scaled positively: a
+    V-row with a positive leading entry (a vertex) to leading 1, any other row
+    to largest magnitude 1."""
+    basis = orthonormal_basis(rep.lineality)
+    result = []
+    for row in rep.rows:
+        w = _project_out(row, basis)
+        if rep.kind == "V" and w[0] > tol:
+            lead = w[0]
+            w = [x / lead for x in w]
+            w[0] = 1.0
+        else:
+            if rep.kind == "V":
+                w[0] = 0.0
+            big = max(abs(x) for x in w)
+            if big > 0:
+                w = [x / big for x in w]
+        result.append(w)
+    return result
+
+
+def _close(a, b, tol):
+    return all(abs(x - y) <= tol * max(1.0, abs(x), abs(y)) for x, y in zip(a, b))
+
+
+def same_span(a, b, tol=1e-7):
+    """Whether the rows of a and of b span the same space."""
+    ba = orthonormal_basis(a)
+    bb = orthonormal_basis(b)
+    if len(ba) != len(bb):
+        return False
+    for v in a:
+        w = _project_out(v, bb)
+        if max((abs(x) for x in w), default=0.0) > tol * max(1.0, max(abs(x) for x in v)):
+            return False
+    return True
+
+
+def differences(ours, theirs, tol=1e-6):
+    """What tells two representations apart, as a list of lines; empty when they
+    hold the same rows up to canonical scaling and the same lineality space."""
+    problems = []
+    if ours.kind != theirs.kind:
+        problems.append("kind %s, expected %s" % (ours.kind, theirs.kind))
+    if ours.ncols != theirs.ncols:
+        problems.append("%d columns, expected %d" % (ours.ncols, theirs.ncols))
+        return problems
+    if not same_span(ours.lineality, theirs.lineality):
+        problems.append("lineality spaces differ: %s vs %s" % (ours.lineality, theirs.lineality))
+        return problems
+    left = canonical_rows(ours)
+    right = canonical_rows(theirs)
+    unmatched = list(right)
+    extra = []
+    for row in left:
+        for k, candidate in enumerate(unmatched):
+            if _close(row, candidate, tol):
+                del unmatched[k]
+                break
+        else:
+            extra.append(row)
+    for row in extra:
+        problems.append("unexpected row %s" % row)
+    for row in unmatched:
+        problems.append("missing row %s" % row)
+    return problems
+
+
+def counts_of_matches(ours, theirs, tol=1e-6):
+    """(matched, extra, missing) row counts after canonical scaling."""
+    left = canonical_rows(ours)
+    unmatched = canonical_rows(theirs)
+    matched = 0
+    for row in left:
+        for k, candidate in enumerate(unmatched):
+            if _close(row, candidate, tol):
+                del unmatched[k]
+                matched += 1
+                break
+    return matched, len(left) - matched, len(unmatched)

@@ -1,0 +1,407 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the vorlith tool. The tool is named by the environment
+variable VORLITH; a test class name on the command line runs that group only.
+Expected answers come from expected/, computed once by an exact peer."""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import polyhedra  # noqa: E402
+
+DATA = os.path.join(HERE, "data")
+EXPECTED = os.path.join(HERE, "expected")
+VORLITH = os.environ.get("VORLITH", "vorlith")
+if os.sep in VORLITH:
+    VORLITH = os.path.abspath(VORLITH)
+
+ORDERS = ["--minindex", "--maxindex", "--lexmin", "--lexmax", "--mincutoff",
+          "--maxcutoff", "--random", "--minpairs", "--maxpairs"]
+
+# The cone {x : A x >= 0} of a worked example: four rays, four edges.
+EXAMPLE_CONE = "-1 0 1\n1 0 1\n0 -1 1\n0 1 1\n"
+
+
+def run(args, stdin=None):
+    return subprocess.run([VORLITH] + args, input=stdin, capture_output=True, text=True,
+                          timeout=120)
+
+
+def data(name):
+    return os.path.join(DATA, name)
+
+
+def expected(name):
+    with open(os.path.join(EXPECTED, name + ".expected")) as f:
+        return polyhedra.parse_cdd(f.read())
+
+
+def solve(args, stdin=None):
+    result = run(args, stdin)
+    if result.returncode != 0:
+        raise AssertionError("vorlith %s failed (%d): %s" % (args, result.returncode,
+                                                            result.stderr))
+    return result
+
+
+def read_input(name):
+    with open(data(name)) as f:
+        return polyhedra.parse_cdd(f.read())
+
+
+class RoundTrips(unittest.TestCase):
+    def test_every_file_matches_the_exact_answer(self):
+        for name in sorted(os.listdir(DATA)):
+            if not name.endswith((".ine", ".ext")):
+                continue
+            with self.subTest(name):
+                ours = polyhedra.parse_cdd(solve([data(name)]).stdout)
+                self.assertEqual(polyhedra.differences(ours, expected(name)), [])
+
+    def test_converting_back_gives_the_input_again(self):
+        # H -> V -> H and V -> H -> V, through the tool's own output format.
+        for name in ["cube.ine", "cross4.ine", "cube.ext", "cyclic10-4.ext", "dodeca.ine"]:
+            with self.subTest(name):
+                there = solve([data(name)]).stdout
+                back = polyhedra.parse_cdd(solve(["-"], stdin=there).stdout)
+                self.assertEqual(polyhedra.differences(back, read_input(name)), [])
+
+    def test_standard_input_is_read_when_file_is_absent_or_dash(self):
+        with open(data("cube.ine")) as f:
+            text = f.read()
+        for args in ([], ["-"]):
+            with self.subTest(args=args):
+                ours = polyhedra.parse_cdd(solve(args, stdin=text).stdout)
+                self.assertEqual(polyhedra.differences(ours, expected("cube.ine")), [])
+
+
+class Options(unittest.TestCase):
+    def test_every_solver_option_gives_the_same_polyhedron(self):
+        variants = [[o] for o in ORDERS] + [
+            ["--pairwise"], ["--no-filter-edges"], ["--filter-all-later"], ["--threads", "4"],
+            ["--scale", "all"], ["--no-scale"], ["--eps", "1e-10"], ["--log"]]
+        for name in ["cross4.ine", "cyclic10-4.ext", "perm4.ine", "sampleh1.ine"]:
+            for variant in variants:
+                with self.subTest(name=name, variant=variant):
+                    ours = polyhedra.parse_cdd(solve(variant + ["--edges", data(name)]).stdout)
+                    self.assertEqual(polyhedra.differences(ours, expected(name)), [])
+
+    def test_log_goes_to_standard_error_only(self):
+        quiet = solve([data("cross4.ine")])
+        logged = solve(["--log", data("cross4.ine")])
+        self.assertEqual(logged.stdout, quiet.stdout)
+        self.assertNotEqual(logged.stderr, "")
+
+    def test_help_and_version(self):
+        result = solve(["--help"])
+        for option in ORDERS + ["--edges", "--values", "--eps", "--pairwise", "--no-filter-edges",
+                                "--filter-all-later", "--stats", "--log", "--format",
+                                "--threads", "--quiet", "--hrep", "--vrep", "--plain", "--eqs",
+                                "--scale", "--no-scale", "EXIT STATUS"]:
+            self.assertIn(option, result.stdout)
+        self.assertRegex(solve(["--version"]).stdout, r"^vorlith \d+\.\d+\.\d+\n$")
+
+
+class SpecialPolyhedra(unittest.TestCase):
+    def test_empty_polyhedron(self):
+        result = solve([data("inf.ine")])
+        ours = polyhedra.parse_cdd(result.stdout)
+        self.assertEqual((ours.kind, ours.rows, ours.lineality), ("V", [], []))
+        self.assertIn("empty", result.stdout.splitlines()[0])
+        self.assertIn("the polyhedron is empty", result.stderr)
+        self.assertEqual(solve(["--quiet", data("inf.ine")]).stderr, "")
+
+    def test_unbounded_with_a_line(self):
+        # sampleh3: {x : x1 + x2 >= 0, x2 >= 0}, x3 free: the origin, two rays, a line.
+        ours = polyhedra.parse_cdd(solve([data("sampleh3.ine")]).stdout)
+        self.assertEqual(len(ours.lineality), 1)
+        self.assertEqual(sorted(r[0] for r in ours.rows), [0.0, 0.0, 1.0])
+
+    def test_not_full_dimensional_v_input_gives_equations(self):
+        # The cube.ext points put into the plane x3 = 1 of R^4.
+        text = ("V-representation\nbegin\n4 5 integer\n"
+                "1 0 0 1 1\n1 1 0 1 1\n1 0 1 1 1\n1 1 1 1 1\nend\n")
+        ours = polyhedra.parse_cdd(solve(["-"], stdin=text).stdout)
+        self.assertEqual(ours.kind, "H")
+        self.assertTrue(polyhedra.same_span(ours.lineality,
+                                            [[1, 0, 0, -1, 0], [0, 0, 0, 1, -1]]))
+        self.assertEqual(len(ours.rows), 4)
+
+    def test_generators_without_a_point_are_a_cone_at_the_origin(self):
+        text = "V-representation\nbegin\n2 3 integer\n0 1 0\n0 1 1\nend\n"
+        ours = polyhedra.parse_cdd(solve(["-"], stdin=text).stdout)
+        self.assertEqual(polyhedra.differences(
+            ours, polyhedra.Representation("H", 3, [[0, 1, -1], [0, 0, 1]], [])), [])
+
+    def test_nonnegative_option_adds_the_orthant(self):
+        text = "H-representation\nbegin\n1 3 integer\n2 -1 -1\nend\nnonnegative\n"
+        ours = polyhedra.parse_cdd(solve(["-"], stdin=text).stdout)
+        triangle = polyhedra.Representation("V", 3, [[1, 0, 0], [1, 2, 0], [1, 0, 2]], [])
+        self.assertEqual(polyhedra.differences(ours, triangle), [])
+
+
+def dot(a, b):
+    return sum(x * y for x, y in zip(a, b))
+
+
+class Values(unittest.TestCase):
+    def check_values(self, name, args=(), stdin=None):
+        source = [data(name)] if stdin is None else ["-"]
+        output = json.loads(solve(list(args) + ["--values", "--format", "json"] + source,
+                                  stdin=stdin).stdout)
+        if stdin is None:
+            with open(data(name)) as f:
+                stdin = f.read()
+        given = polyhedra.parse_cdd(stdin)
+        # Rows of the input in file order: the regular rows and the linearity rows.
+        all_rows = []
+        lines = stdin.splitlines()
+        linear = set()
+        for line in lines:
+            tokens = line.split()
+            if tokens and tokens[0] == "linearity":
+                linear.update(int(t) for t in tokens[2:])
+        regular, lineal = iter(given.rows), iter(given.lineality)
+        for k in range(1, len(given.rows) + len(given.lineality) + 1):
+            all_rows.append(next(lineal) if k in linear else next(regular))
+        self.assertEqual(output["value_rows"],
+                         [k for k in range(1, len(all_rows) + 1) if k not in linear])
+        for ray, values in zip(output["rays"], output["values"]):
+            for k, value in zip(output["value_rows"], values):
+                exact = dot(all_rows[k - 1], ray)
+                self.assertAlmostEqual(value, exact, delta=1e-9 * max(1.0, abs(exact)))
+        return output
+
+    def test_values_are_those_of_the_input_rows_at_the_output_rows(self):
+        for name in ["cube.ine", "cube.ext", "perm4.ine", "cyclic10-4.ext", "diamond.ine"]:
+            for scaling in (["--scale", "up"], ["--scale", "all"], ["--no-scale"]):
+                with self.subTest(name=name, scaling=scaling):
+                    self.check_values(name, scaling)
+
+    def test_rows_of_small_entries_keep_their_own_scale(self):
+        # Scaled up before solving, the rows' values must come back in 1e-9 units.
+        tiny = "H-representation\nbegin\n4 3 real\n" + "".join(
+            "1e-9 %s\n" % r for r in ["-1e-9 0", "1e-9 0", "0 -1e-9", "0 1e-9"]) + "end\n"
+        output = self.check_values("", stdin=tiny)
+        self.assertEqual(len(output["rays"]), 4)
+        self.assertAlmostEqual(max(max(v) for v in output["values"]), 2e-9, delta=1e-18)
+
+
+class Edges(unittest.TestCase):
+    def test_cube_edges_join_vertices_that_differ_in_one_coordinate(self):
+        output = json.loads(solve(["--edges", "--format", "json", data("cube.ine")]).stdout)
+        rays = output["rays"]
+        expected_pairs = sorted(
+            [i + 1, j + 1] for i in range(len(rays)) for j in range(i + 1, len(rays))
+            if sum(a != b for a, b in zip(rays[i], rays[j])) == 1)
+        self.assertEqual(len(expected_pairs), 12)
+        self.assertEqual(output["edges"], expected_pairs)
+
+    def test_facets_of_a_cube_are_adjacent_unless_opposite(self):
+        output = json.loads(solve(["--edges", "--format", "json", data("cube.ext")]).stdout)
+        rows = output["rays"]
+        opposite = {(i + 1, j + 1) for i in range(6) for j in range(i + 1, 6)
+                    if all(abs(a + b) < 1e-12 for a, b in zip(rows[i][1:], rows[j][1:]))}
+        self.assertEqual(len(opposite), 3)
+        pairs = {(i, j) for i in range(1, 7) for j in range(i + 1, 7)} - opposite
+        self.assertEqual(sorted(map(tuple, output["edges"])), sorted(pairs))
+
+    def test_edges_are_the_same_with_every_adjacency_variant(self):
+        reference = solve(["--edges", "--format", "json", data("cross4.ine")]).stdout
+        for variant in (["--pairwise"], ["--no-filter-edges"], ["--filter-all-later"],
+                        ["--threads", "3"]):
+            with self.subTest(variant):
+                self.assertEqual(
+                    solve(variant + ["--edges", "--format", "json", data("cross4.ine")]).stdout,
+                    reference)
+
+
+ERROR_CASES = [
+    # (arguments, standard input, fragment of standard error, exit status)
+    (["-"], "begin\n2 3 integer\n1 2\n1 2 3\nend\n", "<stdin>:3: row 1 has 2 numbers, expected 3", 2),
+    (["-"], "begin\n2 3 integer\n1 2 3 4\n1 2 3\nend\n", "<stdin>:3: row 1 has 4 numbers", 2),
+    (["-"], "begin\n1 3 integer\n1 2 z\nend\n", "<stdin>:3: bad number 'z'", 2),
+    (["-"], "begin\n3 3 integer\n1 2 3\nend\n", "<stdin>:4: found 1 rows, but the size line", 2),
+    (["-"], "linearity 1 4\nbegin\n1 3 integer\n1 2 3\nend\n",
+     "<stdin>:1: linearity row 4 is out of range 1..1", 2),
+    (["--hrep", "-"], "1 2 3\n", "<stdin>:1: missing 'begin'", 2),
+    (["-"], "begin\n1 3 integer\n1 2 3\n", "<stdin>:3: missing 'end'", 2),
+    (["-"], "begin\n1 3 real\n1 NaN 3\nend\n", "<stdin>:3: entry 'NaN' is not a finite number", 2),
+    (["-"], "begin\n1 3 real\n1 inf 3\nend\n", "<stdin>:3: entry 'inf' is not a finite number", 2),
+    (["-"], "begin\n1 3 real\n1 2e308 3\nend\n", "<stdin>:3: number '2e308' is beyond", 2),
+    (["-"], "1 2\n3\n", "<stdin>:2: row 2 has 1 numbers, expected 2", 2),
+    (["-"], "", "no rows", 2),
+    (["no-such-file.ine"], None, "cannot open 'no-such-file.ine'", 2),
+    (["--eps", "-1", "-"], "", "--eps needs a finite number >= 0", 2),
+    (["--eps", "nan", "-"], "", "--eps needs a finite number >= 0", 2),
+    (["--eps", "1e-8x", "-"], "", "--eps needs a finite number >= 0", 2),
+    (["--threads", "0", "-"], "", "--threads needs a whole number", 2),
+    (["--format", "xml", "-"], "", "--format needs cdd, plain or json", 2),
+    (["--scale", "some", "-"], "", "--scale needs up, all or none", 2),
+    (["--lexmin", "--random", "-"], "", "choose one processing order", 2),
+    (["--hrep", "--vrep", "-"], "", "choose one of --hrep, --vrep and --plain", 2),
+    (["--bogus"], "", "unknown option '--bogus'", 2),
+    (["-x"], "", "unknown option '-x'", 2),
+    (["--eps"], "", "needs a value", 2),
+    (["a.ine", "b.ine"], "", "one input FILE only", 2),
+    (["--format", "cdd", "-"], EXAMPLE_CONE, "--format cdd needs an H- or V-representation", 2),
+    (["--eqs", "x.txt", "-"], "begin\n1 2 integer\n1 0\nend\n", "--eqs applies to plain", 2),
+    (["--eqs", "-", "-"], "", "cannot both be standard input", 2),
+    (["-o", "no-such-folder/out.ext", "-"], "begin\n1 2 integer\n1 0\nend\n",
+     "cannot write 'no-such-folder/out.ext'", 1),
+]
+
+
+class Errors(unittest.TestCase):
+    def test_every_error_has_its_message_and_status(self):
+        for args, stdin, fragment, status in ERROR_CASES:
+            with self.subTest(args=args, stdin=stdin):
+                result = run(args, stdin if stdin is not None else "")
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertIn(fragment, result.stderr)
+                self.assertEqual(result.stdout, "")
+                if status == 2 and "needs" in fragment or "option" in fragment:
+                    self.assertIn("--help", result.stderr)
+
+    def test_a_file_error_names_the_file(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "broken.ine")
+            with open(path, "w") as f:
+                f.write("H-representation\nbegin\n1 3 integer\n1 2\nend\n")
+            result = run([path])
+            self.assertEqual(result.returncode, 2)
+            self.assertEqual(result.stderr, path + ":4: row 1 has only 2 of 3 numbers\n")
+
+    def test_equations_with_other_columns(self):
+        with tempfile.TemporaryDirectory() as folder:
+            eqs = os.path.join(folder, "eqs.txt")
+            with open(eqs, "w") as f:
+                f.write("1 1\n")
+            result = run(["--eqs", eqs, "-"], EXAMPLE_CONE)
+            self.assertEqual(result.returncode, 2)
+            self.assertIn("eqs.txt:1: the equations have 2 columns, the inequalities 3",
+                          result.stderr)
+
+    @unittest.skipUnless(os.path.exists("/dev/full"), "no /dev/full")
+    def test_standard_output_that_cannot_be_written(self):
+        with open("/dev/full", "w") as full:
+            result = subprocess.run([VORLITH, data("cube.ine")], stdout=full,
+                                    stderr=subprocess.PIPE, text=True, timeout=60)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("cannot write standard output", result.stderr)
+
+
+class OutputFiles(unittest.TestCase):
+    def test_output_file_is_written_whole_and_replaces_the_old_one(self):
+        with tempfile.TemporaryDirectory() as folder:
+            target = os.path.join(folder, "cube.ext")
+            with open(target, "w") as f:
+                f.write("old contents\n")
+            result = solve(["-o", target, data("cube.ine")])
+            self.assertEqual(result.stdout, "")
+            with open(target) as f:
+                ours = polyhedra.parse_cdd(f.read())
+            self.assertEqual(polyhedra.differences(ours, expected("cube.ine")), [])
+            self.assertEqual(os.listdir(folder), ["cube.ext"])
+            mask = os.umask(0)
+            os.umask(mask)
+            self.assertEqual(os.stat(target).st_mode & 0o777, 0o666 & ~mask)
+
+    def test_failed_run_leaves_the_old_output_and_no_temporary_file(self):
+        with tempfile.TemporaryDirectory() as folder:
+            target = os.path.join(folder, "out.ext")
+            with open(target, "w") as f:
+                f.write("old contents\n")
+            result = run(["-o", target, "-"], "begin\n1 3 integer\n1 2\nend\n")
+            self.assertEqual(result.returncode, 2)
+            with open(target) as f:
+                self.assertEqual(f.read(), "old contents\n")
+            # A folder in place of the file: the rename fails after the write.
+            blocked = os.path.join(folder, "blocked")
+            os.mkdir(blocked)
+            result = run(["-o", blocked, data("cube.ine")])
+            self.assertEqual(result.returncode, 1)
+            self.assertIn("cannot write", result.stderr)
+            self.assertEqual(sorted(os.listdir(folder)), ["blocked", "out.ext"])
+
+    def test_output_in_the_current_folder(self):
+        with tempfile.TemporaryDirectory() as folder:
+            subprocess.run([VORLITH, "-o", "cube.ext", data("cube.ine")], cwd=folder,
+                           check=True, timeout=60)
+            self.assertEqual(os.listdir(folder), ["cube.ext"])
+
+
+class Json(unittest.TestCase):
+    def test_json_holds_the_numbers_of_the_cdd_output(self):
+        for name in ["cube.ine", "perm4.ine", "sampleh1.ine", "lcube.ine", "cyclic10-4.ext",
+                     "inf.ine"]:
+            with self.subTest(name):
+                common = ["--edges", "--values", data(name)]
+                cdd = solve(common).stdout
+                document = json.loads(solve(["--format", "json", "--stats"] + common).stdout)
+                block = polyhedra.parse_cdd(cdd)
+                self.assertEqual(document["rays"], block.rows)
+                self.assertEqual(document["lineality"], block.lineality)
+                self.assertEqual(document["columns"], block.ncols)
+                self.assertEqual(document["representation"],
+                                 block.kind + "-representation")
+                self.assertEqual(document["empty"], name == "inf.ine")
+                edges = [[int(t) for t in line.split()[1:]] for line in cdd.splitlines()
+                         if line.startswith("* ") and len(line.split()) == 3
+                         and line.split()[1].isdigit()]
+                self.assertEqual(document["edges"], edges)
+                values = [[float(t) for t in line.split()[2:]] for line in cdd.splitlines()
+                          if line.startswith("* ") and line.split()[1].endswith(":")
+                          and line.split()[1][:-1].isdigit()]
+                self.assertEqual(document["values"], values)
+                stats = document["stats"]
+                self.assertGreaterEqual(stats["rays_constructed"], len(block.rows))
+                self.assertGreaterEqual(stats["edges_constructed"], len(document["edges"]))
+                self.assertGreaterEqual(stats["seconds"], 0.0)
+
+
+class Plain(unittest.TestCase):
+    def test_cone_of_a_plain_matrix(self):
+        result = solve(["--edges", "--values", "-"], stdin=EXAMPLE_CONE)
+        sections = {}
+        current = None
+        for line in result.stdout.splitlines():
+            if line.startswith("# "):
+                current = line.split()[1]
+                sections[current] = []
+            else:
+                sections[current].append([float(t) for t in line.split()])
+        rays = polyhedra.Representation("P", 3, sections["rays"], sections["lineality"])
+        self.assertEqual(polyhedra.differences(rays, polyhedra.Representation(
+            "P", 3, [[-1, -1, 1], [1, -1, 1], [-1, 1, 1], [1, 1, 1]], [])), [])
+        self.assertEqual(len(sections["edges"]), 4)
+        rows = [[float(t) for t in line.split()] for line in EXAMPLE_CONE.splitlines()]
+        for ray, values in zip(sections["rays"], sections["values"]):
+            self.assertEqual(values, [dot(r, ray) for r in rows])
+
+    def test_equations_cut_the_cone(self):
+        with tempfile.TemporaryDirectory() as folder:
+            eqs = os.path.join(folder, "eqs.txt")
+            with open(eqs, "w") as f:
+                f.write("# x1 = x2\n1 -1 0\n")
+            document = json.loads(solve(["--eqs", eqs, "--format", "json", "-"],
+                                        stdin=EXAMPLE_CONE).stdout)
+        rays = polyhedra.Representation("P", 3, document["rays"], document["lineality"])
+        self.assertEqual(polyhedra.differences(rays, polyhedra.Representation(
+            "P", 3, [[-1, -1, 1], [1, 1, 1]], [])), [])
+
+    def test_forced_plain_reading_and_lineality(self):
+        # One inequality in R^3: a half-space with a two-dimensional lineality.
+        result = solve(["--plain", "--format", "json", "-"], stdin="0 0 1\n")
+        document = json.loads(result.stdout)
+        self.assertEqual(document["rays"], [[0, 0, 1]])
+        self.assertTrue(polyhedra.same_span(document["lineality"], [[1, 0, 0], [0, 1, 0]]))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]] + sys.argv[1:], verbosity=1)

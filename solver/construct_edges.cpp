@@ -183,22 +183,70 @@ private:
     std::vector<std::uint32_t> union_;
 };
 
+// The candidates of one ray in increasing ray number, with the size of each
+// one's union with that ray, and the same rays ordered by that size.
+struct candidate_list {
+    std::vector<std::size_t> rays;
+    std::vector<std::size_t> union_sizes;
+    std::vector<std::size_t> by_union;
+    std::vector<std::size_t> size_of_ray;  // indexed by ray number; valid for candidates
+    std::vector<std::size_t> bucket_start;
+
+    explicit candidate_list(std::size_t n) : size_of_ray(n)
+    {
+        rays.reserve(n);
+        union_sizes.reserve(n);
+        by_union.reserve(n);
+    }
+
+    void clear()
+    {
+        rays.clear();
+        union_sizes.clear();
+    }
+
+    void add(std::size_t ray_number, std::size_t union_size)
+    {
+        rays.push_back(ray_number);
+        union_sizes.push_back(union_size);
+        size_of_ray[ray_number] = union_size;
+    }
+
+    std::size_t union_of(std::size_t ray_number) const { return size_of_ray[ray_number]; }
+
+    // A stable counting sort: sizes run from 0 to bound.
+    void sort_by_union(std::size_t bound)
+    {
+        bucket_start.assign(bound + 2, 0);
+        for (const std::size_t size : union_sizes)
+            ++bucket_start[size + 1];
+        for (std::size_t k = 1; k < bucket_start.size(); ++k)
+            bucket_start[k] += bucket_start[k - 1];
+        by_union.resize(rays.size());
+        for (std::size_t c = 0; c < rays.size(); ++c)
+            by_union[bucket_start[union_sizes[c]]++] = rays[c];
+    }
+};
+
 // The candidates of ray i: every other ray whose support united with i's
-// has at most bound positions. Compiled once more for processors with a
-// population-count instruction; the counts are the same either way.
+// has at most bound positions, with the size of that union. Compiled once
+// more for processors with a population-count instruction; the counts are
+// the same either way.
 #if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
 __attribute__((target_clones("popcnt", "default")))
 #endif
 void find_candidates(const std::uint32_t* supports, std::size_t words, std::size_t n,
-                     std::size_t i, std::size_t bound, std::vector<std::size_t>& candidates)
+                     std::size_t i, std::size_t bound, candidate_list& candidates)
 {
     candidates.clear();
     const std::uint32_t* si = supports + i * words;
     if (words == 1) {
         const std::uint32_t s = si[0];
-        for (std::size_t j = 0; j < n; ++j)
-            if (j != i && static_cast<std::size_t>(__builtin_popcount(s | supports[j])) <= bound)
-                candidates.push_back(j);
+        for (std::size_t j = 0; j < n; ++j) {
+            const auto united = static_cast<std::size_t>(__builtin_popcount(s | supports[j]));
+            if (j != i && united <= bound)
+                candidates.add(j, united);
+        }
         return;
     }
     for (std::size_t j = 0; j < n; ++j) {
@@ -209,28 +257,47 @@ void find_candidates(const std::uint32_t* supports, std::size_t words, std::size
         for (std::size_t k = 0; k < words && united <= bound; ++k)
             united += static_cast<std::size_t>(__builtin_popcount(si[k] | sj[k]));
         if (united <= bound)
-            candidates.push_back(j);
+            candidates.add(j, united);
     }
 }
 
 // The edges from ray i to higher-numbered rays, in increasing order of the
 // partner, appended to found as pairs (i, f).
+//
+// A ray g whose support lies in support(i) | support(f) has a union with i
+// no larger than f's, so the containment test looks at the candidates in
+// increasing order of their union with i and stops past f's. The order in
+// which the candidates are tried decides which one refutes a pair, never
+// whether one does.
 void scan_ray(const adjacency_tables& tables, std::size_t i, std::size_t bound, int filter_edges,
-              std::vector<std::size_t>& candidates, std::vector<std::uint32_t>& united,
+              candidate_list& candidates, std::vector<std::uint32_t>& united,
               std::vector<std::pair<std::size_t, std::size_t>>& found)
 {
+    // A union is never smaller than support(i): then ray i has no candidate.
+    if (bit_count(tables.supports() + i * tables.words(), tables.last() + 1) > bound)
+        return;
     find_candidates(tables.supports(), tables.words(), tables.size(), i, bound, candidates);
-    for (const std::size_t f : candidates) {
+    candidates.sort_by_union(bound);
+    const std::size_t none = tables.size();
+    std::size_t blocker = none;
+    const std::size_t count = candidates.rays.size();
+    for (std::size_t c = 0; c < count; ++c) {
+        const std::size_t f = candidates.rays[c];
         if (!(i < f))
             continue;
         if (filter_edges != 0 && tables.no_later_split(i, f))
             continue;
         tables.unite_into(i, f, united.data());
+        if (blocker != none && blocker != f && tables.is_within(blocker, united.data()))
+            continue;
+        const std::size_t limit = candidates.union_sizes[c];
         bool adjacent = true;
-        // Every ray whose support lies in the union is a candidate of i.
-        for (const std::size_t g : candidates) {
+        for (const std::size_t g : candidates.by_union) {
+            if (candidates.union_of(g) > limit)
+                break;
             if (g != f && tables.is_within(g, united.data())) {
                 adjacent = false;
+                blocker = g;
                 break;
             }
         }
@@ -255,8 +322,7 @@ scan_rays_in_parallel(const adjacency_tables& tables, std::size_t bound, int fil
     std::mutex failure_lock;
     auto work = [&]() {
         try {
-            std::vector<std::size_t> candidates;
-            candidates.reserve(n);
+            candidate_list candidates(n);
             std::vector<std::uint32_t> united(tables.words());
             for (std::size_t b = next++; b < blocks; b = next++)
                 for (std::size_t i = b * block; i < std::min(n, (b + 1) * block); ++i)
@@ -313,8 +379,7 @@ void per_ray_method(adjacency_tables& tables, edge_list& edges, std::size_t& cou
             append(block);
         return;
     }
-    std::vector<std::size_t> candidates;
-    candidates.reserve(n > 0 ? n - 1 : 0);
+    candidate_list candidates(n);
     std::vector<std::uint32_t> united(tables.words());
     std::vector<std::pair<std::size_t, std::size_t>> found;
     for (std::size_t i = 0; i < n; ++i) {

@@ -22,7 +22,7 @@ export OPENBLAS_NUM_THREADS=1 OMP_NUM_THREADS=1
 [[ -n "$limit" ]] && ulimit -v "$limit"
 
 run() {
-  "$octave" --no-gui --norc -q --eval "addpath('$module_dir'); addpath('$test_dir'); $test"
+  "$octave" --no-gui --norc --no-history -q --eval "addpath('$module_dir'); addpath('$test_dir'); $test"
 }
 
 if ((banner == 0)); then

@@ -36,4 +36,11 @@ function gateway_bad_inputs()
     assert(strcmp(message, expected), '%s: got "%s", expected "%s"', name, message, expected);
   end
   assert(vorlithmx(A, [], 0, 0, 1, 1, 1, 0), [-1 -1 1; 1 -1 1; -1 1 1; 1 1 1]);
+
+  % The help text beside the module names every message.
+  text = help('vorlithmx');
+  for k = 1:rows(cases)
+    message = cases{k, 3};
+    assert(~isempty(strfind(text, message(numel('vorlithmx: ') + 1:end))), 'help lacks "%s"', message);
+  end
 end

@@ -78,6 +78,21 @@ const exact_case exact_cases[] = {
      {},
      5,
      7},
+    // The square cut by x + y <= 1.5 z and x <= 0.75 z, then a redundant z >= 0:
+    // the rays made last come first, each divided by its first coordinate.
+    {"Pentagon",
+     {{-1, 0, 1}, {1, 0, 1}, {0, -1, 1}, {0, 1, 1}, {-1, -1, 1.5}, {-1, 0, 0.75}, {0, 0, 1}},
+     3,
+     {{1, -2 / 1.5, 2 / 1.5}, {1, 1, 1 / 0.75}, {1, 2, 2}, {-1, -1, 1}, {-1, 1, 1}},
+     {{0.5 / 1.5, 3.5 / 1.5, 4 / 1.5, 0, 3.5 / 1.5, 0, 2 / 1.5},
+      {0.25 / 0.75, 1.75 / 0.75, 0.25 / 0.75, 1.75 / 0.75, 0, 0, 1 / 0.75},
+      {1, 3, 0, 4, 0, 0.5, 2},
+      {2, 0, 2, 0, 3.5, 1.75, 1},
+      {2, 0, 0, 2, 1.5, 1.75, 1}},
+     {{0, 1}, {0, 3}, {1, 2}, {2, 4}, {3, 4}},
+     {},
+     9,
+     10},
     // r = w: no iteration, the starting rays come out and every pair is an edge.
     {"NoIteration",
      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},

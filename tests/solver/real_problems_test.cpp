@@ -1,0 +1,208 @@
+// Problems from the field (data/problems, see SOURCES.txt) made into cones
+// and compared with the exact answers of a peer (data/expected, written by
+// regen_fixtures.py): the same homogenisation is done here and there.
+#include "tests/solver/support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vorlith_test;
+
+double parse_number(const std::string& token)
+{
+    const std::size_t slash = token.find('/');
+    if (slash == std::string::npos)
+        return std::stod(token);
+    return std::stod(token.substr(0, slash)) / std::stod(token.substr(slash + 1));
+}
+
+std::vector<std::string> lines_of(const std::string& path)
+{
+    std::istringstream in(read_file(path));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t start = line.find_first_not_of(" \t\r");
+        lines.push_back(start == std::string::npos ? "" : line.substr(start));
+    }
+    return lines;
+}
+
+struct cone_system {
+    row_vectors ineqs, eqs;
+    std::size_t ncols = 0;
+};
+
+// H: rows (b, -a) as inequalities, linearity rows as equations, and x0 >= 0;
+// V: {r : G r >= 0} with the lines as equations. A file without a keyword is
+// an H-representation; other lines before `begin` are names or tool options.
+cone_system read_problem(const std::string& path)
+{
+    const std::vector<std::string> lines = lines_of(path);
+    bool h = true;
+    std::vector<std::size_t> linearity;
+    row_vectors rows;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.empty() || line[0] == '*')
+            continue;
+        if (line.rfind("V-representation", 0) == 0)
+            h = false;
+        else if (line.rfind("linearity", 0) == 0) {
+            std::istringstream words(line.substr(9));
+            std::size_t k = 0, row = 0;
+            words >> k;
+            while (k-- > 0 && words >> row)
+                linearity.push_back(row - 1);
+        } else if (line == "begin") {
+            std::size_t m = 0, n = 0;
+            std::istringstream size(lines.at(++i));
+            size >> m >> n;
+            std::vector<double> values;
+            while (values.size() < m * n) {
+                const std::string& data = lines.at(++i);
+                if (!data.empty() && data[0] == '*')
+                    continue;
+                std::istringstream words(data);
+                for (std::string token; words >> token;)
+                    values.push_back(parse_number(token));
+            }
+            for (std::size_t r = 0; r < m; ++r)
+                rows.emplace_back(values.begin() + static_cast<std::ptrdiff_t>(r * n),
+                                  values.begin() + static_cast<std::ptrdiff_t>((r + 1) * n));
+            break;
+        }
+    }
+    cone_system s;
+    s.ncols = rows.empty() ? 0 : rows.front().size();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        bool is_equation = false;
+        for (std::size_t k : linearity)
+            is_equation = is_equation || k == r;
+        (is_equation ? s.eqs : s.ineqs).push_back(rows[r]);
+    }
+    if (h) {
+        std::vector<double> x0(s.ncols, 0.0);
+        x0[0] = 1.0;
+        s.ineqs.push_back(x0);
+    }
+    return s;
+}
+
+cone_answer read_expected(const std::string& path)
+{
+    const std::vector<std::string> lines = lines_of(path);
+    cone_answer a;
+    a.has_edges = false;
+    std::size_t i = 0;
+    auto block = [&](const std::string& word, row_vectors& into) {
+        while (i < lines.size() && (lines[i].empty() || lines[i][0] == '#'))
+            ++i;
+        std::istringstream head(lines.at(i++));
+        std::string got;
+        std::size_t count = 0, n = 0;
+        head >> got >> count >> n;
+        ASSERT_EQ(got, word) << path;
+        for (std::size_t k = 0; k < count; ++k) {
+            std::istringstream words(lines.at(i++));
+            std::vector<double> row;
+            for (std::string token; words >> token;)
+                row.push_back(parse_number(token));
+            ASSERT_EQ(row.size(), n) << path;
+            into.push_back(row);
+        }
+    };
+    block("rays", a.rays);
+    block("lineality", a.lineality);
+    std::istringstream head(lines.at(i++));
+    std::string word, count;
+    head >> word >> count;
+    EXPECT_EQ(word, "edges") << path;
+    if (count != "none") {
+        a.has_edges = true;
+        for (std::size_t k = std::stoul(count); k > 0; --k) {
+            std::istringstream pair(lines.at(i++));
+            std::size_t x = 0, y = 0;
+            pair >> x >> y;
+            a.edges.insert({x, y});
+        }
+    }
+    return a;
+}
+
+struct real_case {
+    std::string name;  // a test name
+    std::string file;  // in data/problems
+};
+
+void PrintTo(const real_case& c, std::ostream* os) { *os << c.file; }
+
+class RealProblem : public ::testing::TestWithParam<real_case> {};
+
+TEST_P(RealProblem, MatchesThePeer)
+{
+    const real_case& c = GetParam();
+    const cone_system s = read_problem(data_path("problems/" + c.file));
+    ASSERT_GT(s.ncols, 0u);
+    const cone_answer expected = read_expected(data_path("expected/" + c.file + ".expected"));
+    const dmatrix a = to_matrix(s.ineqs, s.ncols);
+    const dmatrix e = to_matrix(s.eqs, s.ncols);
+
+    std::vector<options> runs(6);
+    runs[1].edge_test_per_ray = 0;
+    runs[2].order = 2;  // lexmin
+    runs[3].order = 5;  // maxcutoff
+    runs[3].filter_edges = 0;
+    runs[4].order = 6;  // random
+    runs[4].filter_by_next = 0;
+    runs[5].order = 7;  // minpairs
+    runs[5].edge_test_per_ray = 0;
+    for (const options& opt : runs) {
+        SCOPED_TRACE(describe(opt));
+        const result got = solve(a, e, opt);
+        EXPECT_TRUE(same_cone(got, expected));
+    }
+}
+
+const real_case real_cases[] = {
+    {"Cube6", "cdd-cube6.ine"},
+    {"Cross6", "cdd-cross6.ine"},
+    {"Cube10", "cdd-cube10.ine"},
+    {"Cross8", "cdd-cross8.ine"},
+    {"Nonfull", "cdd-nonfull.ine"},
+    {"Sampleh1", "cdd-sampleh1.ine"},
+    {"Infeasible", "cdd-infeas.ine"},
+    {"IntegralPoints", "cdd-integralpoints.ine"},
+    {"AllZero", "cdd-allzero.ine"},
+    {"Dodecahedron", "cdd-dodeca.ine"},
+    {"Icosidodecahedron", "cdd-icododeca.ine"},
+    {"Cross4", "lrs-cross4.ine"},
+    {"In0", "lrs-in0.ine"},
+    {"In3", "lrs-in3.ine"},
+    {"Mp5H", "lrs-mp5.ine"},
+    {"Tsp5", "lrs-tsp5.ine"},
+    {"Trunc7", "lrs-trunc7.ine"},
+    {"Metric40_11", "lrs-metric40_11.ine"},
+    {"Ccc4", "cdd-ccc4.ext"},
+    {"Ccc5", "cdd-ccc5.ext"},
+    {"Ccp4", "cdd-ccp4.ext"},
+    {"Ccp5", "cdd-ccp5.ext"},
+    {"Ccc6", "cdd-ccc6.ext"},
+    {"Ccp6", "cdd-ccp6.ext"},
+    {"Cyclic10_4", "cdd-cyclic10-4.ext"},
+    {"Irbox20_4", "cdd-irbox20-4.ext"},
+    {"Reg24_5", "cdd-reg24-5.ext"},
+    {"Cp4", "lrs-cp4.ext"},
+    {"Cp5", "lrs-cp5.ext"},
+    {"Mp5V", "lrs-mp5.ext"},
+    {"CubeV", "lrs-cube.ext"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Peers, RealProblem, ::testing::ValuesIn(real_cases), case_name());
+
+}  // namespace

@@ -19,6 +19,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace vorlith {
 
 std::size_t bit_count(const std::uint32_t* set, std::size_t nbits)
@@ -89,9 +93,16 @@ public:
             }
             ++k;
         }
+        // Word k of every ray side by side, so that one vector load reads
+        // the same word of several rays.
+        supports_by_word_.resize(words_ * n_);
+        for (std::size_t r = 0; r < n_; ++r)
+            for (std::size_t w = 0; w < words_; ++w)
+                supports_by_word_[w * n_ + r] = supports_[r * words_ + w];
     }
 
     std::size_t size() const { return n_; }
+    const std::uint32_t* supports_by_word() const { return supports_by_word_.data(); }
     ray* ray_at(std::size_t k) const { return rays_[k]; }
 
     // The pair may be skipped: no later inequality puts its rays strictly
@@ -179,6 +190,7 @@ private:
     int filter_by_next_;
     std::vector<signed char> signs_;
     std::vector<std::uint32_t> supports_;
+    std::vector<std::uint32_t> supports_by_word_;
     std::vector<ray*> rays_;
     std::vector<std::uint32_t> union_;
 };
@@ -235,7 +247,7 @@ struct candidate_list {
 #if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
 __attribute__((target_clones("popcnt", "default")))
 #endif
-void find_candidates(const std::uint32_t* supports, std::size_t words, std::size_t n,
+void find_candidates_portable(const std::uint32_t* supports, std::size_t words, std::size_t n,
                      std::size_t i, std::size_t bound, candidate_list& candidates)
 {
     candidates.clear();
@@ -261,6 +273,79 @@ void find_candidates(const std::uint32_t* supports, std::size_t words, std::size
     }
 }
 
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+#define VORLITH_HAVE_AVX2_CANDIDATES 1
+// The same candidates eight rays at a time: the population count of each
+// 32-bit lane is summed from a nibble table, then compared with the bound.
+__attribute__((target("avx2"))) void
+find_candidates_avx2(const std::uint32_t* supports, const std::uint32_t* by_word,
+                     std::size_t words, std::size_t n, std::size_t i, std::size_t bound,
+                     candidate_list& candidates)
+{
+    candidates.clear();
+    const std::uint32_t* si = supports + i * words;
+    const __m256i nibble_counts = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
+                                                   0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
+    const __m256i low_nibbles = _mm256_set1_epi8(0x0f);
+    const __m256i ones8 = _mm256_set1_epi8(1);
+    const __m256i ones16 = _mm256_set1_epi16(1);
+    const __m256i limit = _mm256_set1_epi32(static_cast<int>(bound));
+    alignas(32) std::uint32_t lane_counts[8];
+    std::size_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        __m256i total = _mm256_setzero_si256();
+        for (std::size_t w = 0; w < words; ++w) {
+            const __m256i theirs =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(by_word + w * n + j));
+            const __m256i united =
+                _mm256_or_si256(theirs, _mm256_set1_epi32(static_cast<int>(si[w])));
+            const __m256i lo = _mm256_and_si256(united, low_nibbles);
+            const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(united, 4), low_nibbles);
+            const __m256i bytes = _mm256_add_epi8(_mm256_shuffle_epi8(nibble_counts, lo),
+                                                  _mm256_shuffle_epi8(nibble_counts, hi));
+            total = _mm256_add_epi32(
+                total, _mm256_madd_epi16(_mm256_maddubs_epi16(bytes, ones8), ones16));
+        }
+        const __m256i over = _mm256_cmpgt_epi32(total, limit);
+        auto within = static_cast<unsigned>(~_mm256_movemask_ps(_mm256_castsi256_ps(over))) & 0xffu;
+        if (within == 0)
+            continue;
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lane_counts), total);
+        while (within != 0) {
+            const auto lane = static_cast<unsigned>(__builtin_ctz(within));
+            within &= within - 1;
+            const std::size_t ray_number = j + lane;
+            if (ray_number != i)
+                candidates.add(ray_number, lane_counts[lane]);
+        }
+    }
+    for (; j < n; ++j) {
+        if (j == i)
+            continue;
+        std::size_t united = 0;
+        for (std::size_t w = 0; w < words; ++w)
+            united += static_cast<std::size_t>(__builtin_popcount(si[w] | by_word[w * n + j]));
+        if (united <= bound)
+            candidates.add(j, united);
+    }
+}
+#endif
+
+void find_candidates(const adjacency_tables& tables, std::size_t i, std::size_t bound,
+                     candidate_list& candidates)
+{
+#ifdef VORLITH_HAVE_AVX2_CANDIDATES
+    static const bool has_avx2 = __builtin_cpu_supports("avx2") != 0;
+    if (has_avx2) {
+        find_candidates_avx2(tables.supports(), tables.supports_by_word(), tables.words(),
+                             tables.size(), i, bound, candidates);
+        return;
+    }
+#endif
+    find_candidates_portable(tables.supports(), tables.words(), tables.size(), i, bound,
+                             candidates);
+}
+
 // The edges from ray i to higher-numbered rays, in increasing order of the
 // partner, appended to found as pairs (i, f).
 //
@@ -276,7 +361,7 @@ void scan_ray(const adjacency_tables& tables, std::size_t i, std::size_t bound, 
     // A union is never smaller than support(i): then ray i has no candidate.
     if (bit_count(tables.supports() + i * tables.words(), tables.last() + 1) > bound)
         return;
-    find_candidates(tables.supports(), tables.words(), tables.size(), i, bound, candidates);
+    find_candidates(tables, i, bound, candidates);
     candidates.sort_by_union(bound);
     const std::size_t none = tables.size();
     std::size_t blocker = none;

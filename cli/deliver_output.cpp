@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -40,16 +41,31 @@ mode_t new_file_mode()
     return static_cast<mode_t>(0666 & ~mask);
 }
 
-}  // namespace
-
-void write_file_atomically(const std::string& path, std::string_view text)
+void write_in_place(const std::string& path, std::string_view text)
 {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw output_error(describe("cannot write '" + path + "'", errno));
+    int error = 0;
+    bool ok = write_all(fd, text, error);
+    if (::close(fd) != 0 && ok) {
+        error = errno;
+        ok = false;
+    }
+    if (!ok)
+        throw output_error(describe("cannot write '" + path + "'", error));
+}
+
+// Writes a new file beside target and renames it to target; path names the
+// output in messages.
+void replace_file(const std::string& path, const std::string& target, std::string_view text)
+{
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     if (base.empty())
         throw output_error("cannot write '" + path + "': not a file name");
-    std::string pattern = folder + (slash == std::string::npos ? "/." : ".") + base + ".XXXXXX";
+    const std::string pattern = folder + "." + base + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
 
@@ -70,7 +86,7 @@ void write_file_atomically(const std::string& path, std::string_view text)
         error = errno;
         ok = false;
     }
-    if (ok && std::rename(name.data(), path.c_str()) != 0) {
+    if (ok && std::rename(name.data(), target.c_str()) != 0) {
         error = errno;
         ok = false;
     }
@@ -78,6 +94,29 @@ void write_file_atomically(const std::string& path, std::string_view text)
         ::unlink(name.data());
         throw output_error(describe("cannot write '" + path + "'", error));
     }
+}
+
+}  // namespace
+
+void write_file_atomically(const std::string& path, std::string_view text)
+{
+    struct stat status {};
+    std::string target = path;
+    if (::stat(path.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            throw output_error("cannot write '" + path + "': it is a folder");
+        if (!S_ISREG(status.st_mode)) {
+            // A device or a pipe cannot be replaced, only written to.
+            write_in_place(path, text);
+            return;
+        }
+        // Through a symbolic link, replace the file it points to and keep the link.
+        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+    replace_file(path, target, text);
 }
 
 void write_standard_output(std::string_view text)

@@ -16,7 +16,9 @@ public:
 
 /// Writes text to a new file beside path and renames it to path, so that path
 /// holds either its old contents or all of text, never a part. The file gets
-/// the permissions a new file of the process would get.
+/// the permissions a new file of the process would get. A symbolic link stays
+/// and its file is replaced; a device or a pipe (/dev/null, a FIFO) is written
+/// to directly, since renaming onto it would replace the device itself.
 void write_file_atomically(const std::string& path, std::string_view text);
 
 /// Writes text to standard output and flushes it.

@@ -131,6 +131,39 @@ def _close(a, b, tol):
     return all(abs(x - y) <= tol * max(1.0, abs(x), abs(y)) for x, y in zip(a, b))
 
 
+def _key(row):
+    return tuple(round(x, 5) + 0.0 for x in row)
+
+
+def _match(left, right, tol):
+    """Pairs rows of left with rows of right that are close; returns the rows of
+    each side left over. Rows are first paired by a rounded key, so that large
+    sets take linear time; the few that a rounding boundary splits are paired
+    one by one."""
+    buckets = {}
+    for row in right:
+        buckets.setdefault(_key(row), []).append(row)
+    rest = []
+    for row in left:
+        bucket = buckets.get(_key(row))
+        if bucket and _close(row, bucket[-1], tol):
+            bucket.pop()
+        else:
+            rest.append(row)
+    unmatched = [row for bucket in buckets.values() for row in bucket]
+    if len(rest) * len(unmatched) > 10 ** 7:
+        return rest, unmatched  # too far apart to be worth pairing one by one
+    extra = []
+    for row in rest:
+        for k, candidate in enumerate(unmatched):
+            if _close(row, candidate, tol):
+                del unmatched[k]
+                break
+        else:
+            extra.append(row)
+    return extra, unmatched
+
+
 def same_span(a, b, tol=1e-7):
     """Whether the rows of a and of b span the same space."""
     ba = orthonormal_basis(a)
@@ -156,17 +189,7 @@ def differences(ours, theirs, tol=1e-6):
     if not same_span(ours.lineality, theirs.lineality):
         problems.append("lineality spaces differ: %s vs %s" % (ours.lineality, theirs.lineality))
         return problems
-    left = canonical_rows(ours)
-    right = canonical_rows(theirs)
-    unmatched = list(right)
-    extra = []
-    for row in left:
-        for k, candidate in enumerate(unmatched):
-            if _close(row, candidate, tol):
-                del unmatched[k]
-                break
-        else:
-            extra.append(row)
+    extra, unmatched = _match(canonical_rows(ours), canonical_rows(theirs), tol)
     for row in extra:
         problems.append("unexpected row %s" % row)
     for row in unmatched:
@@ -177,12 +200,5 @@ def differences(ours, theirs, tol=1e-6):
 def counts_of_matches(ours, theirs, tol=1e-6):
     """(matched, extra, missing) row counts after canonical scaling."""
     left = canonical_rows(ours)
-    unmatched = canonical_rows(theirs)
-    matched = 0
-    for row in left:
-        for k, candidate in enumerate(unmatched):
-            if _close(row, candidate, tol):
-                del unmatched[k]
-                matched += 1
-                break
-    return matched, len(left) - matched, len(unmatched)
+    extra, unmatched = _match(left, canonical_rows(theirs), tol)
+    return len(left) - len(extra), len(extra), len(unmatched)

@@ -5,9 +5,12 @@ Expected answers come from expected/, computed once by an exact peer."""
 
 import json
 import os
+import resource
+import stat
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -334,6 +337,60 @@ class OutputFiles(unittest.TestCase):
             subprocess.run([VORLITH, "-o", "cube.ext", data("cube.ine")], cwd=folder,
                            check=True, timeout=60)
             self.assertEqual(os.listdir(folder), ["cube.ext"])
+
+
+    def test_devices_and_pipes_are_written_to_not_replaced(self):
+        with tempfile.TemporaryDirectory() as folder:
+            pipe = os.path.join(folder, "pipe")
+            os.mkfifo(pipe)
+            received = []
+            reader = threading.Thread(target=lambda: received.append(open(pipe).read()))
+            reader.start()
+            solve(["-o", pipe, data("cube.ine")])
+            reader.join(timeout=60)
+            self.assertTrue(stat.S_ISFIFO(os.stat(pipe).st_mode))
+            ours = polyhedra.parse_cdd(received[0])
+            self.assertEqual(polyhedra.differences(ours, expected("cube.ine")), [])
+
+    def test_a_symbolic_link_stays_and_its_file_is_replaced(self):
+        with tempfile.TemporaryDirectory() as folder:
+            real = os.path.join(folder, "real.ext")
+            link = os.path.join(folder, "link.ext")
+            with open(real, "w") as f:
+                f.write("old contents\n")
+            os.symlink("real.ext", link)
+            solve(["-o", link, data("cube.ine")])
+            self.assertTrue(os.path.islink(link))
+            with open(real) as f:
+                ours = polyhedra.parse_cdd(f.read())
+            self.assertEqual(polyhedra.differences(ours, expected("cube.ine")), [])
+            self.assertEqual(sorted(os.listdir(folder)), ["link.ext", "real.ext"])
+
+
+def cube_text(d):
+    rows = []
+    for j in range(d):
+        for sign in (1, -1):
+            row = [0] * (d + 1)
+            row[0], row[1 + j] = 1, -sign
+            rows.append(" ".join(map(str, row)))
+    return "H-representation\nbegin\n%d %d integer\n%s\nend\n" % (2 * d, d + 1, "\n".join(rows))
+
+
+class OutOfMemory(unittest.TestCase):
+    """Run without sanitizers: they reserve more address space than the limit."""
+
+    def test_exhausted_memory_is_reported_and_leaves_no_output(self):
+        with tempfile.TemporaryDirectory() as folder:
+            target = os.path.join(folder, "cube16.ext")
+            limit = 50 * 1024 * 1024
+            result = subprocess.run(
+                [VORLITH, "-o", target, "-"], input=cube_text(16), capture_output=True,
+                text=True, timeout=120,
+                preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+            self.assertEqual(result.returncode, 3, result.stderr)
+            self.assertEqual(result.stderr, "vorlith: out of memory\n")
+            self.assertEqual(os.listdir(folder), [])
 
 
 class Json(unittest.TestCase):

@@ -202,9 +202,10 @@ struct candidate_list {
     std::vector<std::size_t> union_sizes;
     std::vector<std::size_t> by_union;
     std::vector<std::size_t> size_of_ray;  // indexed by ray number; valid for candidates
+    std::vector<char> split_later;         // indexed by ray number; valid for partners above
     std::vector<std::size_t> bucket_start;
 
-    explicit candidate_list(std::size_t n) : size_of_ray(n)
+    explicit candidate_list(std::size_t n) : size_of_ray(n), split_later(n)
     {
         rays.reserve(n);
         union_sizes.reserve(n);
@@ -225,6 +226,8 @@ struct candidate_list {
     }
 
     std::size_t union_of(std::size_t ray_number) const { return size_of_ray[ray_number]; }
+    void mark_split(std::size_t ray_number, bool split) { split_later[ray_number] = split; }
+    bool is_split(std::size_t ray_number) const { return split_later[ray_number] != 0; }
 
     // A stable counting sort: sizes run from 0 to bound.
     void sort_by_union(std::size_t bound)
@@ -247,21 +250,21 @@ struct candidate_list {
 #if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
 __attribute__((target_clones("popcnt", "default")))
 #endif
-void find_candidates_portable(const std::uint32_t* supports, std::size_t words, std::size_t n,
-                     std::size_t i, std::size_t bound, candidate_list& candidates)
+void find_candidates_portable(const std::uint32_t* supports, std::size_t words, std::size_t from,
+                              std::size_t to, std::size_t i, std::size_t bound,
+                              candidate_list& candidates)
 {
-    candidates.clear();
     const std::uint32_t* si = supports + i * words;
     if (words == 1) {
         const std::uint32_t s = si[0];
-        for (std::size_t j = 0; j < n; ++j) {
+        for (std::size_t j = from; j < to; ++j) {
             const auto united = static_cast<std::size_t>(__builtin_popcount(s | supports[j]));
             if (j != i && united <= bound)
                 candidates.add(j, united);
         }
         return;
     }
-    for (std::size_t j = 0; j < n; ++j) {
+    for (std::size_t j = from; j < to; ++j) {
         if (j == i)
             continue;
         const std::uint32_t* sj = supports + j * words;
@@ -279,10 +282,9 @@ void find_candidates_portable(const std::uint32_t* supports, std::size_t words, 
 // 32-bit lane is summed from a nibble table, then compared with the bound.
 __attribute__((target("avx2"))) void
 find_candidates_avx2(const std::uint32_t* supports, const std::uint32_t* by_word,
-                     std::size_t words, std::size_t n, std::size_t i, std::size_t bound,
-                     candidate_list& candidates)
+                     std::size_t words, std::size_t n, std::size_t from, std::size_t to,
+                     std::size_t i, std::size_t bound, candidate_list& candidates)
 {
-    candidates.clear();
     const std::uint32_t* si = supports + i * words;
     const __m256i nibble_counts = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
                                                    0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
@@ -291,8 +293,8 @@ find_candidates_avx2(const std::uint32_t* supports, const std::uint32_t* by_word
     const __m256i ones16 = _mm256_set1_epi16(1);
     const __m256i limit = _mm256_set1_epi32(static_cast<int>(bound));
     alignas(32) std::uint32_t lane_counts[8];
-    std::size_t j = 0;
-    for (; j + 8 <= n; j += 8) {
+    std::size_t j = from;
+    for (; j + 8 <= to; j += 8) {
         __m256i total = _mm256_setzero_si256();
         for (std::size_t w = 0; w < words; ++w) {
             const __m256i theirs =
@@ -319,7 +321,7 @@ find_candidates_avx2(const std::uint32_t* supports, const std::uint32_t* by_word
                 candidates.add(ray_number, lane_counts[lane]);
         }
     }
-    for (; j < n; ++j) {
+    for (; j < to; ++j) {
         if (j == i)
             continue;
         std::size_t united = 0;
@@ -331,19 +333,19 @@ find_candidates_avx2(const std::uint32_t* supports, const std::uint32_t* by_word
 }
 #endif
 
-void find_candidates(const adjacency_tables& tables, std::size_t i, std::size_t bound,
-                     candidate_list& candidates)
+// Appends the candidates of ray i among the rays numbered from .. to-1.
+void find_candidates(const adjacency_tables& tables, std::size_t from, std::size_t to,
+                     std::size_t i, std::size_t bound, candidate_list& candidates)
 {
 #ifdef VORLITH_HAVE_AVX2_CANDIDATES
     static const bool has_avx2 = __builtin_cpu_supports("avx2") != 0;
     if (has_avx2) {
         find_candidates_avx2(tables.supports(), tables.supports_by_word(), tables.words(),
-                             tables.size(), i, bound, candidates);
+                             tables.size(), from, to, i, bound, candidates);
         return;
     }
 #endif
-    find_candidates_portable(tables.supports(), tables.words(), tables.size(), i, bound,
-                             candidates);
+    find_candidates_portable(tables.supports(), tables.words(), from, to, i, bound, candidates);
 }
 
 // The edges from ray i to higher-numbered rays, in increasing order of the
@@ -361,7 +363,21 @@ void scan_ray(const adjacency_tables& tables, std::size_t i, std::size_t bound, 
     // A union is never smaller than support(i): then ray i has no candidate.
     if (bit_count(tables.supports() + i * tables.words(), tables.last() + 1) > bound)
         return;
-    find_candidates(tables, i, bound, candidates);
+    // The partners above i first: when the look-ahead filter leaves none of
+    // them, the rays below i (needed only to refute pairs) are not looked at.
+    candidates.clear();
+    find_candidates(tables, i + 1, tables.size(), i, bound, candidates);
+    if (filter_edges != 0) {
+        bool any = false;
+        for (const std::size_t f : candidates.rays) {
+            const bool split = !tables.no_later_split(i, f);
+            candidates.mark_split(f, split);
+            any = any || split;
+        }
+        if (!any)
+            return;
+    }
+    find_candidates(tables, 0, i, i, bound, candidates);
     candidates.sort_by_union(bound);
     const std::size_t none = tables.size();
     std::size_t blocker = none;
@@ -370,7 +386,7 @@ void scan_ray(const adjacency_tables& tables, std::size_t i, std::size_t bound, 
         const std::size_t f = candidates.rays[c];
         if (!(i < f))
             continue;
-        if (filter_edges != 0 && tables.no_later_split(i, f))
+        if (filter_edges != 0 && !candidates.is_split(f))
             continue;
         tables.unite_into(i, f, united.data());
         if (blocker != none && blocker != f && tables.is_within(blocker, united.data()))

@@ -89,7 +89,9 @@ io::output_block make_output_block(const io::problem& input, const cone_system& 
     }
     case io::representation::v:
         block.kind = io::representation::h;
-        block.comment = "facets";
+        // No generator at all: the equations that come out, 1 = 0 among them, hold nowhere.
+        block.empty = input.nrows == 0;
+        block.comment = block.empty ? "the polyhedron is empty" : "facets";
         for (std::size_t k = 0; k < p; ++k)
             builder.add_row(k, leading_factor(solution.rays.row_data(k), n, eps), false, 0.0);
         break;

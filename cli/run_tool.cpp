@@ -137,10 +137,6 @@ int run_tool(const tool_options& options)
 
     if (block.empty && !options.quiet)
         std::cerr << "vorlith: " << input.source << ": the polyhedron is empty\n";
-    if (options.stats && !options.quiet && options.format != output_format::json)
-        std::cerr << "vorlith: " << solution.stats.rays_constructed << " rays and "
-                  << solution.stats.edges_constructed << " edges constructed in "
-                  << solution.stats.seconds << " s\n";
 
     const std::string text = render(block, options.format);
     if (options.output.empty())

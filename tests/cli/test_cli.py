@@ -118,6 +118,13 @@ class SpecialPolyhedra(unittest.TestCase):
         self.assertIn("empty", result.stdout.splitlines()[0])
         self.assertIn("the polyhedron is empty", result.stderr)
         self.assertEqual(solve(["--quiet", data("inf.ine")]).stderr, "")
+        # No generators at all: equations that nothing satisfies, 1 = 0 among them.
+        none = solve(["--format", "json", "-"], stdin="V-representation\nbegin\n0 3 integer\nend\n")
+        document = json.loads(none.stdout)
+        self.assertTrue(document["empty"])
+        self.assertEqual(document["rays"], [])
+        self.assertTrue(polyhedra.same_span(document["lineality"], [[1, 0, 0], [0, 1, 0], [0, 0, 1]]))
+        self.assertIn("the polyhedron is empty", none.stderr)
 
     def test_unbounded_with_a_line(self):
         # sampleh3: {x : x1 + x2 >= 0, x2 >= 0}, x3 free: the origin, two rays, a line.

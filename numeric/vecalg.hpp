@@ -47,6 +47,25 @@ vector<T> operator*(const vector<T>& a, const T& s)
     return res;
 }
 
+/// a * s + b * t in one pass, element for element the same doubles as the
+/// two multiples and their sum, without the two intermediate vectors.
+template <class T>
+vector<T> combination(const vector<T>& a, const T& s, const vector<T>& b, const T& t)
+{
+    MORAVEX_ASSERT(a.size() == b.size());
+    const std::size_t n = a.size();
+    vector<T> res(n);
+    const T* pa = a.data();
+    const T* pb = b.data();
+    T* out = res.mutable_data();
+    for (std::size_t k = 0; k < n; ++k) {
+        const T left = pa[k] * s;
+        const T right = pb[k] * t;
+        out[k] = left + right;
+    }
+    return res;
+}
+
 /// Divides every element by s; s is read anew for each element, so it must not alias v.
 template <class T>
 vector<T>& operator/=(vector<T>& v, const T& s)

@@ -113,8 +113,10 @@ std::size_t scan_edges(const iteration_context& it, edge_list& edges, ray_lists&
         if ((x < -eps && y > eps) || (x > eps && y < -eps)) {
             const double ax = std::fabs(x);
             const double ay = std::fabs(y);
-            Moravex::vector<double> coords = e->first->coords * ay + e->second->coords * ax;
-            Moravex::vector<double> values = e->first->values * ay + e->second->values * ax;
+            Moravex::vector<double> coords =
+                Moravex::combination(e->first->coords, ay, e->second->coords, ax);
+            Moravex::vector<double> values =
+                Moravex::combination(e->first->values, ay, e->second->values, ax);
             normalize_ray(coords, values, eps);
             ray* fresh = ray_lists::append(lists.on_hyperplane, coords, values);
             if (x < -eps)

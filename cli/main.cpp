@@ -29,6 +29,9 @@ int main(int argc, char** argv)
     } catch (const usage_error& error) {
         std::cerr << "vorlith: " << error.what() << "\nTry 'vorlith --help' for more information.\n";
         return 2;
+    } catch (const open_error& error) {
+        std::cerr << "vorlith: " << error.what() << '\n';
+        return 2;
     } catch (const vorlith::io::input_error& error) {
         std::cerr << error.what() << '\n';
         return 2;

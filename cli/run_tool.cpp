@@ -29,7 +29,7 @@ io::problem read_input(const std::string& path, io::format_choice choice)
         return io::read_problem(std::cin, "<stdin>", choice);
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw usage_error("cannot open '" + path + "': " + std::strerror(errno));
+        throw open_error("cannot open '" + path + "': " + std::strerror(errno));
     return io::read_problem(in, path, choice);
 }
 

@@ -7,7 +7,7 @@
 namespace vorlith::cli {
 
 /// Carries out options and returns the exit status of a successful run (0).
-/// Failures are thrown: io::input_error and usage_error (status 2),
+/// Failures are thrown: io::input_error, usage_error and open_error (status 2),
 /// output_error (status 1), std::bad_alloc (status 3).
 int run_tool(const tool_options& options);
 

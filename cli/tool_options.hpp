@@ -16,6 +16,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// An input file that cannot be opened or read; the tool exits with status 2.
+class open_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 enum class output_format { automatic, cdd, plain, json };
 
 /// Everything the command line says, with the tool's defaults.

@@ -275,8 +275,10 @@ class Errors(unittest.TestCase):
                 self.assertEqual(result.returncode, status, result.stderr)
                 self.assertIn(fragment, result.stderr)
                 self.assertEqual(result.stdout, "")
-                if status == 2 and "needs" in fragment or "option" in fragment:
-                    self.assertIn("--help", result.stderr)
+                # Only a bad command line points to --help.
+                file_error = "<stdin>:" in result.stderr or fragment.startswith("cannot")
+                self.assertEqual("Try 'vorlith --help'" in result.stderr, not file_error,
+                                 result.stderr)
 
     def test_a_file_error_names_the_file(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -261,7 +261,7 @@ ERROR_CASES = [
     (["a.ine", "b.ine"], "", "one input FILE only", 2),
     (["--format", "cdd", "-"], EXAMPLE_CONE, "--format cdd needs an H- or V-representation", 2),
     (["--eqs", "x.txt", "-"], "begin\n1 2 integer\n1 0\nend\n", "--eqs applies to plain", 2),
-    (["--eqs", "-", "-"], "", "cannot both be standard input", 2),
+    (["--eqs", "-", "-"], "", "--eqs and the input cannot both be standard input", 2),
     (["-o", "no-such-folder/out.ext", "-"], "begin\n1 2 integer\n1 0\nend\n",
      "cannot write 'no-such-folder/out.ext'", 1),
 ]

@@ -23,7 +23,8 @@ DESCRIPTION
         message on standard error; the exit status is still 0.
     V-representation (points (1, v), rays (0, r), 'linearity' rows are lines):
         writes the H-representation: the facets, and the equations of the
-        affine hull as 'linearity' rows.
+        affine hull as 'linearity' rows. Rays and lines without any point
+        stand for a cone with its apex at the origin.
     plain matrix (rows of numbers, '#' or '*' starts a comment): writes the
         extreme rays and a lineality basis of the cone {x : A x >= 0}, with the
         equations of --eqs FILE added.

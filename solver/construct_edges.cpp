@@ -240,7 +240,21 @@ struct candidate_list {
         by_union.resize(rays.size());
         for (std::size_t c = 0; c < rays.size(); ++c)
             by_union[bucket_start[union_sizes[c]]++] = rays[c];
+        // bucket_start[s] now ends the rays of union size s.
     }
+
+    /// The number of leading entries of by_union whose union size is at most size.
+    std::size_t count_up_to(std::size_t size) const { return bucket_start[size]; }
+
+    /// Single-word supports of by_union, in its order, for the containment scan.
+    void gather_supports(const std::uint32_t* supports)
+    {
+        sorted_supports.resize(by_union.size());
+        for (std::size_t c = 0; c < by_union.size(); ++c)
+            sorted_supports[c] = supports[by_union[c]];
+    }
+
+    std::vector<std::uint32_t> sorted_supports;
 };
 
 // The candidates of ray i: every other ray whose support united with i's
@@ -348,6 +362,43 @@ void find_candidates(const adjacency_tables& tables, std::size_t from, std::size
     find_candidates_portable(tables.supports(), tables.words(), from, to, i, bound, candidates);
 }
 
+// The first of the leading end entries of by_union, other than f, whose
+// support lies in the single-word set; end when there is none. Eight
+// entries are tested without a branch, so that the compiler can vectorise.
+std::size_t first_within_one_word(const candidate_list& candidates, std::size_t end,
+                                  std::uint32_t set, std::size_t f)
+{
+    const std::uint32_t outside = ~set;
+    const std::uint32_t* supports = candidates.sorted_supports.data();
+    std::size_t c = 0;
+    for (; c + 8 <= end; c += 8) {
+        unsigned hits = 0;
+        for (unsigned k = 0; k < 8; ++k)
+            hits |= static_cast<unsigned>((supports[c + k] & outside) == 0) << k;
+        while (hits != 0) {
+            const auto k = static_cast<unsigned>(__builtin_ctz(hits));
+            hits &= hits - 1;
+            if (candidates.by_union[c + k] != f)
+                return c + k;
+        }
+    }
+    for (; c < end; ++c)
+        if ((supports[c] & outside) == 0 && candidates.by_union[c] != f)
+            return c;
+    return end;
+}
+
+std::size_t first_within(const adjacency_tables& tables, const candidate_list& candidates,
+                         std::size_t end, const std::vector<std::uint32_t>& set, std::size_t f)
+{
+    for (std::size_t c = 0; c < end; ++c) {
+        const std::size_t g = candidates.by_union[c];
+        if (g != f && tables.is_within(g, set.data()))
+            return c;
+    }
+    return end;
+}
+
 // The edges from ray i to higher-numbered rays, in increasing order of the
 // partner, appended to found as pairs (i, f).
 //
@@ -379,6 +430,9 @@ void scan_ray(const adjacency_tables& tables, std::size_t i, std::size_t bound, 
     }
     find_candidates(tables, 0, i, i, bound, candidates);
     candidates.sort_by_union(bound);
+    const bool single_word = tables.words() == 1;
+    if (single_word)
+        candidates.gather_supports(tables.supports());
     const std::size_t none = tables.size();
     std::size_t blocker = none;
     const std::size_t count = candidates.rays.size();
@@ -392,16 +446,12 @@ void scan_ray(const adjacency_tables& tables, std::size_t i, std::size_t bound, 
         if (blocker != none && blocker != f && tables.is_within(blocker, united.data()))
             continue;
         const std::size_t limit = candidates.union_sizes[c];
-        bool adjacent = true;
-        for (const std::size_t g : candidates.by_union) {
-            if (candidates.union_of(g) > limit)
-                break;
-            if (g != f && tables.is_within(g, united.data())) {
-                adjacent = false;
-                blocker = g;
-                break;
-            }
-        }
+        const std::size_t end = candidates.count_up_to(limit);
+        const std::size_t refuter = single_word ? first_within_one_word(candidates, end, united[0], f)
+                                                : first_within(tables, candidates, end, united, f);
+        const bool adjacent = refuter == end;
+        if (!adjacent)
+            blocker = candidates.by_union[refuter];
         if (adjacent)
             found.emplace_back(i, f);
     }

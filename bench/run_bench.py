@@ -235,7 +235,8 @@ class Runner:
                 if res.status == "error":
                     rec.status = "error"
                     rec.times = [res.wall]
-                    rec.detail = f"exit {res.returncode}: {res.stderr_tail.strip()[-200:]}"
+                    said = res.stderr_tail.strip()[-200:].replace(self.workdir + os.sep, "")
+                    rec.detail = f"exit {res.returncode}: {said}"
                     active.remove(t)
                     continue
                 first = not rec.times
@@ -256,7 +257,7 @@ class Runner:
             rec = recs[name]
             if out.answer is None:
                 rec.status = "bad-output"
-                rec.detail = out.error
+                rec.detail = out.error.replace(self.workdir + os.sep, "")
                 continue
             rec.count = out.answer.count
             rec.lineality = out.answer.lineality
@@ -371,6 +372,9 @@ def write_reports(args, problems, records, tool_list, meta):
               f"median of up to {args.repeats} runs for runs under {args.short:g} s. "
               f"Times in seconds (wall clock); T/O = timed out, skip = skipped after a timeout on a "
               f"smaller member of its family, err = failed, bad = unreadable output, – = not run.")
+    if meta.get("reused"):
+        md.append("")
+        md.append(f"The {meta['reused']}; their answers were checked in that run.")
     md.append("")
     md.append("## Times (median, s)")
     md.append("")
@@ -578,6 +582,8 @@ def parse_args(argv):
     ap.add_argument("--keep", action="store_true", help="keep the work folder with every output")
     ap.add_argument("--smoke", action="store_true",
                     help="small problems, one run, agreement only; exit 1 when vorlith disagrees")
+    ap.add_argument("--reuse", metavar="JSON",
+                    help="take the figures of the tools not given in --tools from an earlier run's JSON file")
     ap.add_argument("--list", action="store_true", help="print the suite and exit")
     args = ap.parse_args(argv)
     if args.smoke:
@@ -589,6 +595,20 @@ def parse_args(argv):
     if not args.vorlith:
         args.vorlith = os.path.join(args.build, "cli", "vorlith")
     return args
+
+
+def reused_records(path, fresh_tools, problem_names):
+    """The records of an earlier run's JSON file for the tools not run now."""
+    with open(path) as f:
+        rows = json.load(f)["results"]
+    out = []
+    for row in rows:
+        if row["tool"] in fresh_tools or row["problem"] not in problem_names:
+            continue
+        out.append(Record(row["problem"], row["tool"], row["status"], list(row["times_s"]),
+                          row["maxrss_kb"], row["count"], row["lineality"], row["edges"],
+                          row["agreement"], row["edge_agreement"], row["detail"]))
+    return out
 
 
 def judge_self_test():
@@ -640,13 +660,21 @@ def main(argv=None):
             futures = [pool.submit(runner.run_group, g, i) for i, g in enumerate(groups)]
             for f in futures:
                 records.extend(f.result())
+        report_tools = tool_list
+        if args.reuse:
+            kept = reused_records(args.reuse, {t.name for t in tool_list}, {p.name for p in problems})
+            records.extend(kept)
+            have = {r.tool for r in records}
+            report_tools = [t for t in tools.tool_set(vorlith_bin, ppl_bin) if t.name in have]
         meta = {
             "date": datetime.datetime.now().strftime("%Y-%m-%d %H:%M"),
             "machine": f"{platform.machine()}, {os.cpu_count()} cores, {args.jobs} problem(s) at once",
             "timeout_s": args.timeout, "repeats": args.repeats, "short_s": args.short,
             "smoke": args.smoke,
         }
-        stem = write_reports(args, problems, records, tool_list, meta)
+        if args.reuse:
+            meta["reused"] = f"figures of {', '.join(sorted({r.tool for r in kept}))} from an earlier run"
+        stem = write_reports(args, problems, records, report_tools, meta)
         print(f"bench: wrote {stem}.md, .csv, .json, .png")
     finally:
         if args.keep:

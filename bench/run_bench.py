@@ -408,6 +408,24 @@ def write_reports(args, problems, records, tool_list, meta):
     md.append("| **geometric mean** | " + " | ".join(
         (f"**{statistics.geometric_mean(v):.2g}** ({len(v)})" if v else "–") for v in geo.values()) + " |")
     md.append("")
+    losses = []
+    for p in problems:
+        worse = []
+        for n in peers:
+            mine, peer = by.get((p.name, tools.PAIRING[n])), by.get((p.name, n))
+            if not (mine and peer) or peer.status != "ok" or mine.status not in ("ok", "timeout", "skipped"):
+                continue
+            mine_time = mine.median if mine.status == "ok" else args.timeout
+            ratio = mine_time / peer.median
+            # Below a tenth of a second the start-up of the processes decides.
+            if ratio > 1.5 and mine_time >= 0.1 and peer.agreement in ("ok", "reference"):
+                worse.append(f"{n} {'>' if mine.status != 'ok' else ''}{ratio:.2g}×")
+        if worse:
+            losses.append(f"- {p.name}: " + ", ".join(worse))
+    md.append("### Where vorlith takes over 0.1 s and 1.5 times as long as a peer with a correct answer")
+    md.append("")
+    md.extend(losses or ["Nowhere."])
+    md.append("")
     md.append("## Answers")
     md.append("")
     md.append("Number of rays or facets (lineality in brackets when not 0; edges after a slash), "

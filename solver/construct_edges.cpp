@@ -93,6 +93,7 @@ public:
             }
             ++k;
         }
+        summarise_later_columns();
         // Word k of every ray side by side, so that one vector load reads
         // the same word of several rays.
         supports_by_word_.resize(words_ * n_);
@@ -101,30 +102,63 @@ public:
                 supports_by_word_[w * n_ + r] = supports_[r * words_ + w];
     }
 
+    void summarise_later_columns()
+    {
+        const std::size_t later = w_ - last_ - 1;
+        if (filter_by_next_ != 0) {
+            first_negative_.assign(n_, w_);
+            for (std::size_t k = 0; k < n_; ++k) {
+                const signed char* row = &signs_[k * w_];
+                for (std::size_t p = last_ + 1; p < w_; ++p)
+                    if (row[p] < 0) {
+                        first_negative_[k] = p;
+                        break;
+                    }
+            }
+            return;
+        }
+        later_words_ = (later + 31) / 32;
+        later_positive_.assign(n_ * later_words_, 0);
+        later_negative_.assign(n_ * later_words_, 0);
+        for (std::size_t k = 0; k < n_; ++k) {
+            const signed char* row = &signs_[k * w_];
+            for (std::size_t q = 0; q < later; ++q) {
+                const signed char sign = row[last_ + 1 + q];
+                const std::uint32_t bit = std::uint32_t{1} << (q % 32);
+                if (sign > 0)
+                    later_positive_[k * later_words_ + q / 32] |= bit;
+                else if (sign < 0)
+                    later_negative_[k * later_words_ + q / 32] |= bit;
+            }
+        }
+    }
+
     std::size_t size() const { return n_; }
     const std::uint32_t* supports_by_word() const { return supports_by_word_.data(); }
     ray* ray_at(std::size_t k) const { return rays_[k]; }
 
     // The pair may be skipped: no later inequality puts its rays strictly
     // on opposite sides (or, by the first later inequality either ray
-    // violates, the other ray is not strictly inside it).
+    // violates, the other ray is not strictly inside it). Both answers are
+    // read from per-ray summaries of the later columns made with the tables:
+    // the first later column where the ray is negative, or the later
+    // columns where it is positive and negative as bit sets.
     bool no_later_split(std::size_t a, std::size_t b) const
     {
-        const signed char* sa = &signs_[a * w_];
-        const signed char* sb = &signs_[b * w_];
-        for (std::size_t p = last_ + 1; p < w_; ++p) {
-            const int x = sa[p];
-            const int y = sb[p];
-            if (filter_by_next_ == 0) {
-                if ((x < 0 && 0 < y) || (y < 0 && 0 < x))
-                    return false;
-            } else {
-                if (x >= 0 && y >= 0)
-                    continue;
-                const int other = x < 0 ? y : x;
-                return other != 1;
-            }
+        if (filter_by_next_ != 0) {
+            const std::size_t pa = first_negative_[a];
+            const std::size_t pb = first_negative_[b];
+            if (pa == pb)
+                return true;
+            return pa < pb ? signs_[b * w_ + pa] != 1 : signs_[a * w_ + pb] != 1;
         }
+        const std::uint32_t* pos_a = &later_positive_[a * later_words_];
+        const std::uint32_t* neg_a = &later_negative_[a * later_words_];
+        const std::uint32_t* pos_b = &later_positive_[b * later_words_];
+        const std::uint32_t* neg_b = &later_negative_[b * later_words_];
+        for (std::size_t k = 0; k < later_words_; ++k)
+            if (((pos_a[k] & neg_b[k]) | (neg_a[k] & pos_b[k])) != 0)
+                return false;
         return true;
     }
 
@@ -191,6 +225,10 @@ private:
     std::vector<signed char> signs_;
     std::vector<std::uint32_t> supports_;
     std::vector<std::uint32_t> supports_by_word_;
+    std::vector<std::size_t> first_negative_;
+    std::size_t later_words_ = 0;
+    std::vector<std::uint32_t> later_positive_;
+    std::vector<std::uint32_t> later_negative_;
     std::vector<ray*> rays_;
     std::vector<std::uint32_t> union_;
 };
@@ -246,12 +284,16 @@ struct candidate_list {
     /// The number of leading entries of by_union whose union size is at most size.
     std::size_t count_up_to(std::size_t size) const { return bucket_start[size]; }
 
-    /// Single-word supports of by_union, in its order, for the containment scan.
-    void gather_supports(const std::uint32_t* supports)
+    /// The supports of by_union, in its order, for the containment scan.
+    void gather_supports(const std::uint32_t* supports, std::size_t words)
     {
-        sorted_supports.resize(by_union.size());
-        for (std::size_t c = 0; c < by_union.size(); ++c)
-            sorted_supports[c] = supports[by_union[c]];
+        sorted_supports.resize(by_union.size() * words);
+        std::uint32_t* target = sorted_supports.data();
+        for (const std::size_t g : by_union) {
+            const std::uint32_t* source = supports + g * words;
+            for (std::size_t k = 0; k < words; ++k)
+                *target++ = source[k];
+        }
     }
 
     std::vector<std::uint32_t> sorted_supports;
@@ -363,18 +405,35 @@ void find_candidates(const adjacency_tables& tables, std::size_t from, std::size
 }
 
 // The first of the leading end entries of by_union, other than f, whose
-// support lies in the single-word set; end when there is none. Eight
-// entries are tested without a branch, so that the compiler can vectorise.
-std::size_t first_within_one_word(const candidate_list& candidates, std::size_t end,
-                                  std::uint32_t set, std::size_t f)
+// support lies in set; end when there is none. Eight entries are tested
+// without a branch, so that the compiler can vectorise; Words is the number
+// of words of a support when it is small, 0 otherwise.
+template <std::size_t Words>
+std::size_t first_within(const candidate_list& candidates, std::size_t end,
+                         const std::uint32_t* set, std::size_t words, std::size_t f)
 {
-    const std::uint32_t outside = ~set;
+    const std::size_t w = Words != 0 ? Words : words;
+    std::uint32_t outside[Words != 0 ? Words : 1];
+    for (std::size_t k = 0; k < (Words != 0 ? Words : 1); ++k)
+        outside[k] = ~set[k];
     const std::uint32_t* supports = candidates.sorted_supports.data();
+    auto is_within = [&](std::size_t c) {
+        const std::uint32_t* support = supports + c * w;
+        std::uint32_t beyond = 0;
+        if constexpr (Words != 0) {
+            for (std::size_t k = 0; k < Words; ++k)
+                beyond |= support[k] & outside[k];
+        } else {
+            for (std::size_t k = 0; k < w; ++k)
+                beyond |= support[k] & ~set[k];
+        }
+        return beyond == 0;
+    };
     std::size_t c = 0;
     for (; c + 8 <= end; c += 8) {
         unsigned hits = 0;
         for (unsigned k = 0; k < 8; ++k)
-            hits |= static_cast<unsigned>((supports[c + k] & outside) == 0) << k;
+            hits |= static_cast<unsigned>(is_within(c + k)) << k;
         while (hits != 0) {
             const auto k = static_cast<unsigned>(__builtin_ctz(hits));
             hits &= hits - 1;
@@ -383,20 +442,21 @@ std::size_t first_within_one_word(const candidate_list& candidates, std::size_t 
         }
     }
     for (; c < end; ++c)
-        if ((supports[c] & outside) == 0 && candidates.by_union[c] != f)
+        if (is_within(c) && candidates.by_union[c] != f)
             return c;
     return end;
 }
 
-std::size_t first_within(const adjacency_tables& tables, const candidate_list& candidates,
-                         std::size_t end, const std::vector<std::uint32_t>& set, std::size_t f)
+std::size_t first_within_any(const candidate_list& candidates, std::size_t end,
+                             const std::uint32_t* set, std::size_t words, std::size_t f)
 {
-    for (std::size_t c = 0; c < end; ++c) {
-        const std::size_t g = candidates.by_union[c];
-        if (g != f && tables.is_within(g, set.data()))
-            return c;
+    switch (words) {
+    case 1: return first_within<1>(candidates, end, set, words, f);
+    case 2: return first_within<2>(candidates, end, set, words, f);
+    case 3: return first_within<3>(candidates, end, set, words, f);
+    case 4: return first_within<4>(candidates, end, set, words, f);
+    default: return first_within<0>(candidates, end, set, words, f);
     }
-    return end;
 }
 
 // The edges from ray i to higher-numbered rays, in increasing order of the
@@ -430,9 +490,7 @@ void scan_ray(const adjacency_tables& tables, std::size_t i, std::size_t bound, 
     }
     find_candidates(tables, 0, i, i, bound, candidates);
     candidates.sort_by_union(bound);
-    const bool single_word = tables.words() == 1;
-    if (single_word)
-        candidates.gather_supports(tables.supports());
+    candidates.gather_supports(tables.supports(), tables.words());
     const std::size_t none = tables.size();
     std::size_t blocker = none;
     const std::size_t count = candidates.rays.size();
@@ -447,8 +505,8 @@ void scan_ray(const adjacency_tables& tables, std::size_t i, std::size_t bound, 
             continue;
         const std::size_t limit = candidates.union_sizes[c];
         const std::size_t end = candidates.count_up_to(limit);
-        const std::size_t refuter = single_word ? first_within_one_word(candidates, end, united[0], f)
-                                                : first_within(tables, candidates, end, united, f);
+        const std::size_t refuter =
+            first_within_any(candidates, end, united.data(), tables.words(), f);
         const bool adjacent = refuter == end;
         if (!adjacent)
             blocker = candidates.by_union[refuter];

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -149,6 +150,43 @@ const exact_case exact_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExactRun, ::testing::ValuesIn(exact_cases),
                          case_name());
+
+result logged_run(const dmatrix& a, int order, int filter_by_next)
+{
+    options opt;
+    opt.order = order;
+    opt.filter_by_next = filter_by_next;
+    opt.log_to_stream = 1;
+    return solve(a, opt);
+}
+
+// The whole run, log included, is the same.
+bool same_run(const result& x, const result& y)
+{
+    return x.log == y.log && to_rows(x.rays) == to_rows(y.rays) &&
+           to_rows(x.ray_values) == to_rows(y.ray_values) && x.edges.nrows() == y.edges.nrows() &&
+           x.rays_constructed == y.rays_constructed && x.edges_constructed == y.edges_constructed;
+}
+
+TEST(DoubleDescription, OptionsThatMustNotMatter)
+{
+    bool static_differs = false;
+    for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const dmatrix a = random_polytope(seed, 4, 12);
+        // Dynamic rules run the edge construction with filter_by_next 0 whatever is asked.
+        for (int order : {4, 5, 7, 8})
+            EXPECT_TRUE(same_run(logged_run(a, order, 1), logged_run(a, order, 0))) << "order " << order;
+        // Codes outside 0..8 are minindex, filter_by_next included.
+        for (int by_next : {0, 1})
+            for (int order : {-1, 9, 1000})
+                EXPECT_TRUE(same_run(logged_run(a, order, by_next), logged_run(a, 0, by_next)))
+                    << "order " << order;
+        static_differs = static_differs || !same_run(logged_run(a, 0, 1), logged_run(a, 0, 0));
+    }
+    // Otherwise the systems above could not tell whether the option is ignored.
+    EXPECT_TRUE(static_differs);
+}
 
 struct normalize_case {
     std::string name;

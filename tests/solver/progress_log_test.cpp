@@ -323,20 +323,6 @@ const std::regex& pattern_of(const std::string& pattern)
     return ::testing::AssertionSuccess();
 }
 
-// Random polytopes c_i - a_i . x >= 0 around the origin, with x0 >= 0.
-dmatrix random_polytope(std::uint64_t seed, std::size_t d, std::size_t m)
-{
-    rng g(seed);
-    dmatrix a(m + 1, d + 1);
-    for (std::size_t i = 0; i < m; ++i) {
-        a(i, 0) = g.uniform(1, 5);
-        for (std::size_t j = 1; j <= d; ++j)
-            a(i, j) = g.uniform(-3, 3);
-    }
-    a(m, 0) = 1.0;
-    return a;
-}
-
 TEST(ProgressLog, LogAgreesWithResultsUnderEveryOption)
 {
     for (std::uint64_t seed = 1; seed <= 4; ++seed) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -147,6 +148,33 @@ TEST(SolveCone, EdgesLeftAloneWhenNotWanted)
         EXPECT_EQ(r.rays_constructed, 9);
         EXPECT_EQ(r.edges_constructed, 5);
     }
+}
+
+TEST(SolveCone, ProgressCallbackSeesEveryIteration)
+{
+    const dmatrix a = to_matrix(pentagon_cone);
+    const dmatrix e(0, 3);
+    const result plain = solve(a, options());
+    struct call {
+        std::size_t iteration, inequalities, rays;
+        bool operator==(const call& o) const
+        {
+            return iteration == o.iteration && inequalities == o.inequalities && rays == o.rays;
+        }
+    };
+    std::vector<call> calls;
+    result r;
+    std::ostringstream log;
+    const double eps = 1e-8;
+    const vorlith::solver_params params{
+        a, e, r.rays, r.lineality, r.ray_values, r.edges, r.rays_constructed, r.edges_constructed,
+        1, 0, 1, 1, 1, eps, 0, 0, log, 1,
+        [&](std::size_t it, std::size_t w, std::size_t rays) { calls.push_back({it, w, rays}); }};
+    vorlith::solve_cone(params);
+    // Iterations 4 to 7 start with 3, 4, 5 and 5 rays.
+    const std::vector<call> want = {{4, 7, 3}, {5, 7, 4}, {6, 7, 5}, {7, 7, 5}};
+    EXPECT_TRUE(calls == want);
+    expect_identical(r, plain);
 }
 
 }  // namespace

@@ -315,6 +315,19 @@ int rng::uniform(int lo, int hi)
     return lo + static_cast<int>(next() % span);
 }
 
+dmatrix random_polytope(std::uint64_t seed, std::size_t d, std::size_t m)
+{
+    rng g(seed);
+    dmatrix a(m + 1, d + 1);
+    for (std::size_t i = 0; i < m; ++i) {
+        a(i, 0) = g.uniform(1, 5);
+        for (std::size_t j = 1; j <= d; ++j)
+            a(i, j) = g.uniform(-3, 3);
+    }
+    a(m, 0) = 1.0;
+    return a;
+}
+
 std::unique_ptr<vorlith::ray> make_ray(const std::vector<double>& coords,
                                        const std::vector<double>& values)
 {

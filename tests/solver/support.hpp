@@ -126,6 +126,10 @@ private:
     std::uint64_t state_;
 };
 
+/// Random polytopes c_i - a_i . x >= 0 around the origin (m rows with small
+/// integers, c_i >= 1) followed by x0 >= 0: pointed cones with many rays.
+dmatrix random_polytope(std::uint64_t seed, std::size_t d, std::size_t m);
+
 /// A ray record for feeding the edge construction directly.
 std::unique_ptr<vorlith::ray> make_ray(const std::vector<double>& coords,
                                        const std::vector<double>& values);

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InitialBasisExample, ::testing::ValuesIn(basis_c
                          case_name());
 
 // Random products of a k x q and a q x n factor have rank q; the results
-// must satisfy the documented relations whatever pivots were taken.
+// must satisfy the elimination's relations whatever pivots were taken.
 TEST(InitialBasis, RandomMatricesOfKnownRank)
 {
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {

@@ -34,12 +34,35 @@ check:
 check-fast: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --no-tests=error
 
+# The sanitizer build: clang with AddressSanitizer and UndefinedBehaviorSanitizer, the
+# fuzz targets as libFuzzer programs with a short run of each as a test.
+SANITIZE_CONFIGURE = cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ -DVORLITH_SANITIZE=address,undefined -DVORLITH_BUILD_FUZZ=ON \
+  $(CMAKE_FLAGS)
+
 sanitize:
 	scripts/install-deps.sh build test fuzz
-	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DVORLITH_SANITIZE=address,undefined -DVORLITH_BUILD_FUZZ=ON $(CMAKE_FLAGS)
+	$(SANITIZE_CONFIGURE)
 	cmake --build $(BUILD)-asan -j $(JOBS)
-	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS) --no-tests=error -LE no-sanitizer
+	cd $(BUILD)-asan && UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) --no-tests=error -LE no-sanitizer
+
+# Longer fuzzing on the sanitizer build: each target for FUZZ_SECONDS in FUZZ_JOBS
+# processes, e.g. make fuzz FUZZ_SECONDS=3600 FUZZ_TARGETS=solve_cone. New inputs go to
+# $(BUILD)-asan/fuzz/work/TARGET, failing ones to $(BUILD)-asan/fuzz/artifacts/.
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 2
+FUZZ_TARGETS ?= read_problem solve_cone gateway
+fuzz:
+	scripts/install-deps.sh build test fuzz
+	$(SANITIZE_CONFIGURE)
+	cmake --build $(BUILD)-asan -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	set -e; for t in $(FUZZ_TARGETS); do \
+	  $(BUILD)-asan/fuzz/fuzz_$$t -fork=$(FUZZ_JOBS) -max_total_time=$(FUZZ_SECONDS) \
+	    -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+	    -artifact_prefix=$(BUILD)-asan/fuzz/artifacts/$$t- \
+	    $(BUILD)-asan/fuzz/work/$$t fuzz/corpus/$$t; \
+	done
 
 # vorlith against cddlib, lrs, Normaliz and PPL; tables and plot in bench/results/.
 # Options of bench/run_bench.py go in BENCH_ARGS, e.g. BENCH_ARGS="--timeout 20 --only cube".

@@ -243,7 +243,10 @@ struct candidate_list {
     std::vector<char> split_later;         // indexed by ray number; valid for partners above
     std::vector<std::size_t> bucket_start;
 
-    explicit candidate_list(std::size_t n) : size_of_ray(n), split_later(n)
+    std::vector<std::size_t> seen;      // per ray: the stamp of the last ray that collected it
+    std::vector<std::size_t> unsorted;  // a collection before it is sorted
+
+    explicit candidate_list(std::size_t n) : size_of_ray(n), split_later(n), seen(n)
     {
         rays.reserve(n);
         union_sizes.reserve(n);
@@ -404,6 +407,219 @@ void find_candidates(const adjacency_tables& tables, std::size_t from, std::size
     find_candidates_portable(tables.supports(), tables.words(), from, to, i, bound, candidates);
 }
 
+// |a | b| over the given words.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("popcnt", "default")))
+#endif
+std::size_t union_size(const std::uint32_t* a, const std::uint32_t* b, std::size_t words)
+{
+    std::size_t united = 0;
+    for (std::size_t w = 0; w < words; ++w)
+        united += static_cast<std::size_t>(__builtin_popcount(a[w] | b[w]));
+    return united;
+}
+
+// Candidates without comparing every pair. A pair is a candidate exactly
+// when the rays share at least q = r - 2 of the hyperplanes 0 .. last (the
+// complement of the size bound on the union of their supports). Call a ray
+// simple when it lies on q or q + 1 of them: two simple rays share q
+// hyperplanes exactly when they share a q-subset of their zero sets, and a
+// simple ray has at most q + 1 such subsets. The subsets of all simple rays
+// are sorted so that equal ones meet; the other rays are few when the index
+// is used at all, and are compared with every ray as before.
+class candidate_index {
+public:
+    candidate_index(const adjacency_tables& tables, std::size_t bound)
+        : words_(tables.words()), n_(tables.size())
+    {
+        const std::size_t positions = tables.last() + 1;
+        if (bound + 1 >= positions || n_ < 512)
+            return;
+        q_ = positions - bound;
+        kind_.assign(n_, isolated);
+        std::size_t entries = 0;
+        for (std::size_t k = 0; k < n_; ++k) {
+            const std::size_t zeros = positions - bit_count(tables.supports() + k * words_, positions);
+            if (zeros < q_)
+                continue;
+            if (zeros <= q_ + 1) {
+                kind_[k] = simple;
+                entries += zeros == q_ ? 1 : q_ + 1;
+            } else {
+                kind_[k] = degenerate;
+                degenerate_.push_back(k);
+            }
+        }
+        // Worth it only when few rays must still be compared with all others.
+        if (degenerate_.size() * 8 > n_ || entries > max_entries)
+            return;
+        build(tables, positions, entries);
+        usable_ = true;
+    }
+
+    bool covers(std::size_t i) const { return usable_ && kind_[i] == simple; }
+
+    /// The candidates of the simple ray i, in increasing ray number.
+    void collect(const adjacency_tables& tables, std::size_t i, std::size_t bound,
+                 candidate_list& candidates) const
+    {
+        candidates.clear();
+        const std::size_t stamp = i + 1;
+        std::vector<std::size_t>& seen = candidates.seen;
+        std::vector<std::size_t>& found = candidates.unsorted;
+        found.clear();
+        for (std::size_t e = ray_start_[i]; e < ray_start_[i + 1]; ++e) {
+            const std::size_t group = ray_groups_[e];
+            for (std::size_t m = group_start_[group]; m < group_start_[group + 1]; ++m) {
+                const std::size_t j = members_[m];
+                if (j != i && seen[j] != stamp) {
+                    seen[j] = stamp;
+                    found.push_back(j);
+                }
+            }
+        }
+        std::sort(found.begin(), found.end());
+        // Merge the rays found by subset, all within the bound, with the
+        // other rays that pass it; both run in increasing ray number.
+        const std::uint32_t* supports = tables.supports();
+        const std::uint32_t* si = supports + i * words_;
+        auto next_found = found.begin();
+        for (const std::size_t j : degenerate_) {
+            const std::size_t united = union_size(si, supports + j * words_, words_);
+            if (united > bound)
+                continue;
+            for (; next_found != found.end() && *next_found < j; ++next_found)
+                candidates.add(*next_found,
+                               union_size(si, supports + *next_found * words_, words_));
+            candidates.add(j, united);
+        }
+        for (; next_found != found.end(); ++next_found)
+            candidates.add(*next_found, union_size(si, supports + *next_found * words_, words_));
+    }
+
+private:
+    enum : unsigned char { isolated, simple, degenerate };
+    static constexpr std::size_t max_entries = std::size_t{1} << 24;
+    static constexpr std::uint32_t whole_set = 0xFFFFFFFFu;
+
+    struct entry {
+        std::uint64_t hash;
+        std::uint32_t ray;
+        std::uint32_t left_out;  // the zero position left out of the subset, or whole_set
+    };
+
+    // The zero set of ray k within 0 .. positions-1, less one position.
+    void subset_of(const adjacency_tables& tables, std::size_t positions, const entry& e,
+                   std::uint32_t* target) const
+    {
+        const std::uint32_t* support = tables.supports() + std::size_t{e.ray} * words_;
+        for (std::size_t w = 0; w < words_; ++w) {
+            const std::size_t first = w * 32;
+            const std::size_t bits = positions - first < 32 ? positions - first : 32;
+            const std::uint32_t valid = bits == 32 ? whole_set : (std::uint32_t{1} << bits) - 1;
+            target[w] = ~support[w] & valid;
+        }
+        if (e.left_out != whole_set)
+            target[e.left_out / 32] &= ~(std::uint32_t{1} << (e.left_out % 32));
+    }
+
+    static std::uint64_t hash_of(const std::uint32_t* set, std::size_t words)
+    {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (std::size_t w = 0; w < words; ++w) {
+            h ^= set[w] + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+            h *= 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 31;
+        }
+        return h;
+    }
+
+    void build(const adjacency_tables& tables, std::size_t positions, std::size_t count)
+    {
+        std::vector<entry> entries;
+        entries.reserve(count);
+        std::vector<std::uint32_t> zero_set(words_);
+        std::vector<std::uint32_t> other(words_);
+        for (std::size_t k = 0; k < n_; ++k) {
+            if (kind_[k] != simple)
+                continue;
+            subset_of(tables, positions, entry{0, static_cast<std::uint32_t>(k), whole_set},
+                      zero_set.data());
+            const std::size_t zeros = positions - bit_count(tables.supports() + k * words_, positions);
+            if (zeros == q_) {
+                entries.push_back(entry{hash_of(zero_set.data(), words_),
+                                        static_cast<std::uint32_t>(k), whole_set});
+                continue;
+            }
+            for (std::size_t w = 0; w < words_; ++w) {
+                for (std::uint32_t bits = zero_set[w]; bits != 0; bits &= bits - 1) {
+                    const auto p = static_cast<std::uint32_t>(w * 32 + static_cast<std::size_t>(__builtin_ctz(bits)));
+                    const entry e{0, static_cast<std::uint32_t>(k), p};
+                    subset_of(tables, positions, e, other.data());
+                    entries.push_back(entry{hash_of(other.data(), words_), e.ray, p});
+                }
+            }
+        }
+        auto same_subset = [&](const entry& a, const entry& b) {
+            subset_of(tables, positions, a, zero_set.data());
+            subset_of(tables, positions, b, other.data());
+            return std::equal(zero_set.begin(), zero_set.end(), other.begin());
+        };
+        auto subset_less = [&](const entry& a, const entry& b) {
+            if (a.hash != b.hash)
+                return a.hash < b.hash;
+            subset_of(tables, positions, a, zero_set.data());
+            subset_of(tables, positions, b, other.data());
+            return std::lexicographical_compare(zero_set.begin(), zero_set.end(), other.begin(),
+                                                other.end());
+        };
+        std::sort(entries.begin(), entries.end(), subset_less);
+
+        // Groups of two or more rays sharing a subset; lone subsets give no pair.
+        std::vector<std::size_t> group_of_entry(entries.size(), none);
+        group_start_.push_back(0);
+        for (std::size_t a = 0; a < entries.size();) {
+            std::size_t b = a + 1;
+            while (b < entries.size() && entries[b].hash == entries[a].hash &&
+                   same_subset(entries[a], entries[b]))
+                ++b;
+            if (b - a >= 2) {
+                const std::size_t group = group_start_.size() - 1;
+                for (std::size_t e = a; e < b; ++e) {
+                    members_.push_back(entries[e].ray);
+                    group_of_entry[e] = group;
+                }
+                group_start_.push_back(members_.size());
+            }
+            a = b;
+        }
+        ray_start_.assign(n_ + 1, 0);
+        for (std::size_t e = 0; e < entries.size(); ++e)
+            if (group_of_entry[e] != none)
+                ++ray_start_[entries[e].ray + 1];
+        for (std::size_t k = 0; k < n_; ++k)
+            ray_start_[k + 1] += ray_start_[k];
+        ray_groups_.resize(ray_start_[n_]);
+        std::vector<std::size_t> fill(ray_start_.begin(), ray_start_.end() - 1);
+        for (std::size_t e = 0; e < entries.size(); ++e)
+            if (group_of_entry[e] != none)
+                ray_groups_[fill[entries[e].ray]++] = group_of_entry[e];
+    }
+
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+    std::size_t words_;
+    std::size_t n_;
+    std::size_t q_ = 0;
+    bool usable_ = false;
+    std::vector<unsigned char> kind_;
+    std::vector<std::size_t> degenerate_;
+    std::vector<std::size_t> group_start_;
+    std::vector<std::size_t> members_;
+    std::vector<std::size_t> ray_start_;
+    std::vector<std::size_t> ray_groups_;
+};
+
 // The first of the leading end entries of by_union, other than f, whose
 // support lies in set; end when there is none. Eight entries are tested
 // without a branch, so that the compiler can vectorise; Words is the number
@@ -467,28 +683,46 @@ std::size_t first_within_any(const candidate_list& candidates, std::size_t end,
 // increasing order of their union with i and stops past f's. The order in
 // which the candidates are tried decides which one refutes a pair, never
 // whether one does.
-void scan_ray(const adjacency_tables& tables, std::size_t i, std::size_t bound, int filter_edges,
-              candidate_list& candidates, std::vector<std::uint32_t>& united,
+void scan_ray(const adjacency_tables& tables, const candidate_index& index, std::size_t i,
+              std::size_t bound, int filter_edges, candidate_list& candidates,
+              std::vector<std::uint32_t>& united,
               std::vector<std::pair<std::size_t, std::size_t>>& found)
 {
     // A union is never smaller than support(i): then ray i has no candidate.
     if (bit_count(tables.supports() + i * tables.words(), tables.last() + 1) > bound)
         return;
-    // The partners above i first: when the look-ahead filter leaves none of
-    // them, the rays below i (needed only to refute pairs) are not looked at.
-    candidates.clear();
-    find_candidates(tables, i + 1, tables.size(), i, bound, candidates);
-    if (filter_edges != 0) {
-        bool any = false;
-        for (const std::size_t f : candidates.rays) {
-            const bool split = !tables.no_later_split(i, f);
-            candidates.mark_split(f, split);
-            any = any || split;
+    if (index.covers(i)) {
+        index.collect(tables, i, bound, candidates);
+        if (filter_edges != 0) {
+            bool any = false;
+            for (const std::size_t f : candidates.rays) {
+                if (f < i)
+                    continue;
+                const bool split = !tables.no_later_split(i, f);
+                candidates.mark_split(f, split);
+                any = any || split;
+            }
+            if (!any)
+                return;
         }
-        if (!any)
-            return;
+    } else {
+        // The partners above i first: when the look-ahead filter leaves none
+        // of them, the rays below i (needed only to refute pairs) are not
+        // looked at.
+        candidates.clear();
+        find_candidates(tables, i + 1, tables.size(), i, bound, candidates);
+        if (filter_edges != 0) {
+            bool any = false;
+            for (const std::size_t f : candidates.rays) {
+                const bool split = !tables.no_later_split(i, f);
+                candidates.mark_split(f, split);
+                any = any || split;
+            }
+            if (!any)
+                return;
+        }
+        find_candidates(tables, 0, i, i, bound, candidates);
     }
-    find_candidates(tables, 0, i, i, bound, candidates);
     candidates.sort_by_union(bound);
     candidates.gather_supports(tables.supports(), tables.words());
     const std::size_t none = tables.size();
@@ -519,8 +753,8 @@ void scan_ray(const adjacency_tables& tables, std::size_t i, std::size_t bound, 
 // are kept apart and appended in block order, so the result does not
 // depend on the number of threads.
 std::vector<std::vector<std::pair<std::size_t, std::size_t>>>
-scan_rays_in_parallel(const adjacency_tables& tables, std::size_t bound, int filter_edges,
-                      unsigned threads)
+scan_rays_in_parallel(const adjacency_tables& tables, const candidate_index& index,
+                      std::size_t bound, int filter_edges, unsigned threads)
 {
     const std::size_t n = tables.size();
     constexpr std::size_t block = 64;
@@ -535,7 +769,8 @@ scan_rays_in_parallel(const adjacency_tables& tables, std::size_t bound, int fil
             std::vector<std::uint32_t> united(tables.words());
             for (std::size_t b = next++; b < blocks; b = next++)
                 for (std::size_t i = b * block; i < std::min(n, (b + 1) * block); ++i)
-                    scan_ray(tables, i, bound, filter_edges, candidates, united, found[b]);
+                    scan_ray(tables, index, i, bound, filter_edges, candidates, united,
+                             found[b]);
         } catch (...) {
             const std::lock_guard<std::mutex> hold(failure_lock);
             if (!failure)
@@ -580,8 +815,9 @@ void per_ray_method(adjacency_tables& tables, edge_list& edges, std::size_t& cou
     };
 
     log.write("        All ", static_cast<std::uint32_t>(n), " rays being scanned", "\n");
+    const candidate_index index(tables, bound);
     if (threads > 1 && n > 256) {
-        const auto found = scan_rays_in_parallel(tables, bound, filter_edges, threads);
+        const auto found = scan_rays_in_parallel(tables, index, bound, filter_edges, threads);
         for (std::size_t i = 0; i < n; ++i)
             progress(i);
         for (const auto& block : found)
@@ -594,7 +830,7 @@ void per_ray_method(adjacency_tables& tables, edge_list& edges, std::size_t& cou
     for (std::size_t i = 0; i < n; ++i) {
         progress(i);
         found.clear();
-        scan_ray(tables, i, bound, filter_edges, candidates, united, found);
+        scan_ray(tables, index, i, bound, filter_edges, candidates, united, found);
         append(found);
     }
 }

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -273,6 +275,82 @@ TEST(ConstructEdges, CubeEdgesIndependentOfMethodAndThreads)
                 EXPECT_EQ(got.edges, expected);
                 EXPECT_EQ(got.count, expected.size());
             }
+    }
+}
+
+// The per-ray test by its definition: rays i < f whose supports united
+// have at most last - r + 3 positions, and no third ray's support inside.
+pairs per_ray_by_definition(const pool& p, std::size_t positions, std::size_t rank)
+{
+    std::vector<std::vector<bool>> support;
+    for (const auto& r : p.owned) {
+        std::vector<bool> s(positions);
+        for (std::size_t j = 0; j < positions; ++j)
+            s[j] = r->values[j] != 0.0;
+        support.push_back(s);
+    }
+    pairs result;
+    const std::size_t n = support.size();
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t f = i + 1; f < n; ++f) {
+            std::size_t united = 0;
+            for (std::size_t j = 0; j < positions; ++j)
+                united += support[i][j] || support[f][j];
+            if (united > positions + 2 - rank)
+                continue;
+            bool refuted = false;
+            for (std::size_t g = 0; g < n && !refuted; ++g) {
+                if (g == i || g == f)
+                    continue;
+                bool inside = true;
+                for (std::size_t j = 0; j < positions && inside; ++j)
+                    inside = !support[g][j] || support[i][j] || support[f][j];
+                refuted = inside;
+            }
+            if (!refuted)
+                result.push_back({i, f});
+        }
+    return result;
+}
+
+// Pools large enough for the per-ray method to find candidates by shared
+// zero sets: mostly rays on q or q + 1 hyperplanes (q = r - 2), a few on
+// more, some with equal zero sets.
+TEST(ConstructEdges, LargePoolsGiveThePairsOfTheDefinition)
+{
+    struct large_pool {
+        std::size_t rays, positions, rank, on_more;
+        unsigned seed;
+    };
+    const large_pool cases[] = {{700, 20, 8, 10, 1}, {900, 40, 12, 60, 2}, {600, 70, 30, 0, 3}};
+    for (const large_pool& pc : cases) {
+        SCOPED_TRACE("seed " + std::to_string(pc.seed));
+        std::mt19937 random(pc.seed);
+        const std::size_t q = pc.rank - 2;
+        pool p;
+        for (std::size_t k = 0; k < pc.rays; ++k) {
+            std::vector<double> values(pc.positions, 1.0);
+            std::size_t zeros = q + random() % 2;
+            if (k < pc.on_more)
+                zeros = q + 2 + random() % 3;
+            std::vector<std::size_t> order(pc.positions);
+            for (std::size_t j = 0; j < pc.positions; ++j)
+                order[j] = j;
+            // A narrow range of positions makes zero sets overlap often.
+            std::shuffle(order.begin(), order.begin() + static_cast<long>(q + 6), random);
+            for (std::size_t z = 0; z < zeros; ++z)
+                values[order[z]] = 0.0;
+            p.add({1.0}, values);
+        }
+        const pairs expected = per_ray_by_definition(p, pc.positions, pc.rank);
+        EXPECT_FALSE(expected.empty());
+        for (int threads : {1, 3}) {
+            edge_call c{pc.positions, pc.rank, pc.positions - 1};
+            c.threads = threads;
+            const edge_run got = run(p, c);
+            EXPECT_EQ(got.edges, expected) << "threads " << threads;
+            EXPECT_EQ(got.count, expected.size());
+        }
     }
 }
 

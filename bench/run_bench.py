@@ -36,6 +36,7 @@ import json
 import platform
 import re
 import shutil
+import signal
 import statistics
 import subprocess
 import tempfile
@@ -612,6 +613,10 @@ def parse_args(argv):
     args.build = os.path.abspath(args.build)
     if not args.vorlith:
         args.vorlith = os.path.join(args.build, "cli", "vorlith")
+    # Every tool runs in a folder of its own.
+    args.vorlith = os.path.abspath(args.vorlith)
+    if args.ppl:
+        args.ppl = os.path.abspath(args.ppl)
     return args
 
 
@@ -638,8 +643,16 @@ def judge_self_test():
     return result.wasSuccessful()
 
 
+def stop_on_signal(signum, _frame):
+    """Ends the runs in progress with the driver, which leaves no report then."""
+    tools.kill_running()
+    os._exit(128 + signum)
+
+
 def main(argv=None):
     args = parse_args(sys.argv[1:] if argv is None else argv)
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(sig, stop_on_signal)
     if args.smoke and not judge_self_test():
         print("bench: the answer comparison fails its own checks", file=sys.stderr)
         return 1
@@ -695,6 +708,7 @@ def main(argv=None):
         stem = write_reports(args, problems, records, report_tools, meta)
         print(f"bench: wrote {stem}.md, .csv, .json, .png")
     finally:
+        tools.kill_running()
         if args.keep:
             print(f"bench: outputs kept in {workdir}")
         else:

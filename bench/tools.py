@@ -34,6 +34,20 @@ class RunResult:
 MEASURE = None
 
 
+_running = set()
+_running_lock = threading.Lock()
+
+
+def kill_running():
+    """Ends the process groups of the runs still going (the driver is stopping)."""
+    with _running_lock:
+        for pid in list(_running):
+            try:
+                os.killpg(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+
 def run_command(cmd, cwd, timeout, stdin_path=None, stdout_path=None):
     """Runs cmd alone and measures its wall time and peak resident memory."""
     env = dict(os.environ, **ONE_THREAD_ENV)
@@ -61,11 +75,15 @@ def run_command(cmd, cwd, timeout, stdin_path=None, stdout_path=None):
 
         timer = threading.Timer(timeout, kill)
         timer.start()
+        with _running_lock:
+            _running.add(proc.pid)
         try:
             # wait4 gives this child's own rusage, whatever other jobs run.
             _, wstatus, usage = os.wait4(proc.pid, 0)
         finally:
             timer.cancel()
+            with _running_lock:
+                _running.discard(proc.pid)
         wall = time.perf_counter() - start
         proc.returncode = os.waitstatus_to_exitcode(wstatus)
     finally:

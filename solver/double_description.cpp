@@ -125,7 +125,11 @@ std::size_t scan_edges(const iteration_context& it, edge_list& edges, ray_lists&
                 e->second = fresh;
             ++made;
             ++e;
-        } else if (x <= eps && y <= eps) {
+        } else if (!(x > eps) && !(y > eps)) {
+            // Neither endpoint is strictly inside. Written as negations so
+            // that a NaN value, which the classification puts on the
+            // hyperplane, drops the edge too: kept, it would point at a ray
+            // about to be destroyed.
             e = edges.erase(e);
         } else {
             ++e;

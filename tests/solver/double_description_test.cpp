@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -225,5 +226,34 @@ const normalize_case normalize_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NormalizeRay, ::testing::ValuesIn(normalize_cases),
                          case_name());
+
+}  // namespace
+
+namespace {
+
+// A NaN value lies on no side of a hyperplane. An edge from such a ray to a
+// ray cut off by the same inequality used to be kept while its cut-off end
+// was destroyed, and the next scan read the freed ray (the sanitizer build
+// reports it). The literal system came from fuzzing.
+TEST(DoubleDescription, NaNValuesDropEdgesToRaysThatAreCutOff)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const dmatrix a = to_matrix({{-1, -1, 2}, {8, 2, 2}, {8, 2, -2}, {8, 2, 9}, {-inf, 2, 0}});
+    std::vector<options> runs;
+    for (options opt : option_grid())
+        for (const double eps : {1e-8, 0.0}) {
+            opt.eps = eps;
+            runs.push_back(opt);
+        }
+    for (const options& opt : runs) {
+        SCOPED_TRACE(describe(opt));
+        const result got = solve(a, opt);
+        EXPECT_EQ(got.rays.ncols(), 3u);
+        for (std::size_t e = 0; e < got.edges.nrows(); ++e) {
+            EXPECT_LT(got.edges(e, 0), got.rays.nrows());
+            EXPECT_LT(got.edges(e, 1), got.rays.nrows());
+        }
+    }
+}
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "cli/write_output.hpp"
 #include "solver/solve_cone.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +28,10 @@ io::problem read_input(const std::string& path, io::format_choice choice)
 {
     if (path == "-")
         return io::read_problem(std::cin, "<stdin>", choice);
+    // A folder opens as a stream on some systems and fails only on reading.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        throw open_error("cannot read '" + path + "': " + std::strerror(EISDIR));
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw open_error("cannot open '" + path + "': " + std::strerror(errno));

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <stdexcept>
 
 extern "C" VORLITH_MEX_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
                                                const mxArray* prhs[])
@@ -18,6 +19,10 @@ extern "C" VORLITH_MEX_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nr
     try {
         message = vorlith::gateway::run_call(nlhs, plhs, nrhs, prhs);
     } catch (const std::bad_alloc&) {
+        message = vorlith::gateway::message_out_of_memory;
+    } catch (const std::length_error&) {
+        // Storage beyond the largest a container can hold is memory that
+        // cannot be had as well.
         message = vorlith::gateway::message_out_of_memory;
     } catch (const std::exception& error) {
         std::snprintf(failure, sizeof failure, "Internal error: %s", error.what());

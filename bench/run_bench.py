@@ -514,10 +514,10 @@ def plot(path, problems, by, names):
                     xs.append(size)
                     ys.append(r.median)
             if xs:
-                style = "-" if n.startswith("vorlith") else ""
-                order = sorted(range(len(xs)), key=lambda i: xs[i])
-                ax.plot([xs[i] for i in order], [ys[i] for i in order], marker=markers[k % len(markers)],
-                        linestyle=style or "none", label=n, alpha=0.8)
+                # Points only: neighbours on the axis are mostly unrelated problems.
+                mine = n.startswith("vorlith")
+                ax.plot(xs, ys, marker=markers[k % len(markers)], linestyle="none", label=n,
+                        markersize=8 if mine else 5, alpha=0.9 if mine else 0.6, zorder=3 if mine else 2)
         ax.set_xscale("log")
         ax.set_yscale("log")
         ax.set_xlabel("output size (rays or facets of the answer)")

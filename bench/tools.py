@@ -259,7 +259,14 @@ class Cdd(Tool):
 
     def collect(self, problem, workdir):
         out_ext, adj_ext = (".ext", ".ead") if problem.is_h else (".ine", ".iad")
-        pf, err = _read_answer(self._output(problem, workdir, out_ext), not problem.is_h)
+        path = self._output(problem, workdir, out_ext)
+        if not os.path.exists(path):
+            said = ""
+            for name in ("stdout.txt", "stderr.txt"):
+                with open(os.path.join(workdir, name), errors="replace") as f:
+                    said += " ".join(ln.strip() for ln in f if ln.startswith("*Error"))
+            return Output(None, error="no output file" + (f" (it says: {said[:160]})" if said else ""))
+        pf, err = _read_answer(path, not problem.is_h)
         if not pf:
             return Output(None, error=err)
         try:

@@ -303,7 +303,7 @@ def summary_line(problem, recs):
         if r.status == "missing":
             continue
         t = f"{r.median:.3g}s" if r.status == "ok" else r.status
-        mark = "" if r.agreement in ("ok", "reference", "") else " !"
+        mark = "" if r.agreement in ("ok", "reference", "", "no exact answer") else " !"
         parts.append(f"{r.tool}={t}{mark}")
     return f"{problem.name:<18} {problem.kind} {problem.shape:>10}  " + "  ".join(parts)
 

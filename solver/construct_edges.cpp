@@ -534,6 +534,27 @@ private:
         return h;
     }
 
+    // Two stable counting passes over 16-bit digits of the hash's high half.
+    static void radix_sort_by_hash(std::vector<entry>& entries)
+    {
+        std::vector<entry> buffer(entries.size());
+        std::vector<std::size_t> start(std::size_t{1} << 16);
+        for (const unsigned shift : {32u, 48u}) {
+            std::fill(start.begin(), start.end(), 0);
+            for (const entry& e : entries)
+                ++start[(e.hash >> shift) & 0xFFFFu];
+            std::size_t total = 0;
+            for (std::size_t& s : start) {
+                const std::size_t count = s;
+                s = total;
+                total += count;
+            }
+            for (const entry& e : entries)
+                buffer[start[(e.hash >> shift) & 0xFFFFu]++] = e;
+            entries.swap(buffer);
+        }
+    }
+
     void build(const adjacency_tables& tables, std::size_t positions, std::size_t count)
     {
         std::vector<entry> entries;
@@ -560,38 +581,54 @@ private:
                 }
             }
         }
-        auto same_subset = [&](const entry& a, const entry& b) {
-            subset_of(tables, positions, a, zero_set.data());
-            subset_of(tables, positions, b, other.data());
+        auto same_subset = [&](const entry& x, const entry& y) {
+            if (x.hash != y.hash)
+                return false;
+            subset_of(tables, positions, x, zero_set.data());
+            subset_of(tables, positions, y, other.data());
             return std::equal(zero_set.begin(), zero_set.end(), other.begin());
         };
-        auto subset_less = [&](const entry& a, const entry& b) {
-            if (a.hash != b.hash)
-                return a.hash < b.hash;
-            subset_of(tables, positions, a, zero_set.data());
-            subset_of(tables, positions, b, other.data());
-            return std::lexicographical_compare(zero_set.begin(), zero_set.end(), other.begin(),
-                                                other.end());
-        };
-        std::sort(entries.begin(), entries.end(), subset_less);
+
+        // Equal subsets meet after a radix sort by the high half of their
+        // hash; the few runs of equal halves are split by the subsets.
+        radix_sort_by_hash(entries);
+        std::vector<std::size_t> group_of_entry(entries.size());
+        std::vector<std::size_t> group_size;
+        for (std::size_t first = 0; first < entries.size();) {
+            const std::uint64_t half = entries[first].hash >> 32;
+            std::size_t end = first + 1;
+            while (end < entries.size() && entries[end].hash >> 32 == half)
+                ++end;
+            for (std::size_t e = first; e < end; ++e) {
+                std::size_t match = e;
+                for (std::size_t earlier = first; earlier < e && match == e; ++earlier)
+                    if (same_subset(entries[earlier], entries[e]))
+                        match = earlier;
+                if (match == e) {
+                    group_of_entry[e] = group_size.size();
+                    group_size.push_back(1);
+                } else {
+                    group_of_entry[e] = group_of_entry[match];
+                    ++group_size[group_of_entry[e]];
+                }
+            }
+            first = end;
+        }
 
         // Groups of two or more rays sharing a subset; lone subsets give no pair.
-        std::vector<std::size_t> group_of_entry(entries.size(), none);
+        std::vector<std::size_t> kept(group_size.size(), none);
         group_start_.push_back(0);
-        for (std::size_t a = 0; a < entries.size();) {
-            std::size_t b = a + 1;
-            while (b < entries.size() && entries[b].hash == entries[a].hash &&
-                   same_subset(entries[a], entries[b]))
-                ++b;
-            if (b - a >= 2) {
-                const std::size_t group = group_start_.size() - 1;
-                for (std::size_t e = a; e < b; ++e) {
-                    members_.push_back(entries[e].ray);
-                    group_of_entry[e] = group;
-                }
-                group_start_.push_back(members_.size());
+        for (std::size_t g = 0; g < group_size.size(); ++g)
+            if (group_size[g] >= 2) {
+                kept[g] = group_start_.size() - 1;
+                group_start_.push_back(group_start_.back() + group_size[g]);
             }
-            a = b;
+        members_.resize(group_start_.back());
+        std::vector<std::size_t> next_member(group_start_.begin(), group_start_.end() - 1);
+        for (std::size_t e = 0; e < entries.size(); ++e) {
+            group_of_entry[e] = kept[group_of_entry[e]];
+            if (group_of_entry[e] != none)
+                members_[next_member[group_of_entry[e]]++] = entries[e].ray;
         }
         ray_start_.assign(n_ + 1, 0);
         for (std::size_t e = 0; e < entries.size(); ++e)

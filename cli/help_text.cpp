@@ -96,6 +96,12 @@ OUTPUT
         Also write the number of rays and edges constructed and the time.
     --log
         Write the solver's progress log to standard error.
+    --no-check
+        Print the answer without checking it. By default every ray and
+        lineality vector is checked against the solved system, with a
+        tolerance scaled to the size of the terms of each product; an answer
+        that fails (inputs that need exact arithmetic can give one) is not
+        printed, a message says where it fails, and the exit status is 4.
     -q, --quiet
         No warnings, no progress display, no message for an empty polyhedron.
         Without it, a long run on a terminal shows its progress on standard
@@ -110,6 +116,7 @@ EXIT STATUS
     1   the output could not be written
     2   malformed input (reported as FILE:LINE: message) or a bad command line
     3   out of memory
+    4   the answer failed its consistency check (see --no-check); nothing written
 
 EXAMPLES
     vorlith cube.ine                      vertices of a cube

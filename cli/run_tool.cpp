@@ -6,6 +6,7 @@
 #include "cli/deliver_output.hpp"
 #include "cli/input_error.hpp"
 #include "cli/read_problem.hpp"
+#include "cli/result_check.hpp"
 #include "cli/terminal_progress.hpp"
 #include "cli/write_output.hpp"
 #include "solver/solve_cone.hpp"
@@ -137,6 +138,11 @@ int run_tool(const tool_options& options)
     const cone_system system =
         make_cone_system(input, options.equations.empty() ? nullptr : &equations, options.scaling);
     const cone_solution solution = solve(options, system);
+    if (options.check)
+        if (const auto inconsistency = find_inconsistency(system, solution, options.eps)) {
+            std::cerr << "vorlith: " << input.source << ": " << *inconsistency << '\n';
+            return 4;
+        }
     const output_request request{options.values, options.edges, options.stats};
     const io::output_block block = make_output_block(input, system, solution, request, options.eps);
 

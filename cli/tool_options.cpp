@@ -29,6 +29,7 @@ enum option_code : int {
     code_eqs,
     code_no_scale,
     code_scale,
+    code_no_check,
 };
 
 const option long_options[] = {
@@ -57,6 +58,7 @@ const option long_options[] = {
     {"eqs", required_argument, nullptr, code_eqs},
     {"no-scale", no_argument, nullptr, code_no_scale},
     {"scale", required_argument, nullptr, code_scale},
+    {"no-check", no_argument, nullptr, code_no_check},
     {"output", required_argument, nullptr, 'o'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
@@ -163,6 +165,7 @@ tool_options parse_command_line(int argc, char** argv)
             break;
         case code_no_scale: options.scaling = row_scaling::none; break;
         case code_scale: options.scaling = parse_scaling(arg); break;
+        case code_no_check: options.check = false; break;
         case 'o':
             if (*arg == '\0')
                 throw usage_error("-o needs a file name");

@@ -40,6 +40,7 @@ struct tool_options {
     bool stats = false;
     bool log = false;
     bool quiet = false;
+    bool check = true;            ///< --no-check turns off the consistency check
     row_scaling scaling = row_scaling::up;
     double eps = 1e-8;
     int threads = 1;

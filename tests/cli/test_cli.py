@@ -308,6 +308,23 @@ class Errors(unittest.TestCase):
         self.assertIn("cannot write standard output", result.stderr)
 
 
+class ConsistencyCheck(unittest.TestCase):
+    def test_an_answer_that_fails_the_system_is_not_printed_as_clean(self):
+        with tempfile.TemporaryDirectory() as folder:
+            target = os.path.join(folder, "out.ine")
+            result = run(["-o", target, data("check/cyclic16-10.ext")])
+            self.assertEqual(result.returncode, 4)
+            self.assertIn("the answer is inconsistent", result.stderr)
+            self.assertIn("--no-check", result.stderr)
+            self.assertEqual(os.listdir(folder), [])
+            solve(["--no-check", "-o", target, data("check/cyclic16-10.ext")])
+            self.assertEqual(os.listdir(folder), ["out.ine"])
+
+    def test_well_conditioned_answers_pass_the_check(self):
+        for name in ["cube.ine", "cyclic10-4.ext", "sampleh3.ine", "lcube.ine", "nonfull.ine"]:
+            self.assertEqual(run([data(name)]).returncode, 0, name)
+
+
 class OutputFiles(unittest.TestCase):
     def test_output_file_is_written_whole_and_replaces_the_old_one(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -48,6 +48,44 @@ signed char sign_of(double v, double eps)
     return static_cast<signed char>(static_cast<int>(v > eps) - static_cast<int>(v < -eps));
 }
 
+// Runs body(begin, end) over consecutive blocks of 0 .. n-1, one block per
+// thread when threads > 1 and the work is large enough to share; the first
+// exception of any block is passed on once all have ended.
+template <class Body>
+void for_each_block(std::size_t n, unsigned threads, const Body& body)
+{
+    constexpr std::size_t smallest_share = 2048;
+    if (threads <= 1 || n < 2 * smallest_share) {
+        body(std::size_t{0}, n);
+        return;
+    }
+    const std::size_t parts = std::min<std::size_t>(threads, n / smallest_share);
+    std::vector<std::exception_ptr> failures(parts);
+    auto run_part = [&](std::size_t part) {
+        try {
+            body(n * part / parts, n * (part + 1) / parts);
+        } catch (...) {
+            failures[part] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> workers;
+    std::size_t started = 1;
+    try {
+        for (; started < parts; ++started)
+            workers.emplace_back(run_part, started);
+    } catch (...) {
+        // Fewer threads than parts: the rest run here.
+    }
+    run_part(0);
+    for (std::size_t part = started; part < parts; ++part)
+        run_part(part);
+    for (std::thread& each : workers)
+        each.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
 // The restrict qualifiers let the compiler vectorise: a char row may
 // otherwise alias the values.
 void fill_signs(const double* __restrict values, std::size_t n, double eps,
@@ -62,7 +100,8 @@ class adjacency_tables {
 public:
     adjacency_tables(std::size_t ineq_count, std::size_t rank, std::size_t last,
                      const position_list& processed, const position_list& remaining,
-                     const ray_list& pool, int static_order, int filter_by_next, double eps)
+                     const ray_list& pool, int static_order, int filter_by_next, double eps,
+                     unsigned threads)
         : w_(ineq_count), r_(rank), last_(last), words_(last / 32 + 1),
           n_(pool.size()), filter_by_next_(filter_by_next),
           signs_(n_ * w_), supports_(n_ * words_), rays_(n_), union_(words_)
@@ -73,33 +112,40 @@ public:
             order.insert(order.end(), processed.begin(), processed.end());
             order.insert(order.end(), remaining.begin(), remaining.end());
         }
-        std::size_t k = 0;
-        for (ray* each : pool) {
-            rays_[k] = each;
-            const double* values = each->values.data();
-            signed char* row = &signs_[k * w_];
-            if (static_order != 0)
-                fill_signs(values, w_, eps, row);
-            else
-                for (std::size_t p = 0; p < w_; ++p)
-                    row[p] = sign_of(values[order[p]], eps);
-            std::uint32_t* support = &supports_[k * words_];
-            for (std::size_t base = 0; base <= last_; base += 32) {
-                const std::size_t end = std::min(last_ + 1, base + 32);
-                std::uint32_t word = 0;
-                for (std::size_t p = base; p < end; ++p)
-                    word |= static_cast<std::uint32_t>(row[p] != 0) << (p - base);
-                support[base / 32] = word;
-            }
-            ++k;
-        }
+        std::copy(pool.begin(), pool.end(), rays_.begin());
+        for_each_block(n_, threads, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k)
+                fill_row(k, static_order, order, eps);
+        });
         summarise_later_columns();
         // Word k of every ray side by side, so that one vector load reads
         // the same word of several rays.
         supports_by_word_.resize(words_ * n_);
-        for (std::size_t r = 0; r < n_; ++r)
-            for (std::size_t w = 0; w < words_; ++w)
-                supports_by_word_[w * n_ + r] = supports_[r * words_ + w];
+        for_each_block(n_, threads, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t r = begin; r < end; ++r)
+                for (std::size_t w = 0; w < words_; ++w)
+                    supports_by_word_[w * n_ + r] = supports_[r * words_ + w];
+        });
+    }
+
+    // The sign row and the support set of ray k.
+    void fill_row(std::size_t k, int static_order, const std::vector<position>& order, double eps)
+    {
+        const double* values = rays_[k]->values.data();
+        signed char* row = &signs_[k * w_];
+        if (static_order != 0)
+            fill_signs(values, w_, eps, row);
+        else
+            for (std::size_t p = 0; p < w_; ++p)
+                row[p] = sign_of(values[order[p]], eps);
+        std::uint32_t* support = &supports_[k * words_];
+        for (std::size_t base = 0; base <= last_; base += 32) {
+            const std::size_t end = std::min(last_ + 1, base + 32);
+            std::uint32_t word = 0;
+            for (std::size_t p = base; p < end; ++p)
+                word |= static_cast<std::uint32_t>(row[p] != 0) << (p - base);
+            support[base / 32] = word;
+        }
     }
 
     void summarise_later_columns()
@@ -429,7 +475,7 @@ std::size_t union_size(const std::uint32_t* a, const std::uint32_t* b, std::size
 // is used at all, and are compared with every ray as before.
 class candidate_index {
 public:
-    candidate_index(const adjacency_tables& tables, std::size_t bound)
+    candidate_index(const adjacency_tables& tables, std::size_t bound, unsigned threads)
         : words_(tables.words()), n_(tables.size())
     {
         const std::size_t positions = tables.last() + 1;
@@ -453,7 +499,7 @@ public:
         // Worth it only when few rays must still be compared with all others.
         if (degenerate_.size() * 8 > n_ || entries > max_entries)
             return;
-        build(tables, positions, entries);
+        build(tables, positions, entries, threads);
         usable_ = true;
     }
 
@@ -534,6 +580,11 @@ private:
         return h;
     }
 
+    std::size_t zeros_of(const adjacency_tables& tables, std::size_t positions, std::size_t k) const
+    {
+        return positions - bit_count(tables.supports() + k * words_, positions);
+    }
+
     // Two stable counting passes over 16-bit digits of the hash's high half.
     static void radix_sort_by_hash(std::vector<entry>& entries)
     {
@@ -555,32 +606,43 @@ private:
         }
     }
 
-    void build(const adjacency_tables& tables, std::size_t positions, std::size_t count)
+    void build(const adjacency_tables& tables, std::size_t positions, std::size_t count,
+               unsigned threads)
     {
-        std::vector<entry> entries;
-        entries.reserve(count);
+        // Each simple ray's subsets have their own place, so the rays can be
+        // hashed in parallel.
+        std::vector<std::size_t> first_entry(n_ + 1, 0);
+        for (std::size_t k = 0; k < n_; ++k) {
+            std::size_t own = 0;
+            if (kind_[k] == simple)
+                own = zeros_of(tables, positions, k) == q_ ? 1 : q_ + 1;
+            first_entry[k + 1] = first_entry[k] + own;
+        }
+        std::vector<entry> entries(count);
+        for_each_block(n_, threads, [&](std::size_t begin, std::size_t end) {
+            std::vector<std::uint32_t> zero_set(words_);
+            std::vector<std::uint32_t> subset(words_);
+            for (std::size_t k = begin; k < end; ++k) {
+                if (kind_[k] != simple)
+                    continue;
+                entry* target = &entries[first_entry[k]];
+                const auto ray = static_cast<std::uint32_t>(k);
+                subset_of(tables, positions, entry{0, ray, whole_set}, zero_set.data());
+                if (zeros_of(tables, positions, k) == q_) {
+                    *target = entry{hash_of(zero_set.data(), words_), ray, whole_set};
+                    continue;
+                }
+                for (std::size_t w = 0; w < words_; ++w)
+                    for (std::uint32_t bits = zero_set[w]; bits != 0; bits &= bits - 1) {
+                        const auto p = static_cast<std::uint32_t>(
+                            w * 32 + static_cast<std::size_t>(__builtin_ctz(bits)));
+                        subset_of(tables, positions, entry{0, ray, p}, subset.data());
+                        *target++ = entry{hash_of(subset.data(), words_), ray, p};
+                    }
+            }
+        });
         std::vector<std::uint32_t> zero_set(words_);
         std::vector<std::uint32_t> other(words_);
-        for (std::size_t k = 0; k < n_; ++k) {
-            if (kind_[k] != simple)
-                continue;
-            subset_of(tables, positions, entry{0, static_cast<std::uint32_t>(k), whole_set},
-                      zero_set.data());
-            const std::size_t zeros = positions - bit_count(tables.supports() + k * words_, positions);
-            if (zeros == q_) {
-                entries.push_back(entry{hash_of(zero_set.data(), words_),
-                                        static_cast<std::uint32_t>(k), whole_set});
-                continue;
-            }
-            for (std::size_t w = 0; w < words_; ++w) {
-                for (std::uint32_t bits = zero_set[w]; bits != 0; bits &= bits - 1) {
-                    const auto p = static_cast<std::uint32_t>(w * 32 + static_cast<std::size_t>(__builtin_ctz(bits)));
-                    const entry e{0, static_cast<std::uint32_t>(k), p};
-                    subset_of(tables, positions, e, other.data());
-                    entries.push_back(entry{hash_of(other.data(), words_), e.ray, p});
-                }
-            }
-        }
         auto same_subset = [&](const entry& x, const entry& y) {
             if (x.hash != y.hash)
                 return false;
@@ -852,7 +914,7 @@ void per_ray_method(adjacency_tables& tables, edge_list& edges, std::size_t& cou
     };
 
     log.write("        All ", static_cast<std::uint32_t>(n), " rays being scanned", "\n");
-    const candidate_index index(tables, bound);
+    const candidate_index index(tables, bound, threads);
     if (threads > 1 && n > 256) {
         const auto found = scan_rays_in_parallel(tables, index, bound, filter_edges, threads);
         for (std::size_t i = 0; i < n; ++i)
@@ -912,13 +974,13 @@ void construct_edges(std::size_t ineq_count, std::size_t rank, std::size_t last,
         count = 0;
         return;
     }
+    const unsigned workers = threads > 1 ? static_cast<unsigned>(threads) : 1u;
     adjacency_tables tables(ineq_count, rank, last, processed, remaining, pool, static_order,
-                            filter_by_next, eps);
+                            filter_by_next, eps, workers);
     const log_context log{log_console, log_to_stream, log_stream};
     count = 0;
     if (edge_test_per_ray != 0)
-        per_ray_method(tables, edges, count, filter_edges, log,
-                       threads > 1 ? static_cast<unsigned>(threads) : 1u);
+        per_ray_method(tables, edges, count, filter_edges, log, workers);
     else
         pairwise_method(tables, edges, count, filter_edges, log);
 }

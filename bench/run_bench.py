@@ -319,11 +319,16 @@ def fmt_time(rec):
     return {"timeout": "T/O", "error": "err", "skipped": "skip", "bad-output": "bad"}.get(rec.status, rec.status)
 
 
+def is_wrong(rec):
+    return rec.agreement.startswith("DIFF") or rec.edge_agreement.startswith("DIFF")
+
+
 def ratio_cell(mine, peer, timeout):
     if mine is None or peer is None or "missing" in (mine.status, peer.status):
         return "–"
     if mine.status == "ok" and peer.status == "ok":
-        return f"{mine.median / peer.median:.2g}"
+        # A ratio of a wrong answer is shown but marked.
+        return f"{mine.median / peer.median:.2g}" + (" ✗" if is_wrong(mine) or is_wrong(peer) else "")
     if mine.status == "ok" and peer.status in ("timeout", "skipped"):
         return f"<{mine.median / timeout:.2g}"
     if mine.status in ("timeout", "skipped") and peer.status == "ok":
@@ -392,7 +397,8 @@ def write_reports(args, problems, records, tool_list, meta):
     md.append("")
     md.append("Below 1: vorlith is faster. The cddlib tools that print adjacency are set against "
               "`vorlith --edges`, the others against `vorlith`. `<x`: the peer timed out "
-              "(bound), `>x`: vorlith timed out.")
+              "(bound), `>x`: vorlith timed out, ✗: one of the two answers is wrong (left out of "
+              "the geometric means, which count the problems in brackets).")
     md.append("")
     head = ["problem"] + [f"{tools.PAIRING[n].replace('+edges', ' -e')} / {n}" for n in peers]
     md.append("| " + " | ".join(head) + " |")
@@ -403,7 +409,8 @@ def write_reports(args, problems, records, tool_list, meta):
         for n in peers:
             mine, peer = by.get((p.name, tools.PAIRING[n])), by.get((p.name, n))
             cells.append(ratio_cell(mine, peer, args.timeout))
-            if mine and peer and mine.status == "ok" and peer.status == "ok":
+            if mine and peer and mine.status == "ok" and peer.status == "ok" \
+                    and not is_wrong(mine) and not is_wrong(peer):
                 geo[n].append(mine.median / peer.median)
         md.append("| " + " | ".join([p.name] + cells) + " |")
     md.append("| **geometric mean** | " + " | ".join(

@@ -601,7 +601,7 @@ def parse_args(argv):
     ap.add_argument("--short", type=float, default=2.0, help="runs under this many s are repeated (default 2)")
     ap.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) // 4),
                     help="problems run at once, each tool still on one thread (default: cores/4)")
-    ap.add_argument("--tools", help="comma-separated subset of the tools")
+    ap.add_argument("--tools", help="comma-separated subset of the tools ('none': only --reuse)")
     ap.add_argument("--only", help="regular expression: problems or families to run")
     ap.add_argument("--no-families", action="store_true", help="real problems only")
     ap.add_argument("--no-install", action="store_true", help="do not install missing peers")
@@ -674,7 +674,8 @@ def main(argv=None):
     ppl_bin = ensure_ppl_driver(args) if (not args.tools or "ppl" in args.tools.split(",")) else None
     tool_list = tools.tool_set(vorlith_bin, ppl_bin)
     if args.tools:
-        wanted = args.tools.split(",")
+        # 'none' with --reuse rewrites the reports of an earlier run.
+        wanted = [] if args.tools == "none" else args.tools.split(",")
         unknown = set(wanted) - {t.name for t in tool_list}
         if unknown:
             print(f"bench: unknown tools {sorted(unknown)}", file=sys.stderr)
@@ -710,7 +711,10 @@ def main(argv=None):
             "timeout_s": args.timeout, "repeats": args.repeats, "short_s": args.short,
             "smoke": args.smoke,
         }
-        if args.reuse:
+        if args.reuse and not tool_list:
+            with open(args.reuse) as f:
+                meta = json.load(f)["meta"]  # a rewrite of that run's reports
+        elif args.reuse:
             meta["reused"] = f"figures of {', '.join(sorted({r.tool for r in kept}))} from an earlier run"
         stem = write_reports(args, problems, records, report_tools, meta)
         print(f"bench: wrote {stem}.md, .csv, .json, .png")

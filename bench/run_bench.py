@@ -475,7 +475,7 @@ def write_reports(args, problems, records, tool_list, meta):
                                                 if s[2:].split(",")[0] in problems_by_name else 0, s))
               or ["None."])
     md.append("")
-    md.append("## Peak memory (MiB, largest resident set of any run)")
+    md.append("## Peak memory (MiB, largest resident set of any run; a timed-out run's until it was stopped)")
     md.append("")
     head = ["problem"] + names
     md.append("| " + " | ".join(head) + " |")

@@ -55,7 +55,9 @@ def run_command(cmd, cwd, timeout, stdin_path=None, stdout_path=None):
     if MEASURE:
         if os.path.exists(report):
             os.remove(report)
-        cmd = [MEASURE, report] + list(cmd)
+        # The launcher ends the run itself, so that a timed-out run still
+        # has its memory figure; the driver's own timer is the backstop.
+        cmd = [MEASURE, report, str(max(1, int(round(timeout))))] + list(cmd)
     stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
     stdout = open(stdout_path, "wb") if stdout_path else subprocess.DEVNULL
     err_path = os.path.join(cwd, "stderr.txt")
@@ -73,7 +75,7 @@ def run_command(cmd, cwd, timeout, stdin_path=None, stdout_path=None):
             except ProcessLookupError:
                 pass
 
-        timer = threading.Timer(timeout, kill)
+        timer = threading.Timer(timeout + 5 if MEASURE else timeout, kill)
         timer.start()
         with _running_lock:
             _running.add(proc.pid)
@@ -94,11 +96,15 @@ def run_command(cmd, cwd, timeout, stdin_path=None, stdout_path=None):
         tail = f.read()[-600:].decode("utf-8", "replace")
     maxrss = int(usage.ru_maxrss)
     if MEASURE:
+        maxrss = 0  # unknown unless the launcher says
         try:
             with open(report) as f:
-                maxrss = int(f.read().split()[1])
+                fields = f.read().split()
+            maxrss = int(fields[1])
+            if fields[2] == "1":
+                timed_out.set()
         except (OSError, IndexError, ValueError):
-            pass  # killed before it could report: keep the launcher's figure
+            pass
     if timed_out.is_set():
         status = "timeout"
     elif proc.returncode != 0:

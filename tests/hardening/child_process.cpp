@@ -136,10 +136,7 @@ child_result run_child(const child_request& request)
 
 scratch_folder::scratch_folder()
 {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = (fs::path(base != nullptr && *base != '\0' ? base : "/tmp") /
-                           "vorlith-hardening-XXXXXX")
-                              .string();
+    std::string pattern = (fs::temp_directory_path() / "vorlith-hardening-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::system_error(errno, std::generic_category(), "mkdtemp");
     path_ = pattern;

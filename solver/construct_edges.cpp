@@ -86,13 +86,55 @@ void for_each_block(std::size_t n, unsigned threads, const Body& body)
             std::rethrow_exception(failure);
 }
 
-// The restrict qualifiers let the compiler vectorise: a char row may
-// otherwise alias the values.
-void fill_signs(const double* __restrict values, std::size_t n, double eps,
-                signed char* __restrict row)
+// Bit p of words[p / 32] := |values[p]| > eps for p < count, the support
+// set of a ray whose values are in processing order. A NaN is no member, as
+// its sign is 0.
+void pack_support_portable(const double* values, std::size_t count, double eps,
+                           std::uint32_t* words)
 {
-    for (std::size_t p = 0; p < n; ++p)
-        row[p] = sign_of(values[p], eps);
+    for (std::size_t base = 0; base < count; base += 32) {
+        const std::size_t end = std::min(count, base + 32);
+        std::uint32_t word = 0;
+        for (std::size_t p = base; p < end; ++p)
+            word |= static_cast<std::uint32_t>(sign_of(values[p], eps) != 0) << (p - base);
+        words[base / 32] = word;
+    }
+}
+
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+#define VORLITH_HAVE_AVX2_SUPPORTS 1
+// Four values to a comparison: |v| > eps, with |v| made by clearing the sign bit.
+__attribute__((target("avx2"))) void pack_support_avx2(const double* values, std::size_t count,
+                                                       double eps, std::uint32_t* words)
+{
+    const __m256d limit = _mm256_set1_pd(eps);
+    const __m256d magnitude_bits = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+    std::size_t base = 0;
+    for (; base + 32 <= count; base += 32) {
+        std::uint32_t word = 0;
+        for (unsigned quarter = 0; quarter < 8; ++quarter) {
+            const __m256d v = _mm256_and_pd(_mm256_loadu_pd(values + base + 4 * quarter), magnitude_bits);
+            const auto bits = static_cast<std::uint32_t>(
+                _mm256_movemask_pd(_mm256_cmp_pd(v, limit, _CMP_GT_OQ)));
+            word |= bits << (4 * quarter);
+        }
+        words[base / 32] = word;
+    }
+    if (base < count)
+        pack_support_portable(values + base, count - base, eps, words + base / 32);
+}
+#endif
+
+void pack_support(const double* values, std::size_t count, double eps, std::uint32_t* words)
+{
+#ifdef VORLITH_HAVE_AVX2_SUPPORTS
+    static const bool has_avx2 = __builtin_cpu_supports("avx2") != 0;
+    if (has_avx2) {
+        pack_support_avx2(values, count, eps, words);
+        return;
+    }
+#endif
+    pack_support_portable(values, count, eps, words);
 }
 
 // The working tables of one construct_edges call.
@@ -103,21 +145,31 @@ public:
                      const ray_list& pool, int static_order, int filter_by_next, double eps,
                      unsigned threads)
         : w_(ineq_count), r_(rank), last_(last), words_(last / 32 + 1),
-          n_(pool.size()), filter_by_next_(filter_by_next),
-          signs_(n_ * w_), supports_(n_ * words_), rays_(n_), union_(words_)
+          n_(pool.size()), filter_by_next_(filter_by_next), eps_(eps),
+          supports_(n_ * words_), rays_(n_), union_(words_)
     {
-        std::vector<position> order;
-        if (static_order == 0) {
-            order.reserve(w_);
-            order.insert(order.end(), processed.begin(), processed.end());
-            order.insert(order.end(), remaining.begin(), remaining.end());
+        // Column p of a ray's sign row is the sign of the value at order_[p].
+        static_order_ = static_order != 0;
+        order_.resize(w_);
+        if (static_order != 0) {
+            for (std::size_t p = 0; p < w_; ++p)
+                order_[p] = p;
+        } else {
+            auto next = std::copy(processed.begin(), processed.end(), order_.begin());
+            std::copy(remaining.begin(), remaining.end(), next);
         }
         std::copy(pool.begin(), pool.end(), rays_.begin());
+        later_words_ = filter_by_next_ != 0 ? 0 : (w_ - last_ - 1 + 31) / 32;
+        if (filter_by_next_ != 0) {
+            first_negative_.assign(n_, w_);
+        } else {
+            later_positive_.assign(n_ * later_words_, 0);
+            later_negative_.assign(n_ * later_words_, 0);
+        }
         for_each_block(n_, threads, [&](std::size_t begin, std::size_t end) {
             for (std::size_t k = begin; k < end; ++k)
-                fill_row(k, static_order, order, eps);
+                fill_row(k);
         });
-        summarise_later_columns();
         // Word k of every ray side by side, so that one vector load reads
         // the same word of several rays.
         supports_by_word_.resize(words_ * n_);
@@ -128,54 +180,49 @@ public:
         });
     }
 
-    // The sign row and the support set of ray k.
-    void fill_row(std::size_t k, int static_order, const std::vector<position>& order, double eps)
+    // The sign of ray k in column p of its sign row.
+    signed char sign(std::size_t k, std::size_t p) const
     {
-        const double* values = rays_[k]->values.data();
-        signed char* row = &signs_[k * w_];
-        if (static_order != 0)
-            fill_signs(values, w_, eps, row);
-        else
-            for (std::size_t p = 0; p < w_; ++p)
-                row[p] = sign_of(values[order[p]], eps);
-        std::uint32_t* support = &supports_[k * words_];
-        for (std::size_t base = 0; base <= last_; base += 32) {
-            const std::size_t end = std::min(last_ + 1, base + 32);
-            std::uint32_t word = 0;
-            for (std::size_t p = base; p < end; ++p)
-                word |= static_cast<std::uint32_t>(row[p] != 0) << (p - base);
-            support[base / 32] = word;
-        }
+        return sign_of(rays_[k]->values.data()[order_[p]], eps_);
     }
 
-    void summarise_later_columns()
+    // Ray k's support set from columns 0 .. last, and what the look-ahead
+    // filter needs of the later columns: the first one where the ray is
+    // negative, or the later columns where it is positive and negative. The
+    // sign rows themselves are never stored.
+    void fill_row(std::size_t k)
     {
-        const std::size_t later = w_ - last_ - 1;
-        if (filter_by_next_ != 0) {
-            first_negative_.assign(n_, w_);
-            for (std::size_t k = 0; k < n_; ++k) {
-                const signed char* row = &signs_[k * w_];
-                for (std::size_t p = last_ + 1; p < w_; ++p)
-                    if (row[p] < 0) {
-                        first_negative_[k] = p;
-                        break;
-                    }
+        const double* values = rays_[k]->values.data();
+        const std::size_t* order = order_.data();
+        std::uint32_t* support = &supports_[k * words_];
+        if (static_order_)
+            pack_support(values, last_ + 1, eps_, support);
+        else
+            for (std::size_t base = 0; base <= last_; base += 32) {
+                const std::size_t end = std::min(last_ + 1, base + 32);
+                std::uint32_t word = 0;
+                for (std::size_t p = base; p < end; ++p)
+                    word |= static_cast<std::uint32_t>(sign_of(values[order[p]], eps_) != 0)
+                            << (p - base);
+                support[base / 32] = word;
             }
+        if (filter_by_next_ != 0) {
+            for (std::size_t p = last_ + 1; p < w_; ++p)
+                if (values[order[p]] < -eps_) {
+                    first_negative_[k] = p;
+                    break;
+                }
             return;
         }
-        later_words_ = (later + 31) / 32;
-        later_positive_.assign(n_ * later_words_, 0);
-        later_negative_.assign(n_ * later_words_, 0);
-        for (std::size_t k = 0; k < n_; ++k) {
-            const signed char* row = &signs_[k * w_];
-            for (std::size_t q = 0; q < later; ++q) {
-                const signed char sign = row[last_ + 1 + q];
-                const std::uint32_t bit = std::uint32_t{1} << (q % 32);
-                if (sign > 0)
-                    later_positive_[k * later_words_ + q / 32] |= bit;
-                else if (sign < 0)
-                    later_negative_[k * later_words_ + q / 32] |= bit;
-            }
+        std::uint32_t* positive = &later_positive_[k * later_words_];
+        std::uint32_t* negative = &later_negative_[k * later_words_];
+        for (std::size_t q = 0; last_ + 1 + q < w_; ++q) {
+            const signed char s = sign_of(values[order[last_ + 1 + q]], eps_);
+            const std::uint32_t bit = std::uint32_t{1} << (q % 32);
+            if (s > 0)
+                positive[q / 32] |= bit;
+            else if (s < 0)
+                negative[q / 32] |= bit;
         }
     }
 
@@ -196,7 +243,7 @@ public:
             const std::size_t pb = first_negative_[b];
             if (pa == pb)
                 return true;
-            return pa < pb ? signs_[b * w_ + pa] != 1 : signs_[a * w_ + pb] != 1;
+            return pa < pb ? sign(b, pa) != 1 : sign(a, pb) != 1;
         }
         const std::uint32_t* pos_a = &later_positive_[a * later_words_];
         const std::uint32_t* neg_a = &later_negative_[a * later_words_];
@@ -268,7 +315,9 @@ private:
     std::size_t words_;
     std::size_t n_;
     int filter_by_next_;
-    std::vector<signed char> signs_;
+    double eps_;
+    bool static_order_ = true;
+    std::vector<std::size_t> order_;
     std::vector<std::uint32_t> supports_;
     std::vector<std::uint32_t> supports_by_word_;
     std::vector<std::size_t> first_negative_;

@@ -149,12 +149,10 @@ public:
           supports_(n_ * words_), rays_(n_), union_(words_)
     {
         // Column p of a ray's sign row is the sign of the value at order_[p].
+        // Under a static order column p is position p itself.
         static_order_ = static_order != 0;
-        order_.resize(w_);
-        if (static_order != 0) {
-            for (std::size_t p = 0; p < w_; ++p)
-                order_[p] = p;
-        } else {
+        if (!static_order_) {
+            order_.resize(w_);
             auto next = std::copy(processed.begin(), processed.end(), order_.begin());
             std::copy(remaining.begin(), remaining.end(), next);
         }
@@ -183,7 +181,7 @@ public:
     // The sign of ray k in column p of its sign row.
     signed char sign(std::size_t k, std::size_t p) const
     {
-        return sign_of(rays_[k]->values.data()[order_[p]], eps_);
+        return sign_of(rays_[k]->values.data()[static_order_ ? p : order_[p]], eps_);
     }
 
     // Ray k's support set from columns 0 .. last, and what the look-ahead
@@ -208,7 +206,7 @@ public:
             }
         if (filter_by_next_ != 0) {
             for (std::size_t p = last_ + 1; p < w_; ++p)
-                if (values[order[p]] < -eps_) {
+                if (values[static_order_ ? p : order[p]] < -eps_) {
                     first_negative_[k] = p;
                     break;
                 }
@@ -217,7 +215,8 @@ public:
         std::uint32_t* positive = &later_positive_[k * later_words_];
         std::uint32_t* negative = &later_negative_[k * later_words_];
         for (std::size_t q = 0; last_ + 1 + q < w_; ++q) {
-            const signed char s = sign_of(values[order[last_ + 1 + q]], eps_);
+            const std::size_t p = last_ + 1 + q;
+            const signed char s = sign_of(values[static_order_ ? p : order[p]], eps_);
             const std::uint32_t bit = std::uint32_t{1} << (q % 32);
             if (s > 0)
                 positive[q / 32] |= bit;

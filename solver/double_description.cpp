@@ -74,15 +74,17 @@ double leading_abs(const Moravex::vector<double>& coords, double eps)
     return eps;
 }
 
-void zero_small(Moravex::vector<double>& v, double eps)
+// v /= s, then every entry of magnitude below eps becomes exactly 0.
+void divide_and_zero_small(Moravex::vector<double>& v, double s, double eps)
 {
     if (v.is_empty())
         return;
     const std::size_t n = v.size();
     double* data = v.mutable_data();
-    for (std::size_t k = 0; k < n; ++k)
-        if (std::fabs(data[k]) < eps)
-            data[k] = 0.0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double x = data[k] / s;
+        data[k] = std::fabs(x) < eps ? 0.0 : x;
+    }
 }
 
 struct iteration_context {
@@ -144,10 +146,10 @@ void normalize_ray(Moravex::vector<double>& coords, Moravex::vector<double>& val
                    const double& eps)
 {
     const double s = leading_abs(coords, eps);
-    coords /= s;
-    values /= s;
-    zero_small(coords, eps);
-    zero_small(values, eps);
+    // Each entry is divided and then tested, one pass per vector: the same
+    // doubles as dividing all entries and then zeroing the small ones.
+    divide_and_zero_small(coords, s, eps);
+    divide_and_zero_small(values, s, eps);
 }
 
 void double_description(const Moravex::matrix<double>& ineqs, const solver_params& params)

@@ -336,6 +336,8 @@ struct candidate_list {
     std::vector<std::size_t> size_of_ray;  // indexed by ray number; valid for candidates
     std::vector<char> split_later;         // indexed by ray number; valid for partners above
     std::vector<std::size_t> bucket_start;
+    std::size_t smallest = 0;
+    std::size_t largest = 0;
 
     std::vector<std::size_t> seen;      // per ray: the stamp of the last ray that collected it
     std::vector<std::size_t> unsorted;  // a collection before it is sorted
@@ -364,22 +366,37 @@ struct candidate_list {
     void mark_split(std::size_t ray_number, bool split) { split_later[ray_number] = split; }
     bool is_split(std::size_t ray_number) const { return split_later[ray_number] != 0; }
 
-    // A stable counting sort: sizes run from 0 to bound.
+    // A stable counting sort over the sizes that occur, smallest to largest.
     void sort_by_union(std::size_t bound)
     {
-        bucket_start.assign(bound + 2, 0);
+        smallest = bound;
+        largest = 0;
+        for (const std::size_t size : union_sizes) {
+            smallest = std::min(smallest, size);
+            largest = std::max(largest, size);
+        }
+        if (rays.empty())
+            smallest = largest = 0;
+        bucket_start.assign(largest - smallest + 2, 0);
         for (const std::size_t size : union_sizes)
-            ++bucket_start[size + 1];
+            ++bucket_start[size - smallest + 1];
         for (std::size_t k = 1; k < bucket_start.size(); ++k)
             bucket_start[k] += bucket_start[k - 1];
         by_union.resize(rays.size());
         for (std::size_t c = 0; c < rays.size(); ++c)
-            by_union[bucket_start[union_sizes[c]]++] = rays[c];
-        // bucket_start[s] now ends the rays of union size s.
+            by_union[bucket_start[union_sizes[c] - smallest]++] = rays[c];
+        // bucket_start[s - smallest] now ends the rays of union size s.
     }
 
     /// The number of leading entries of by_union whose union size is at most size.
-    std::size_t count_up_to(std::size_t size) const { return bucket_start[size]; }
+    std::size_t count_up_to(std::size_t size) const
+    {
+        if (size < smallest)
+            return 0;
+        if (size >= largest)
+            return by_union.size();
+        return bucket_start[size - smallest];
+    }
 
     /// The supports of by_union, in its order, for the containment scan.
     void gather_supports(const std::uint32_t* supports, std::size_t words)

@@ -137,6 +137,44 @@ void pack_support(const double* values, std::size_t count, double eps, std::uint
     pack_support_portable(values, count, eps, words);
 }
 
+// The first p in from .. to-1 with values[p] < limit, or to.
+std::size_t first_below_portable(const double* values, std::size_t from, std::size_t to,
+                                 double limit)
+{
+    for (std::size_t p = from; p < to; ++p)
+        if (values[p] < limit)
+            return p;
+    return to;
+}
+
+#ifdef VORLITH_HAVE_AVX2_SUPPORTS
+__attribute__((target("avx2"))) std::size_t first_below_avx2(const double* values, std::size_t from,
+                                                             std::size_t to, double limit)
+{
+    const __m256d bound = _mm256_set1_pd(limit);
+    std::size_t p = from;
+    for (; p + 8 <= to; p += 8) {
+        const int low = _mm256_movemask_pd(_mm256_cmp_pd(_mm256_loadu_pd(values + p), bound, _CMP_LT_OQ));
+        const int high =
+            _mm256_movemask_pd(_mm256_cmp_pd(_mm256_loadu_pd(values + p + 4), bound, _CMP_LT_OQ));
+        const auto below = static_cast<unsigned>(low | (high << 4));
+        if (below != 0)
+            return p + static_cast<std::size_t>(__builtin_ctz(below));
+    }
+    return first_below_portable(values, p, to, limit);
+}
+#endif
+
+std::size_t first_below(const double* values, std::size_t from, std::size_t to, double limit)
+{
+#ifdef VORLITH_HAVE_AVX2_SUPPORTS
+    static const bool has_avx2 = __builtin_cpu_supports("avx2") != 0;
+    if (has_avx2)
+        return first_below_avx2(values, from, to, limit);
+#endif
+    return first_below_portable(values, from, to, limit);
+}
+
 // The working tables of one construct_edges call.
 class adjacency_tables {
 public:
@@ -205,8 +243,12 @@ public:
                 support[base / 32] = word;
             }
         if (filter_by_next_ != 0) {
+            if (static_order_) {
+                first_negative_[k] = first_below(values, last_ + 1, w_, -eps_);
+                return;
+            }
             for (std::size_t p = last_ + 1; p < w_; ++p)
-                if (values[static_order_ ? p : order[p]] < -eps_) {
+                if (values[order[p]] < -eps_) {
                     first_negative_[k] = p;
                     break;
                 }

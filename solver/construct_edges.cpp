@@ -254,8 +254,8 @@ public:
                 }
             return;
         }
-        std::uint32_t* positive = &later_positive_[k * later_words_];
-        std::uint32_t* negative = &later_negative_[k * later_words_];
+        std::uint32_t* positive = later_positive_.data() + k * later_words_;
+        std::uint32_t* negative = later_negative_.data() + k * later_words_;
         for (std::size_t q = 0; last_ + 1 + q < w_; ++q) {
             const std::size_t p = last_ + 1 + q;
             const signed char s = sign_of(values[static_order_ ? p : order[p]], eps_);
@@ -286,10 +286,10 @@ public:
                 return true;
             return pa < pb ? sign(b, pa) != 1 : sign(a, pb) != 1;
         }
-        const std::uint32_t* pos_a = &later_positive_[a * later_words_];
-        const std::uint32_t* neg_a = &later_negative_[a * later_words_];
-        const std::uint32_t* pos_b = &later_positive_[b * later_words_];
-        const std::uint32_t* neg_b = &later_negative_[b * later_words_];
+        const std::uint32_t* pos_a = later_positive_.data() + a * later_words_;
+        const std::uint32_t* neg_a = later_negative_.data() + a * later_words_;
+        const std::uint32_t* pos_b = later_positive_.data() + b * later_words_;
+        const std::uint32_t* neg_b = later_negative_.data() + b * later_words_;
         for (std::size_t k = 0; k < later_words_; ++k)
             if (((pos_a[k] & neg_b[k]) | (neg_a[k] & pos_b[k])) != 0)
                 return false;

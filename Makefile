@@ -37,7 +37,7 @@ check-fast: all
 # The sanitizer build: clang with AddressSanitizer and UndefinedBehaviorSanitizer, the
 # fuzz targets as libFuzzer programs with a short run of each as a test.
 SANITIZE_CONFIGURE = cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DVORLITH_SANITIZE=address,undefined -DVORLITH_BUILD_FUZZ=ON \
+  -DCMAKE_CXX_COMPILER=clang++ -DVORLITH_SANITIZE=address,undefined -DVORLITH_BUILD_FUZZ=ON -DVORLITH_WERROR=ON \
   $(CMAKE_FLAGS)
 
 sanitize:

@@ -869,15 +869,33 @@ std::size_t first_within(const candidate_list& candidates, std::size_t end,
     return end;
 }
 
-std::size_t first_within_any(const candidate_list& candidates, std::size_t end,
-                             const std::uint32_t* set, std::size_t words, std::size_t f)
+// Supports of this many words or fewer are copied next to each other for
+// the containment scan; longer ones are read where they are, since the copy
+// would cost as much as the scan.
+constexpr std::size_t gathered_words = 4;
+
+// The same as first_within, reading the supports from the tables.
+std::size_t first_within_tables(const adjacency_tables& tables, const candidate_list& candidates,
+                                std::size_t end, const std::uint32_t* set, std::size_t f)
 {
+    for (std::size_t c = 0; c < end; ++c) {
+        const std::size_t g = candidates.by_union[c];
+        if (g != f && tables.is_within(g, set))
+            return c;
+    }
+    return end;
+}
+
+std::size_t first_within_any(const adjacency_tables& tables, const candidate_list& candidates,
+                             std::size_t end, const std::uint32_t* set, std::size_t f)
+{
+    const std::size_t words = tables.words();
     switch (words) {
     case 1: return first_within<1>(candidates, end, set, words, f);
     case 2: return first_within<2>(candidates, end, set, words, f);
     case 3: return first_within<3>(candidates, end, set, words, f);
     case 4: return first_within<4>(candidates, end, set, words, f);
-    default: return first_within<0>(candidates, end, set, words, f);
+    default: return first_within_tables(tables, candidates, end, set, f);
     }
 }
 
@@ -930,7 +948,8 @@ void scan_ray(const adjacency_tables& tables, const candidate_index& index, std:
         find_candidates(tables, 0, i, i, bound, candidates);
     }
     candidates.sort_by_union(bound);
-    candidates.gather_supports(tables.supports(), tables.words());
+    if (tables.words() <= gathered_words)
+        candidates.gather_supports(tables.supports(), tables.words());
     const std::size_t none = tables.size();
     std::size_t blocker = none;
     const std::size_t count = candidates.rays.size();
@@ -946,7 +965,7 @@ void scan_ray(const adjacency_tables& tables, const candidate_index& index, std:
         const std::size_t limit = candidates.union_sizes[c];
         const std::size_t end = candidates.count_up_to(limit);
         const std::size_t refuter =
-            first_within_any(candidates, end, united.data(), tables.words(), f);
+            first_within_any(tables, candidates, end, united.data(), f);
         const bool adjacent = refuter == end;
         if (!adjacent)
             blocker = candidates.by_union[refuter];

@@ -198,7 +198,9 @@ class Vorlith(Tool):
         if self.edges:
             cmd = [self.binary, "--threads", "1", "--edges", "--format", "json",
                    "-o", os.path.join(workdir, "out.json")]
-        return cmd + [problem.input_path], None, os.path.join(workdir, "stdout.txt")
+        # The answer is compared with an exact peer's here, so the tool's own
+        # consistency check (status 4, no output) would only hide it.
+        return cmd + ["--no-check", problem.input_path], None, os.path.join(workdir, "stdout.txt")
 
     def collect(self, problem, workdir):
         if self.edges:

@@ -22,12 +22,15 @@ demo:
 	cmake --build $(BUILD) -j $(JOBS)
 	scripts/demo.sh $(BUILD)
 
-# The whole test suite: the normal build, then the sanitizer build.
+# The whole test suite: the normal build, a smoke run of the benchmark (answers
+# against the exact peers), then the sanitizer build.
 check:
 	scripts/install-deps.sh build test octave peers fuzz
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVORLITH_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --no-tests=error
+	python3 bench/run_bench.py --build $(BUILD) --smoke --no-install --tools vorlith,lrs,scdd_gmp \
+	  --results $(BUILD)/bench-smoke
 	$(MAKE) sanitize
 
 # Only the normal build's tests, for a quick round while working.

@@ -236,7 +236,7 @@ class Runner:
                 if res.status == "error":
                     rec.status = "error"
                     rec.times = [res.wall]
-                    said = res.stderr_tail.strip()[-200:].replace(self.workdir + os.sep, "")
+                    said = res.stderr_tail.strip().replace(self.workdir + os.sep, "")[-240:]
                     rec.detail = f"exit {res.returncode}: {said}"
                     active.remove(t)
                     continue
@@ -635,9 +635,11 @@ def reused_records(path, fresh_tools, problem_names):
     for row in rows:
         if row["tool"] in fresh_tools or row["problem"] not in problem_names:
             continue
+        # Work folders of that run mean nothing now.
+        detail = re.sub(r"\S*vorlith-bench-[^/\s]+/(runs/[^/\s]+/[^/\s]+/)?", "", row["detail"] or "")
         out.append(Record(row["problem"], row["tool"], row["status"], list(row["times_s"]),
                           row["maxrss_kb"], row["count"], row["lineality"], row["edges"],
-                          row["agreement"], row["edge_agreement"], row["detail"]))
+                          row["agreement"], row["edge_agreement"], detail))
     return out
 
 

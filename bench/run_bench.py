@@ -636,7 +636,8 @@ def reused_records(path, fresh_tools, problem_names):
         if row["tool"] in fresh_tools or row["problem"] not in problem_names:
             continue
         # Work folders of that run mean nothing now.
-        detail = re.sub(r"\S*vorlith-bench-[^/\s]+/(runs/[^/\s]+/[^/\s]+/)?", "", row["detail"] or "")
+        detail = re.sub(r"\S*vorlith-bench-[^/\s]+/(runs/[^/\s]+/[^/\s]+/)?|\S*/(?=inputs/)", "",
+                        row["detail"] or "")
         out.append(Record(row["problem"], row["tool"], row["status"], list(row["times_s"]),
                           row["maxrss_kb"], row["count"], row["lineality"], row["edges"],
                           row["agreement"], row["edge_agreement"], detail))

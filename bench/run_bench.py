@@ -384,13 +384,19 @@ def write_reports(args, problems, records, tool_list, meta):
     md.append("")
     md.append("## Times (median, s)")
     md.append("")
+    md.append("")
+    md.append("out: the size of the answer by the exact reference; `n?`: no exact peer finished, "
+              "n is the largest count any tool printed.")
+    md.append("")
     head = ["problem", "kind", "input", "out"] + names
     md.append("| " + " | ".join(head) + " |")
     md.append("|" + "---|" * len(head))
     for p in problems:
         recs = [by.get((p.name, n)) for n in names]
         out = size_of(p, [r for r in recs if r])
-        md.append("| " + " | ".join([p.name, p.kind, p.shape, str(out if out is not None else "?")]
+        checked = any(r and r.agreement == "reference" for r in recs)
+        out_cell = "?" if out is None else f"{out}" + ("" if checked else "?")
+        md.append("| " + " | ".join([p.name, p.kind, p.shape, out_cell]
                                     + [fmt_time(r) for r in recs]) + " |")
     md.append("")
     md.append("## Time ratios vorlith / peer")

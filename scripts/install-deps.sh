@@ -9,7 +9,7 @@ for group in "$@"; do
     build)  packages+=(cmake make g++ pkg-config) ;;
     test)   packages+=(cmake make g++ googletest libgtest-dev libgmock-dev python3 valgrind) ;;
     octave) packages+=(octave liboctave-dev) ;;
-    peers)  packages+=(lrslib libcdd-tools) ;;
+    peers)  packages+=(lrslib libcdd-tools python3-numpy) ;;
     bench)  packages+=(lrslib libcdd-tools normaliz libppl-dev libgmp-dev libbenchmark-dev
                        python3-matplotlib python3-numpy hyperfine linux-perf) ;;
     fuzz)   packages+=(clang libclang-rt-14-dev) ;;

@@ -98,9 +98,9 @@ OUTPUT
         Write the solver's progress log to standard error.
     --no-check
         Print the answer without checking it. By default every ray and
-        lineality vector is checked against the solved system, with a
-        tolerance scaled to the size of the terms of each product; an answer
-        that fails (inputs that need exact arithmetic can give one) is not
+        lineality vector is checked against the solved system: a violation
+        beyond 1000 eps (1 + |row|_1 |vector|_max) means the answer is not
+        that of the input even up to the tolerance; such an answer is not
         printed, a message says where it fails, and the exit status is 4.
     -q, --quiet
         No warnings, no progress display, no message for an empty polyhedron.

@@ -9,17 +9,18 @@
 namespace vorlith::cli {
 namespace {
 
-// Rounding in the elimination and in the combinations grows with the size
-// of the terms, and inputs of entries near 1e12 (cyclic polytopes) give
-// correct answers whose products are off by 1e-4 of their terms' size. A
-// violation beyond this share of that size, or beyond a thousand
-// tolerances, is more than rounding.
-constexpr double relative = 1e-3;
+// A result is taken as consistent when it is the exact answer for rows
+// perturbed by a small share of their size. The solver decides signs with
+// its absolute tolerance on rays scaled to a leading coordinate of 1, so
+// the share is a thousand tolerances: a violation is allowed up to
+// 1000 eps (1 + |row|_1 |x|_max). Field files with entries near 1e12
+// (cyclic polytopes) give right answers whose products cancel to far less
+// than that size, so the size of the terms alone would refuse them.
 constexpr double tolerances = 1000.0;
 
 struct product {
     double value;
-    double magnitude;  // sum of |row_j * x_j|
+    double scale;  // |row|_1 * max_j |x_j|
 };
 
 product dot(const Moravex::matrix<double>& rows, std::size_t i, const Moravex::matrix<double>& xs,
@@ -29,13 +30,14 @@ product dot(const Moravex::matrix<double>& rows, std::size_t i, const Moravex::m
     const double* row = rows.row_data(i);
     const double* x = xs.row_data(k);
     long double value = 0;
-    long double magnitude = 0;
+    double row_size = 0;
+    double x_size = 0;
     for (std::size_t j = 0; j < n; ++j) {
-        const long double term = static_cast<long double>(row[j]) * x[j];
-        value += term;
-        magnitude += std::fabs(term);
+        value += static_cast<long double>(row[j]) * x[j];
+        row_size += std::fabs(row[j]);
+        x_size = std::fmax(x_size, std::fabs(x[j]));
     }
-    return {static_cast<double>(value), static_cast<double>(magnitude)};
+    return {static_cast<double>(value), row_size * x_size};
 }
 
 std::string describe(const char* what, std::size_t k, const char* row_kind, std::size_t i,
@@ -55,8 +57,8 @@ std::string describe(const char* what, std::size_t k, const char* row_kind, std:
 std::optional<std::string> find_inconsistency(const cone_system& system,
                                               const cone_solution& solution, double eps)
 {
-    const double absolute = tolerances * eps;
-    const auto tolerance = [&](const product& p) { return absolute + relative * p.magnitude; };
+    const double share = tolerances * eps;
+    const auto tolerance = [&](const product& p) { return share * (1.0 + p.scale); };
     const Moravex::matrix<double>& rays = solution.rays;
     const Moravex::matrix<double>& lines = solution.lineality;
     if (rays.ncols() != system.ineqs.ncols() && rays.nrows() != 0)

@@ -14,8 +14,8 @@ namespace vorlith::cli {
 
 /// The first inconsistency found: a ray that violates an inequality or an
 /// equation, or a lineality vector off an inequality's or equation's
-/// hyperplane, by more than a tolerance scaled to the size of the terms of
-/// that product; nothing when the answer is consistent.
+/// hyperplane, by more than 1000 eps (1 + |row|_1 |vector|_max); nothing
+/// when the answer is consistent.
 std::optional<std::string> find_inconsistency(const cone_system& system,
                                               const cone_solution& solution, double eps);
 

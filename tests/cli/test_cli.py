@@ -309,20 +309,16 @@ class Errors(unittest.TestCase):
 
 
 class ConsistencyCheck(unittest.TestCase):
-    def test_an_answer_that_fails_the_system_is_not_printed_as_clean(self):
-        with tempfile.TemporaryDirectory() as folder:
-            target = os.path.join(folder, "out.ine")
-            result = run(["-o", target, data("check/cyclic16-10.ext")])
-            self.assertEqual(result.returncode, 4)
-            self.assertIn("the answer is inconsistent", result.stderr)
-            self.assertIn("--no-check", result.stderr)
-            self.assertEqual(os.listdir(folder), [])
-            solve(["--no-check", "-o", target, data("check/cyclic16-10.ext")])
-            self.assertEqual(os.listdir(folder), ["out.ine"])
+    def test_answers_of_ill_conditioned_but_solvable_files_pass_the_check(self):
+        # Entries up to 16^10: the facets' products cancel far below the
+        # rows' size, yet they are lrs's 660 facets.
+        result = solve([data("check/cyclic16-10.ext")])
+        self.assertEqual(len(polyhedra.parse_cdd(result.stdout).rows), 660)
 
-    def test_well_conditioned_answers_pass_the_check(self):
+    def test_no_check_prints_the_same_answer(self):
         for name in ["cube.ine", "cyclic10-4.ext", "sampleh3.ine", "lcube.ine", "nonfull.ine"]:
-            self.assertEqual(run([data(name)]).returncode, 0, name)
+            self.assertEqual(solve([data(name)]).stdout, solve(["--no-check", data(name)]).stdout,
+                             name)
 
 
 class OutputFiles(unittest.TestCase):

@@ -30,6 +30,8 @@ function make_vorlithmx(outdir)
     'solver/order_rules.cpp'
     'solver/double_description.cpp'
     'solver/construct_edges.cpp'
+    'solver/edge_kernels.cpp'
+    'solver/candidate_search.cpp'
   };
   for k = 1:numel(sources)
     sources{k} = fullfile(root, sources{k});

@@ -1,0 +1,364 @@
+// The candidates of a ray for the per-ray adjacency test: every other ray
+// whose support united with the ray's stays within the size bound, found by
+// comparing with every ray or, for simple rays, through shared zero subsets.
+#ifndef VORLITH_SOLVER_CANDIDATE_SEARCH_HPP
+#define VORLITH_SOLVER_CANDIDATE_SEARCH_HPP
+
+#include "solver/adjacency_tables.hpp"
+#include "solver/edge_kernels.hpp"
+#include "solver/for_each_block.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vorlith::detail {
+
+// The candidates of one ray in increasing ray number, with the size of each
+// one's union with that ray, and the same rays ordered by that size.
+struct candidate_list {
+    std::vector<std::size_t> rays;
+    std::vector<std::size_t> union_sizes;
+    std::vector<std::size_t> by_union;
+    std::vector<std::size_t> size_of_ray;  // indexed by ray number; valid for candidates
+    std::vector<char> split_later;         // indexed by ray number; valid for partners above
+    std::vector<std::size_t> bucket_start;
+    std::size_t smallest = 0;
+    std::size_t largest = 0;
+
+    std::vector<std::size_t> seen;      // per ray: the stamp of the last ray that collected it
+    std::vector<std::size_t> unsorted;  // a collection before it is sorted
+
+    explicit candidate_list(std::size_t n) : size_of_ray(n), split_later(n), seen(n)
+    {
+        rays.reserve(n);
+        union_sizes.reserve(n);
+        by_union.reserve(n);
+    }
+
+    void clear()
+    {
+        rays.clear();
+        union_sizes.clear();
+    }
+
+    void add(std::size_t ray_number, std::size_t union_size)
+    {
+        rays.push_back(ray_number);
+        union_sizes.push_back(union_size);
+        size_of_ray[ray_number] = union_size;
+    }
+
+    std::size_t union_of(std::size_t ray_number) const { return size_of_ray[ray_number]; }
+    void mark_split(std::size_t ray_number, bool split) { split_later[ray_number] = split; }
+    bool is_split(std::size_t ray_number) const { return split_later[ray_number] != 0; }
+
+    // A stable counting sort over the sizes that occur, smallest to largest.
+    void sort_by_union(std::size_t bound)
+    {
+        smallest = bound;
+        largest = 0;
+        for (const std::size_t size : union_sizes) {
+            smallest = std::min(smallest, size);
+            largest = std::max(largest, size);
+        }
+        if (rays.empty())
+            smallest = largest = 0;
+        bucket_start.assign(largest - smallest + 2, 0);
+        for (const std::size_t size : union_sizes)
+            ++bucket_start[size - smallest + 1];
+        for (std::size_t k = 1; k < bucket_start.size(); ++k)
+            bucket_start[k] += bucket_start[k - 1];
+        by_union.resize(rays.size());
+        for (std::size_t c = 0; c < rays.size(); ++c)
+            by_union[bucket_start[union_sizes[c] - smallest]++] = rays[c];
+        // bucket_start[s - smallest] now ends the rays of union size s.
+    }
+
+    /// The number of leading entries of by_union whose union size is at most size.
+    std::size_t count_up_to(std::size_t size) const
+    {
+        if (size < smallest)
+            return 0;
+        if (size >= largest)
+            return by_union.size();
+        return bucket_start[size - smallest];
+    }
+
+    /// The supports of by_union, in its order, for the containment scan.
+    void gather_supports(const std::uint32_t* supports, std::size_t words)
+    {
+        sorted_supports.resize(by_union.size() * words);
+        std::uint32_t* target = sorted_supports.data();
+        for (const std::size_t g : by_union) {
+            const std::uint32_t* source = supports + g * words;
+            for (std::size_t k = 0; k < words; ++k)
+                *target++ = source[k];
+        }
+    }
+
+    std::vector<std::uint32_t> sorted_supports;
+};
+
+/// Appends the candidates of ray i among the rays numbered from .. to-1.
+void find_candidates(const adjacency_tables& tables, std::size_t from, std::size_t to,
+                     std::size_t i, std::size_t bound, candidate_list& candidates);
+
+// Candidates without comparing every pair. A pair is a candidate exactly
+// when the rays share at least q = r - 2 of the hyperplanes 0 .. last (the
+// complement of the size bound on the union of their supports). Call a ray
+// simple when it lies on q or q + 1 of them: two simple rays share q
+// hyperplanes exactly when they share a q-subset of their zero sets, and a
+// simple ray has at most q + 1 such subsets. The subsets of all simple rays
+// are sorted so that equal ones meet; the other rays are few when the index
+// is used at all, and are compared with every ray as before.
+class candidate_index {
+public:
+    candidate_index(const adjacency_tables& tables, std::size_t bound, unsigned threads)
+        : words_(tables.words()), n_(tables.size())
+    {
+        const std::size_t positions = tables.last() + 1;
+        if (bound + 1 >= positions || n_ < 512)
+            return;
+        q_ = positions - bound;
+        kind_.assign(n_, isolated);
+        std::size_t entries = 0;
+        for (std::size_t k = 0; k < n_; ++k) {
+            const std::size_t zeros = positions - bit_count(tables.supports() + k * words_, positions);
+            if (zeros < q_)
+                continue;
+            if (zeros <= q_ + 1) {
+                kind_[k] = simple;
+                entries += zeros == q_ ? 1 : q_ + 1;
+            } else {
+                kind_[k] = degenerate;
+                degenerate_.push_back(k);
+            }
+        }
+        // Worth it only when few rays must still be compared with all others.
+        if (degenerate_.size() * 8 > n_ || entries > max_entries)
+            return;
+        build(tables, positions, entries, threads);
+        usable_ = true;
+    }
+
+    bool covers(std::size_t i) const { return usable_ && kind_[i] == simple; }
+
+    /// The candidates of the simple ray i, in increasing ray number.
+    void collect(const adjacency_tables& tables, std::size_t i, std::size_t bound,
+                 candidate_list& candidates) const
+    {
+        candidates.clear();
+        const std::size_t stamp = i + 1;
+        std::vector<std::size_t>& seen = candidates.seen;
+        std::vector<std::size_t>& found = candidates.unsorted;
+        found.clear();
+        for (std::size_t e = ray_start_[i]; e < ray_start_[i + 1]; ++e) {
+            const std::size_t group = ray_groups_[e];
+            for (std::size_t m = group_start_[group]; m < group_start_[group + 1]; ++m) {
+                const std::size_t j = members_[m];
+                if (j != i && seen[j] != stamp) {
+                    seen[j] = stamp;
+                    found.push_back(j);
+                }
+            }
+        }
+        std::sort(found.begin(), found.end());
+        // Merge the rays found by subset, all within the bound, with the
+        // other rays that pass it; both run in increasing ray number.
+        const std::uint32_t* supports = tables.supports();
+        const std::uint32_t* si = supports + i * words_;
+        auto next_found = found.begin();
+        for (const std::size_t j : degenerate_) {
+            const std::size_t united = union_size(si, supports + j * words_, words_);
+            if (united > bound)
+                continue;
+            for (; next_found != found.end() && *next_found < j; ++next_found)
+                candidates.add(*next_found,
+                               union_size(si, supports + *next_found * words_, words_));
+            candidates.add(j, united);
+        }
+        for (; next_found != found.end(); ++next_found)
+            candidates.add(*next_found, union_size(si, supports + *next_found * words_, words_));
+    }
+
+private:
+    enum : unsigned char { isolated, simple, degenerate };
+    static constexpr std::size_t max_entries = std::size_t{1} << 24;
+    static constexpr std::uint32_t whole_set = 0xFFFFFFFFu;
+
+    struct entry {
+        std::uint64_t hash;
+        std::uint32_t ray;
+        std::uint32_t left_out;  // the zero position left out of the subset, or whole_set
+    };
+
+    // The zero set of ray k within 0 .. positions-1, less one position.
+    void subset_of(const adjacency_tables& tables, std::size_t positions, const entry& e,
+                   std::uint32_t* target) const
+    {
+        const std::uint32_t* support = tables.supports() + std::size_t{e.ray} * words_;
+        for (std::size_t w = 0; w < words_; ++w) {
+            const std::size_t first = w * 32;
+            const std::size_t bits = positions - first < 32 ? positions - first : 32;
+            const std::uint32_t valid = bits == 32 ? whole_set : (std::uint32_t{1} << bits) - 1;
+            target[w] = ~support[w] & valid;
+        }
+        if (e.left_out != whole_set)
+            target[e.left_out / 32] &= ~(std::uint32_t{1} << (e.left_out % 32));
+    }
+
+    static std::uint64_t hash_of(const std::uint32_t* set, std::size_t words)
+    {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (std::size_t w = 0; w < words; ++w) {
+            h ^= set[w] + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+            h *= 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 31;
+        }
+        return h;
+    }
+
+    std::size_t zeros_of(const adjacency_tables& tables, std::size_t positions, std::size_t k) const
+    {
+        return positions - bit_count(tables.supports() + k * words_, positions);
+    }
+
+    // Two stable counting passes over 16-bit digits of the hash's high half.
+    static void radix_sort_by_hash(std::vector<entry>& entries)
+    {
+        std::vector<entry> buffer(entries.size());
+        std::vector<std::size_t> start(std::size_t{1} << 16);
+        for (const unsigned shift : {32u, 48u}) {
+            std::fill(start.begin(), start.end(), 0);
+            for (const entry& e : entries)
+                ++start[(e.hash >> shift) & 0xFFFFu];
+            std::size_t total = 0;
+            for (std::size_t& s : start) {
+                const std::size_t count = s;
+                s = total;
+                total += count;
+            }
+            for (const entry& e : entries)
+                buffer[start[(e.hash >> shift) & 0xFFFFu]++] = e;
+            entries.swap(buffer);
+        }
+    }
+
+    void build(const adjacency_tables& tables, std::size_t positions, std::size_t count,
+               unsigned threads)
+    {
+        // Each simple ray's subsets have their own place, so the rays can be
+        // hashed in parallel.
+        std::vector<std::size_t> first_entry(n_ + 1, 0);
+        for (std::size_t k = 0; k < n_; ++k) {
+            std::size_t own = 0;
+            if (kind_[k] == simple)
+                own = zeros_of(tables, positions, k) == q_ ? 1 : q_ + 1;
+            first_entry[k + 1] = first_entry[k] + own;
+        }
+        std::vector<entry> entries(count);
+        for_each_block(n_, threads, [&](std::size_t begin, std::size_t end) {
+            std::vector<std::uint32_t> zero_set(words_);
+            std::vector<std::uint32_t> subset(words_);
+            for (std::size_t k = begin; k < end; ++k) {
+                if (kind_[k] != simple)
+                    continue;
+                entry* target = &entries[first_entry[k]];
+                const auto ray = static_cast<std::uint32_t>(k);
+                subset_of(tables, positions, entry{0, ray, whole_set}, zero_set.data());
+                if (zeros_of(tables, positions, k) == q_) {
+                    *target = entry{hash_of(zero_set.data(), words_), ray, whole_set};
+                    continue;
+                }
+                for (std::size_t w = 0; w < words_; ++w)
+                    for (std::uint32_t bits = zero_set[w]; bits != 0; bits &= bits - 1) {
+                        const auto p = static_cast<std::uint32_t>(
+                            w * 32 + static_cast<std::size_t>(__builtin_ctz(bits)));
+                        subset_of(tables, positions, entry{0, ray, p}, subset.data());
+                        *target++ = entry{hash_of(subset.data(), words_), ray, p};
+                    }
+            }
+        });
+        std::vector<std::uint32_t> zero_set(words_);
+        std::vector<std::uint32_t> other(words_);
+        auto same_subset = [&](const entry& x, const entry& y) {
+            if (x.hash != y.hash)
+                return false;
+            subset_of(tables, positions, x, zero_set.data());
+            subset_of(tables, positions, y, other.data());
+            return std::equal(zero_set.begin(), zero_set.end(), other.begin());
+        };
+
+        // Equal subsets meet after a radix sort by the high half of their
+        // hash; the few runs of equal halves are split by the subsets.
+        radix_sort_by_hash(entries);
+        std::vector<std::size_t> group_of_entry(entries.size());
+        std::vector<std::size_t> group_size;
+        for (std::size_t first = 0; first < entries.size();) {
+            const std::uint64_t half = entries[first].hash >> 32;
+            std::size_t end = first + 1;
+            while (end < entries.size() && entries[end].hash >> 32 == half)
+                ++end;
+            for (std::size_t e = first; e < end; ++e) {
+                std::size_t match = e;
+                for (std::size_t earlier = first; earlier < e && match == e; ++earlier)
+                    if (same_subset(entries[earlier], entries[e]))
+                        match = earlier;
+                if (match == e) {
+                    group_of_entry[e] = group_size.size();
+                    group_size.push_back(1);
+                } else {
+                    group_of_entry[e] = group_of_entry[match];
+                    ++group_size[group_of_entry[e]];
+                }
+            }
+            first = end;
+        }
+
+        // Groups of two or more rays sharing a subset; lone subsets give no pair.
+        std::vector<std::size_t> kept(group_size.size(), none);
+        group_start_.push_back(0);
+        for (std::size_t g = 0; g < group_size.size(); ++g)
+            if (group_size[g] >= 2) {
+                kept[g] = group_start_.size() - 1;
+                group_start_.push_back(group_start_.back() + group_size[g]);
+            }
+        members_.resize(group_start_.back());
+        std::vector<std::size_t> next_member(group_start_.begin(), group_start_.end() - 1);
+        for (std::size_t e = 0; e < entries.size(); ++e) {
+            group_of_entry[e] = kept[group_of_entry[e]];
+            if (group_of_entry[e] != none)
+                members_[next_member[group_of_entry[e]]++] = entries[e].ray;
+        }
+        ray_start_.assign(n_ + 1, 0);
+        for (std::size_t e = 0; e < entries.size(); ++e)
+            if (group_of_entry[e] != none)
+                ++ray_start_[entries[e].ray + 1];
+        for (std::size_t k = 0; k < n_; ++k)
+            ray_start_[k + 1] += ray_start_[k];
+        ray_groups_.resize(ray_start_[n_]);
+        std::vector<std::size_t> fill(ray_start_.begin(), ray_start_.end() - 1);
+        for (std::size_t e = 0; e < entries.size(); ++e)
+            if (group_of_entry[e] != none)
+                ray_groups_[fill[entries[e].ray]++] = group_of_entry[e];
+    }
+
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+    std::size_t words_;
+    std::size_t n_;
+    std::size_t q_ = 0;
+    bool usable_ = false;
+    std::vector<unsigned char> kind_;
+    std::vector<std::size_t> degenerate_;
+    std::vector<std::size_t> group_start_;
+    std::vector<std::size_t> members_;
+    std::vector<std::size_t> ray_start_;
+    std::vector<std::size_t> ray_groups_;
+};
+
+}  // namespace vorlith::detail
+
+#endif  // VORLITH_SOLVER_CANDIDATE_SEARCH_HPP

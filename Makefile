@@ -52,7 +52,7 @@ sanitize:
 
 # Longer fuzzing on the sanitizer build: each target for FUZZ_SECONDS in FUZZ_JOBS
 # processes, e.g. make fuzz FUZZ_SECONDS=3600 FUZZ_TARGETS=solve_cone. New inputs go to
-# $(BUILD)-asan/fuzz/work/TARGET, failing ones to $(BUILD)-asan/fuzz/artifacts/.
+# $(BUILD)-asan/fuzz/new-inputs/TARGET, failing ones to $(BUILD)-asan/fuzz/artifacts/.
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= 2
 FUZZ_TARGETS ?= read_problem solve_cone gateway
@@ -64,7 +64,7 @@ fuzz:
 	  $(BUILD)-asan/fuzz/fuzz_$$t -fork=$(FUZZ_JOBS) -max_total_time=$(FUZZ_SECONDS) \
 	    -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
 	    -artifact_prefix=$(BUILD)-asan/fuzz/artifacts/$$t- \
-	    $(BUILD)-asan/fuzz/work/$$t fuzz/corpus/$$t; \
+	    $(BUILD)-asan/fuzz/new-inputs/$$t fuzz/corpus/$$t; \
 	done
 
 # vorlith against cddlib, lrs, Normaliz and PPL; tables and plot in bench/results/.

@@ -9,6 +9,7 @@
 // creation that fails (below 0x20: after that many, else never), then per
 // input a class byte, two shape bytes, a flag byte and one byte per element
 // into special_values.
+#include "fuzz/byte_reader.hpp"
 #include "fuzz/fuzz_check.hpp"
 #include "gateway/banner.hpp"
 #include "gateway/gateway_call.hpp"
@@ -40,16 +41,7 @@ constexpr array_class classes[] = {array_class::double_,  array_class::double_,
                                    array_class::int32_,   array_class::logical_,
                                    array_class::char_,    array_class::cell_};
 
-class byte_reader {
-public:
-    byte_reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    std::uint8_t next() { return pos_ < size_ ? data_[pos_++] : 0; }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
-};
+using vorlith::fuzz::byte_reader;
 
 mxArray* decode_array(byte_reader& in)
 {

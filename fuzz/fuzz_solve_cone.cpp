@@ -9,6 +9,7 @@
 // smallest nonzero value lies far above the tolerance, the rays, lineality
 // and edges must also be exactly those of a brute-force enumeration.
 #include "fuzz/cone_oracle.hpp"
+#include "fuzz/byte_reader.hpp"
 #include "fuzz/fuzz_check.hpp"
 #include "numeric/matrix.hpp"
 #include "solver/order_rules.hpp"
@@ -46,16 +47,7 @@ constexpr double tolerances[] = {1e-8, 1e-12, 1e-10, 1e-9, 0.0, 1e-6, 0.25,
                                  std::numeric_limits<double>::infinity()};
 constexpr std::size_t exact_tiers = 4;
 
-class byte_reader {
-public:
-    byte_reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    std::uint8_t next() { return pos_ < size_ ? data_[pos_++] : 0; }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
-};
+using vorlith::fuzz::byte_reader;
 
 struct fuzz_case {
     std::size_t m = 0;

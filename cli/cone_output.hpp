@@ -5,8 +5,8 @@
 #define VORLITH_CLI_CONE_OUTPUT_HPP
 
 #include "cli/cone_system.hpp"
-#include "cli/output_block.hpp"
-#include "cli/problem.hpp"
+#include "io/output_block.hpp"
+#include "io/problem.hpp"
 #include "numeric/matrix.hpp"
 
 #include <cstddef>

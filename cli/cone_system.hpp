@@ -5,7 +5,7 @@
 #ifndef VORLITH_CLI_CONE_SYSTEM_HPP
 #define VORLITH_CLI_CONE_SYSTEM_HPP
 
-#include "cli/problem.hpp"
+#include "io/problem.hpp"
 #include "numeric/matrix.hpp"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The vorlith command-line tool: exit statuses and the messages of failures.
 #include "cli/deliver_output.hpp"
-#include "cli/input_error.hpp"
+#include "io/input_error.hpp"
 #include "cli/run_tool.hpp"
 #include "cli/tool_options.hpp"
 

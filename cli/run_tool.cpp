@@ -4,11 +4,11 @@
 #include "cli/cone_output.hpp"
 #include "cli/cone_system.hpp"
 #include "cli/deliver_output.hpp"
-#include "cli/input_error.hpp"
-#include "cli/read_problem.hpp"
+#include "io/input_error.hpp"
+#include "io/read_problem.hpp"
 #include "cli/result_check.hpp"
 #include "cli/terminal_progress.hpp"
-#include "cli/write_output.hpp"
+#include "io/write_output.hpp"
 #include "solver/solve_cone.hpp"
 
 #include <sys/stat.h>

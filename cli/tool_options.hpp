@@ -3,7 +3,7 @@
 #define VORLITH_CLI_TOOL_OPTIONS_HPP
 
 #include "cli/cone_system.hpp"
-#include "cli/problem.hpp"
+#include "io/problem.hpp"
 
 #include <stdexcept>
 #include <string>

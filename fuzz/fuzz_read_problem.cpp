@@ -1,9 +1,9 @@
 // Any bytes given to the problem readers give either a problem that holds
 // together and reads back the same when written out, or an input_error whose
 // text names the source and a line of the input and is printable.
-#include "cli/format_number.hpp"
-#include "cli/input_error.hpp"
-#include "cli/read_problem.hpp"
+#include "io/format_number.hpp"
+#include "io/input_error.hpp"
+#include "io/read_problem.hpp"
 #include "fuzz/fuzz_check.hpp"
 
 #include <algorithm>

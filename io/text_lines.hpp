@@ -1,6 +1,6 @@
 // Walking the lines of an input text and splitting them into tokens.
-#ifndef VORLITH_CLI_TEXT_LINES_HPP
-#define VORLITH_CLI_TEXT_LINES_HPP
+#ifndef VORLITH_IO_TEXT_LINES_HPP
+#define VORLITH_IO_TEXT_LINES_HPP
 
 #include <cstddef>
 #include <string_view>
@@ -38,4 +38,4 @@ void split_tokens(std::string_view line, std::vector<std::string_view>& tokens);
 
 }  // namespace vorlith::io
 
-#endif  // VORLITH_CLI_TEXT_LINES_HPP
+#endif  // VORLITH_IO_TEXT_LINES_HPP

@@ -1,6 +1,6 @@
 // Quoting bytes of an input file for an error message.
-#ifndef VORLITH_CLI_QUOTE_TOKEN_HPP
-#define VORLITH_CLI_QUOTE_TOKEN_HPP
+#ifndef VORLITH_IO_QUOTE_TOKEN_HPP
+#define VORLITH_IO_QUOTE_TOKEN_HPP
 
 #include <string>
 #include <string_view>
@@ -13,4 +13,4 @@ std::string quote_token(std::string_view token);
 
 }  // namespace vorlith::io
 
-#endif  // VORLITH_CLI_QUOTE_TOKEN_HPP
+#endif  // VORLITH_IO_QUOTE_TOKEN_HPP

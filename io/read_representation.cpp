@@ -2,11 +2,11 @@
 // wrap over several lines as the tools of the field write long rows; but a row
 // must end at the end of a line, which is what lets a short or long row be
 // reported at its own line instead of shifting every row after it.
-#include "cli/input_error.hpp"
-#include "cli/parse_number.hpp"
-#include "cli/quote_token.hpp"
-#include "cli/read_problem.hpp"
-#include "cli/text_lines.hpp"
+#include "io/input_error.hpp"
+#include "io/parse_number.hpp"
+#include "io/quote_token.hpp"
+#include "io/read_problem.hpp"
+#include "io/text_lines.hpp"
 
 #include <algorithm>
 #include <optional>

@@ -1,9 +1,9 @@
 // The number grammar of problem files, checked before any conversion so that
 // the C library never sees hexadecimal, "inf", "nan" or locale-dependent forms.
-#include "cli/parse_number.hpp"
+#include "io/parse_number.hpp"
 
-#include "cli/nearest_quotient.hpp"
-#include "cli/quote_token.hpp"
+#include "io/nearest_quotient.hpp"
+#include "io/quote_token.hpp"
 
 #include <cerrno>
 #include <cmath>

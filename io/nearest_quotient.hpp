@@ -1,6 +1,6 @@
 // The double nearest to the quotient of two decimal integers of any length.
-#ifndef VORLITH_CLI_NEAREST_QUOTIENT_HPP
-#define VORLITH_CLI_NEAREST_QUOTIENT_HPP
+#ifndef VORLITH_IO_NEAREST_QUOTIENT_HPP
+#define VORLITH_IO_NEAREST_QUOTIENT_HPP
 
 #include <string_view>
 
@@ -13,4 +13,4 @@ double nearest_quotient(std::string_view p_digits, std::string_view q_digits);
 
 }  // namespace vorlith::io
 
-#endif  // VORLITH_CLI_NEAREST_QUOTIENT_HPP
+#endif  // VORLITH_IO_NEAREST_QUOTIENT_HPP

@@ -1,8 +1,8 @@
 // Plain matrices: one row per line, '#' or '*' starts a comment.
-#include "cli/input_error.hpp"
-#include "cli/parse_number.hpp"
-#include "cli/read_problem.hpp"
-#include "cli/text_lines.hpp"
+#include "io/input_error.hpp"
+#include "io/parse_number.hpp"
+#include "io/read_problem.hpp"
+#include "io/text_lines.hpp"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // Choosing the reader for a problem file.
-#include "cli/read_problem.hpp"
+#include "io/read_problem.hpp"
 
-#include "cli/input_error.hpp"
-#include "cli/text_lines.hpp"
+#include "io/input_error.hpp"
+#include "io/text_lines.hpp"
 
 #include <iterator>
 #include <vector>

@@ -1,6 +1,6 @@
 // Writing doubles so that reading the text back gives the same double.
-#ifndef VORLITH_CLI_FORMAT_NUMBER_HPP
-#define VORLITH_CLI_FORMAT_NUMBER_HPP
+#ifndef VORLITH_IO_FORMAT_NUMBER_HPP
+#define VORLITH_IO_FORMAT_NUMBER_HPP
 
 #include <string>
 
@@ -12,4 +12,4 @@ std::string format_number(double value);
 
 }  // namespace vorlith::io
 
-#endif  // VORLITH_CLI_FORMAT_NUMBER_HPP
+#endif  // VORLITH_IO_FORMAT_NUMBER_HPP

@@ -1,8 +1,8 @@
 // Writers of an output_block in the three output formats.
-#ifndef VORLITH_CLI_WRITE_OUTPUT_HPP
-#define VORLITH_CLI_WRITE_OUTPUT_HPP
+#ifndef VORLITH_IO_WRITE_OUTPUT_HPP
+#define VORLITH_IO_WRITE_OUTPUT_HPP
 
-#include "cli/output_block.hpp"
+#include "io/output_block.hpp"
 
 #include <ostream>
 
@@ -23,4 +23,4 @@ void write_json(std::ostream& out, const output_block& block);
 
 }  // namespace vorlith::io
 
-#endif  // VORLITH_CLI_WRITE_OUTPUT_HPP
+#endif  // VORLITH_IO_WRITE_OUTPUT_HPP

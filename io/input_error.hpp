@@ -1,6 +1,6 @@
 // The error that every reader throws for malformed input.
-#ifndef VORLITH_CLI_INPUT_ERROR_HPP
-#define VORLITH_CLI_INPUT_ERROR_HPP
+#ifndef VORLITH_IO_INPUT_ERROR_HPP
+#define VORLITH_IO_INPUT_ERROR_HPP
 
 #include <cstddef>
 #include <stdexcept>
@@ -25,4 +25,4 @@ private:
 
 }  // namespace vorlith::io
 
-#endif  // VORLITH_CLI_INPUT_ERROR_HPP
+#endif  // VORLITH_IO_INPUT_ERROR_HPP

@@ -1,9 +1,9 @@
 // Readers of problem files: H- and V-representations in the format that the
 // polyhedral tools of the field share, and plain matrices of numbers.
-#ifndef VORLITH_CLI_READ_PROBLEM_HPP
-#define VORLITH_CLI_READ_PROBLEM_HPP
+#ifndef VORLITH_IO_READ_PROBLEM_HPP
+#define VORLITH_IO_READ_PROBLEM_HPP
 
-#include "cli/problem.hpp"
+#include "io/problem.hpp"
 
 #include <cstddef>
 #include <istream>
@@ -37,4 +37,4 @@ bool looks_like_representation(std::string_view text);
 
 }  // namespace vorlith::io
 
-#endif  // VORLITH_CLI_READ_PROBLEM_HPP
+#endif  // VORLITH_IO_READ_PROBLEM_HPP

@@ -1,6 +1,6 @@
 // Long division of arbitrary-precision integers, producing only the bits that
 // a double needs: 53 (fewer for subnormals), one rounding bit and a sticky bit.
-#include "cli/nearest_quotient.hpp"
+#include "io/nearest_quotient.hpp"
 
 #include <cmath>
 #include <cstdint>

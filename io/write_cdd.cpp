@@ -1,6 +1,6 @@
 // Writing an H- or V-representation.
-#include "cli/format_number.hpp"
-#include "cli/write_output.hpp"
+#include "io/format_number.hpp"
+#include "io/write_output.hpp"
 
 namespace vorlith::io {
 namespace {

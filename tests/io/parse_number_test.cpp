@@ -1,6 +1,6 @@
 // Numbers of problem files: the grammar, and rounding to the nearest double
 // also where one double division or strtod alone would not get it.
-#include "cli/parse_number.hpp"
+#include "io/parse_number.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Writing one JSON object.
-#include "cli/format_number.hpp"
-#include "cli/write_output.hpp"
+#include "io/format_number.hpp"
+#include "io/write_output.hpp"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // Writing doubles so that reading the text back gives the same double.
-#include "cli/format_number.hpp"
+#include "io/format_number.hpp"
 
 #include <charconv>
 #include <cmath>

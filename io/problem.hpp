@@ -1,7 +1,7 @@
 // A problem as read from a file: the rows of an H- or V-representation or of a
 // plain matrix, with the rows marked as equations (H) or lines (V).
-#ifndef VORLITH_CLI_PROBLEM_HPP
-#define VORLITH_CLI_PROBLEM_HPP
+#ifndef VORLITH_IO_PROBLEM_HPP
+#define VORLITH_IO_PROBLEM_HPP
 
 #include <cstddef>
 #include <string>
@@ -40,4 +40,4 @@ const char* representation_keyword(representation kind);
 
 }  // namespace vorlith::io
 
-#endif  // VORLITH_CLI_PROBLEM_HPP
+#endif  // VORLITH_IO_PROBLEM_HPP

@@ -1,6 +1,6 @@
 // Writing plain sections of rows.
-#include "cli/format_number.hpp"
-#include "cli/write_output.hpp"
+#include "io/format_number.hpp"
+#include "io/write_output.hpp"
 
 namespace vorlith::io {
 namespace {

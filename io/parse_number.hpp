@@ -1,6 +1,6 @@
 // Reading one numeric token of a problem file into the nearest double.
-#ifndef VORLITH_CLI_PARSE_NUMBER_HPP
-#define VORLITH_CLI_PARSE_NUMBER_HPP
+#ifndef VORLITH_IO_PARSE_NUMBER_HPP
+#define VORLITH_IO_PARSE_NUMBER_HPP
 
 #include <string>
 #include <string_view>
@@ -24,4 +24,4 @@ constexpr std::size_t max_fraction_digits = 10000;
 
 }  // namespace vorlith::io
 
-#endif  // VORLITH_CLI_PARSE_NUMBER_HPP
+#endif  // VORLITH_IO_PARSE_NUMBER_HPP

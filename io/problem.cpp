@@ -1,5 +1,5 @@
 // A problem as read from a file.
-#include "cli/problem.hpp"
+#include "io/problem.hpp"
 
 #include <algorithm>
 

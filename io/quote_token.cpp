@@ -1,5 +1,5 @@
 // Quoting bytes of an input file for an error message.
-#include "cli/quote_token.hpp"
+#include "io/quote_token.hpp"
 
 namespace vorlith::io {
 

@@ -1,7 +1,7 @@
 // The readers of problem files: what they accept, and the line and message of
 // every kind of malformed input.
-#include "cli/input_error.hpp"
-#include "cli/read_problem.hpp"
+#include "io/input_error.hpp"
+#include "io/read_problem.hpp"
 
 #include <gtest/gtest.h>
 

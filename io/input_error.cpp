@@ -1,5 +1,5 @@
 // The error that every reader throws for malformed input.
-#include "cli/input_error.hpp"
+#include "io/input_error.hpp"
 
 namespace vorlith::io {
 

@@ -1,9 +1,9 @@
 // What the tool writes: the rows of the computed representation with the
 // values, edges and statistics asked for, independent of the output format.
-#ifndef VORLITH_CLI_OUTPUT_BLOCK_HPP
-#define VORLITH_CLI_OUTPUT_BLOCK_HPP
+#ifndef VORLITH_IO_OUTPUT_BLOCK_HPP
+#define VORLITH_IO_OUTPUT_BLOCK_HPP
 
-#include "cli/problem.hpp"
+#include "io/problem.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,4 +46,4 @@ struct output_block {
 
 }  // namespace vorlith::io
 
-#endif  // VORLITH_CLI_OUTPUT_BLOCK_HPP
+#endif  // VORLITH_IO_OUTPUT_BLOCK_HPP

@@ -1,5 +1,5 @@
 // Walking the lines of an input text and splitting them into tokens.
-#include "cli/text_lines.hpp"
+#include "io/text_lines.hpp"
 
 namespace vorlith::io {
 namespace {

@@ -6,11 +6,11 @@ set -euo pipefail
 packages=()
 for group in "$@"; do
   case "$group" in
-    build)  packages+=(cmake make g++ pkg-config) ;;
+    build)  packages+=(cmake make g++ pkg-config libgmp-dev libflint-dev) ;;
     test)   packages+=(cmake make g++ googletest libgtest-dev libgmock-dev python3 valgrind) ;;
     octave) packages+=(octave liboctave-dev) ;;
     peers)  packages+=(lrslib libcdd-tools python3-numpy) ;;
-    bench)  packages+=(lrslib libcdd-tools normaliz libppl-dev libgmp-dev libbenchmark-dev
+    bench)  packages+=(lrslib libcdd-tools normaliz libppl-dev libbenchmark-dev
                        python3-matplotlib python3-numpy hyperfine linux-perf) ;;
     fuzz)   packages+=(clang libclang-rt-14-dev) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;

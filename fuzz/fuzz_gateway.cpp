@@ -143,7 +143,7 @@ void check_outputs(int nlhs, const std::vector<const mxArray*>& in, mxArray* con
 bool known_message(const std::string& message)
 {
     for (const char* known : {gw::message_not_real_matrix, gw::message_column_mismatch,
-                              gw::message_option_class, gw::message_bad_tolerance,
+                              gw::message_not_finite, gw::message_option_class, gw::message_bad_tolerance,
                               gw::message_out_of_memory})
         if (message == known)
             return true;

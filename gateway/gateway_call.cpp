@@ -17,7 +17,9 @@ namespace vorlith::gateway {
 const char* const message_not_real_matrix = "Input must be real matrix, double precision";
 const char* const message_column_mismatch = "The numbers of columns in matrices are different";
 const char* const message_option_class = "Inputs 3 to 8 must be numeric, logical or char arrays";
-const char* const message_bad_tolerance = "The tolerance (input 8) must be a non-negative number";
+const char* const message_not_finite = "Inputs 1 and 2 must not contain NaN or Inf";
+const char* const message_bad_tolerance =
+    "The tolerance (input 8) must be a non-negative number below 1";
 const char* const message_out_of_memory =
     "Out of memory: the problem needs more memory than is available";
 
@@ -38,6 +40,18 @@ void read_array(const mxArray* array, Moravex::matrix<double>& target)
         read_mx_sparse_matrix(mxGetJc(array), mxGetIr(array), mxGetPr(array), target);
     else
         read_mx_matrix(mxGetPr(array), target);
+}
+
+// A NaN or infinite coefficient makes every value at a ray NaN or infinite, so
+// that no sign test means anything; such systems are refused, not solved.
+bool all_finite(const Moravex::matrix<double>& target)
+{
+    const std::size_t count = target.nrows() * target.ncols();
+    const double* entries = target.data();
+    for (std::size_t k = 0; k < count; ++k)
+        if (!std::isfinite(entries[k]))
+            return false;
+    return true;
 }
 
 bool takes_effect(int nrhs, const mxArray* const prhs[], int position)
@@ -124,6 +138,8 @@ const char* read_inputs(int nrhs, const mxArray* const prhs[], call_inputs& in)
     const std::size_t n = mxGetN(a);
     in.ineqs = Moravex::matrix<double>(m, n);
     read_array(a, in.ineqs);
+    if (!all_finite(in.ineqs))
+        return message_not_finite;
     in.eqs = Moravex::matrix<double>(0, n);
 
     // An empty input 2 means no equations whatever its class, so it is not checked.
@@ -139,6 +155,8 @@ const char* read_inputs(int nrhs, const mxArray* const prhs[], call_inputs& in)
             return message_column_mismatch;
         in.eqs.resize(k, q);
         read_array(e, in.eqs);
+        if (!all_finite(in.eqs))
+            return message_not_finite;
     }
 
     int* const int_options[] = {&in.options.want_edges, &in.options.order,
@@ -156,8 +174,9 @@ const char* read_inputs(int nrhs, const mxArray* const prhs[], call_inputs& in)
         if (position < tolerance_position) {
             *int_options[position - first_option] = option_to_int(value);
         } else {
-            // A NaN or negative tolerance makes every sign test meaningless.
-            if (std::isnan(value) || value < 0.0)
+            // A NaN or negative tolerance makes every sign test meaningless, and
+            // one of 1 or more (Inf too) zeroes the normalised coordinates themselves.
+            if (!(value >= 0.0 && value < 1.0))
                 return message_bad_tolerance;
             in.options.eps = value;
         }

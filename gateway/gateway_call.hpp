@@ -13,6 +13,7 @@ namespace vorlith::gateway {
 /// The two messages for bad matrices, and the messages of the checks on the options.
 extern const char* const message_not_real_matrix;
 extern const char* const message_column_mismatch;
+extern const char* const message_not_finite;
 extern const char* const message_option_class;
 extern const char* const message_bad_tolerance;
 extern const char* const message_out_of_memory;

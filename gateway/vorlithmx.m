@@ -12,6 +12,7 @@
 %
 %   Inputs
 %     A       m x n real double matrix; row i is the inequality A(i,:)*x >= 0.
+%             Its entries must be finite (no NaN or Inf), as must EQ's.
 %             An empty A is an empty system in n unknowns (the column count of
 %             EQ when EQ is given), whose lineality space is everything.
 %     EQ      k x n real double matrix; row j is the equation EQ(j,:)*x = 0.
@@ -43,7 +44,7 @@
 %             not tested for adjacency in the intermediate steps. Default 1.
 %     TOL     absolute tolerance: a value counts as zero when its magnitude
 %             is at most TOL. Default 1e-8. 0 is allowed and means exact
-%             comparisons.
+%             comparisons; it must be below 1.
 %
 %   Inputs 3 to 8 use their first element only, so [3 5] counts as 3. They
 %   may be of any numeric class, logical or char; the first element is
@@ -71,11 +72,15 @@
 %         than two dimensions.
 %     "The numbers of columns in matrices are different"
 %         A is not empty and EQ has another number of columns.
+%     "Inputs 1 and 2 must not contain NaN or Inf"
+%         an entry of A or EQ is NaN, Inf or -Inf: the values at every ray
+%         would be NaN or infinite, so no answer would mean anything.
 %     "Inputs 3 to 8 must be numeric, logical or char arrays"
 %         a non-empty input 3 to 8 is a cell, a struct or another such class.
-%     "The tolerance (input 8) must be a non-negative number"
-%         TOL is NaN or negative: no answer computed with it would mean
-%         anything.
+%     "The tolerance (input 8) must be a non-negative number below 1"
+%         TOL is NaN, negative, 1 or more, or Inf: no answer computed with it
+%         would mean anything (rays are scaled so that a coordinate is 1,
+%         which a tolerance of 1 or more would count as zero).
 %     "Out of memory: the problem needs more memory than is available"
 %         the problem is too large for the memory at hand; nothing is
 %         returned and the session goes on.

@@ -118,6 +118,7 @@ TEST_F(GatewayCall, BadInputsAreReportedWithTheirMessages)
     const std::string columns = gw::message_column_mismatch;
     const std::string option_class = gw::message_option_class;
     const std::string tolerance = gw::message_bad_tolerance;
+    const std::string not_finite = gw::message_not_finite;
     mxArray* a34 = matrix(3, 4, std::vector<double>(12, 1.0));
     mxArray* e25 = matrix(2, 5, std::vector<double>(10, 1.0));
     mxArray* complex = keep(standin::make_array(array_class::double_, {1, 2}, {1, 2}, true));
@@ -145,6 +146,14 @@ TEST_F(GatewayCall, BadInputsAreReportedWithTheirMessages)
         {"cell tolerance", {a34, empty(), empty(), empty(), empty(), empty(), empty(), cell}, option_class},
         {"NaN tolerance", {a34, empty(), empty(), empty(), empty(), empty(), empty(), scalar(nan)}, tolerance},
         {"negative tolerance", {a34, empty(), empty(), empty(), empty(), empty(), empty(), scalar(-1e-9)}, tolerance},
+        {"tolerance 1", {a34, empty(), empty(), empty(), empty(), empty(), empty(), scalar(1)}, tolerance},
+        {"infinite tolerance", {a34, empty(), empty(), empty(), empty(), empty(), empty(), scalar(inf)}, tolerance},
+        {"NaN in input 1", {matrix(1, 3, {1, nan, 0})}, not_finite},
+        {"Inf in input 1", {matrix(1, 3, {1, 0, -inf})}, not_finite},
+        {"Inf in sparse input 1", {keep(standin::make_sparse(2, 2, {0, inf, 1, 0}))}, not_finite},
+        {"NaN in input 2", {a34, matrix(1, 4, {0, 0, nan, 1})}, not_finite},
+        {"input 1's entries checked before input 2", {matrix(1, 4, {inf, 0, 0, 0}), e25}, not_finite},
+        {"input 2's columns checked before its entries", {a34, matrix(1, 5, {nan, 0, 0, 0, 0})}, columns},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,7 +342,7 @@ TEST_F(OptionInputs, ToleranceIsUsedAsGiven)
     } cases[] = {
         {"0", standin::make_scalar(0), 0.0},
         {"[1e-6 5]", standin::make_matrix(1, 2, {1e-6, 5}), 1e-6},
-        {"Inf", standin::make_scalar(inf), inf},
+        {"just below 1", standin::make_scalar(0.9999999999999999), 0.9999999999999999},
         {"single", standin::make_array(array_class::single_, {1, 1}, {0.25}), 0.25},
         {"sparse([0 5])", standin::make_sparse(1, 2, {0, 5}), 0.0},
     };

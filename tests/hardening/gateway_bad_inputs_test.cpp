@@ -160,33 +160,38 @@ TEST_F(GatewayBadInputs, ArraysOfEveryClassAndShape)
     }
 }
 
-TEST_F(GatewayBadInputs, NonFiniteAndHugeEntriesAreSolvedWithoutHarm)
+TEST_F(GatewayBadInputs, NonFiniteEntriesAreRefusedAndHugeOnesSolvedWithoutHarm)
 {
-    // Whatever the rays of such a system are, the call must come back whole.
+    // A NaN or infinite coefficient gives no meaningful rays (an infinity once
+    // came back as the ray [0 0 0]): refused in either matrix. Huge and tiny
+    // finite ones are solved, whatever their rays, and the call comes back whole.
     const struct {
         const char* name;
         std::size_t rows;
         std::vector<double> by_rows;
+        const char* message;
     } systems[] = {
-        {"a NaN", 4, {nan, 0, 1, 1, 0, 1, 0, -1, 1, 0, 1, 1}},
-        {"an infinity", 4, {-1, 0, inf, 1, 0, 1, 0, -1, 1, 0, 1, 1}},
-        {"two minus infinities", 4, {-inf, 0, 1, 1, 0, -inf, 0, -1, 1, 0, 1, 1}},
-        {"values near the largest double", 4, {-1e300, 0, 1e300, 1e300, 0, 1e300, 0, -1, 1, 0, 1, 1}},
-        {"values near the smallest double", 4, {1e-300, 0, 1, 1, 0, 1e-300, 0, -1, 1, 0, 1, 1}},
-        {"NaN everywhere", 4, std::vector<double>(12, nan)},
-        // Found by fuzzing: the NaN values of the last row kept an edge to a ray that
-        // the iteration had dropped, and the next iteration read the freed ray.
-        {"a minus infinity among five rows", 5, {-1, -1, 2, 8, 2, 2, 8, 2, -2, 8, 2, 9, -inf, 2, 0}},
+        {"a NaN", 4, {nan, 0, 1, 1, 0, 1, 0, -1, 1, 0, 1, 1}, gw::message_not_finite},
+        {"an infinity", 4, {-1, 0, inf, 1, 0, 1, 0, -1, 1, 0, 1, 1}, gw::message_not_finite},
+        {"two minus infinities", 4, {-inf, 0, 1, 1, 0, -inf, 0, -1, 1, 0, 1, 1}, gw::message_not_finite},
+        {"NaN everywhere", 4, std::vector<double>(12, nan), gw::message_not_finite},
+        {"a minus infinity among five rows", 5, {-1, -1, 2, 8, 2, 2, 8, 2, -2, 8, 2, 9, -inf, 2, 0},
+         gw::message_not_finite},
+        {"values near the largest double", 4, {-1e300, 0, 1e300, 1e300, 0, 1e300, 0, -1, 1, 0, 1, 1}, nullptr},
+        {"values near the smallest double", 4, {1e-300, 0, 1, 1, 0, 1e-300, 0, -1, 1, 0, 1, 1}, nullptr},
+        {"subnormal values", 4, {4.9e-324, 0, 1, 1, 0, -4.9e-324, 0, -1, 1, 0, 1, 1}, nullptr},
     };
     for (const auto& system : systems) {
         for (double eps : {1e-8, 0.0}) {
             SCOPED_TRACE(testing::Message() << system.name << ", tolerance " << eps);
             const mxArray* a = matrix(system.rows, 3, system.by_rows);
-            const mxArray* e = matrix(1, 3, {system.by_rows[0], system.by_rows[2], 1});
+            const std::vector<double> equation = {system.by_rows[0], system.by_rows[2], 1};
+            const bool equation_finite = std::isfinite(equation[0]) && std::isfinite(equation[1]);
             check({"inequalities", {a, empty(), scalar(1), empty(), empty(), empty(), empty(), scalar(eps)},
-                   nullptr, edges_output::on});
-            check({"equations", {square_cone(), e, scalar(1), empty(), empty(), empty(), empty(), scalar(eps)},
-                   nullptr, edges_output::on});
+                   system.message, edges_output::on});
+            check({"equations", {square_cone(), matrix(1, 3, equation), scalar(1), empty(), empty(),
+                                 empty(), empty(), scalar(eps)},
+                   equation_finite ? nullptr : gw::message_not_finite, edges_output::on});
         }
     }
 }
@@ -209,11 +214,16 @@ TEST_F(GatewayBadInputs, OptionValuesBeyondTheirRange)
         {"tolerance NaN", with_option(8, scalar(nan)), tolerance},
         {"tolerance int32 -1", with_option(8, keep(standin::make_array(array_class::int32_, {1, 1}, {-1}))), tolerance},
         {"tolerance cell", with_option(8, cell), option_class},
+        {"tolerance Inf", with_option(8, scalar(inf)), tolerance},
+        {"tolerance 1e300", with_option(8, scalar(1e300)), tolerance},
+        {"tolerance 1", with_option(8, scalar(1)), tolerance},
+        {"tolerance int32 1", with_option(8, keep(standin::make_array(array_class::int32_, {1, 1}, {1}))), tolerance},
+        {"tolerance as logical true", with_option(8, keep(standin::make_array(array_class::logical_, {1, 1}, {1}))),
+         tolerance},
         {"tolerance -0", with_option(8, scalar(-0.0)), nullptr, edges_output::on},
-        {"tolerance Inf", with_option(8, scalar(inf)), nullptr, edges_output::on},
-        {"tolerance 1e300", with_option(8, scalar(1e300)), nullptr, edges_output::on},
+        {"tolerance just below 1", with_option(8, scalar(0.9999999999999999)), nullptr, edges_output::on},
         {"tolerance of the smallest double", with_option(8, scalar(4.9e-324)), nullptr, edges_output::on},
-        {"tolerance as logical", with_option(8, keep(standin::make_array(array_class::logical_, {1, 1}, {1}))),
+        {"tolerance as logical false", with_option(8, keep(standin::make_array(array_class::logical_, {1, 1}, {0}))),
          nullptr, edges_output::on},
     };
     // Inputs 4 to 7 take ints: every extreme value must end in a clamped, working option.

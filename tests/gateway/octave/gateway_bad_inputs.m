@@ -5,7 +5,8 @@ function gateway_bad_inputs()
   not_real = 'vorlithmx: Input must be real matrix, double precision';
   columns = 'vorlithmx: The numbers of columns in matrices are different';
   option_class = 'vorlithmx: Inputs 3 to 8 must be numeric, logical or char arrays';
-  tolerance = 'vorlithmx: The tolerance (input 8) must be a non-negative number';
+  tolerance = 'vorlithmx: The tolerance (input 8) must be a non-negative number below 1';
+  not_finite = 'vorlithmx: Inputs 1 and 2 must not contain NaN or Inf';
   cases = {
     'complex input 1',            @() vorlithmx(A + 1i),                         not_real
     'single input 1',             @() vorlithmx(single(A)),                      not_real
@@ -24,6 +25,12 @@ function gateway_bad_inputs()
     'struct option',              @() vorlithmx(A, [], 0, struct('a', 1)),       option_class
     'NaN tolerance',              @() vorlithmx(A, [], 0, 0, 1, 1, 1, NaN),      tolerance
     'negative tolerance',         @() vorlithmx(A, [], 0, 0, 1, 1, 1, -1e-9),    tolerance
+    'tolerance 1',                @() vorlithmx(A, [], 0, 0, 1, 1, 1, 1),        tolerance
+    'infinite tolerance',         @() vorlithmx(A, [], 0, 0, 1, 1, 1, Inf),      tolerance
+    'Inf in input 1',             @() vorlithmx([A; 0 Inf 1]),                   not_finite
+    'NaN in sparse input 1',      @() vorlithmx(sparse([A; NaN 0 0])),           not_finite
+    'NaN in input 2',             @() vorlithmx(A, [1 NaN 0]),                   not_finite
+    '-Inf in input 2',            @() vorlithmx(A, [-Inf 0 0]),                  not_finite
   };
   for k = 1:rows(cases)
     [name, call, expected] = cases{k, :};

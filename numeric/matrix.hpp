@@ -16,7 +16,7 @@ namespace Moravex {
 
 /// A handle onto a shared representation holding the dimensions and the
 /// elements row by row: element (i, j) is at storage position i * ncols + j.
-/// Instantiated for double and std::size_t.
+/// Instantiated for double, std::size_t and exact_integer.
 template <class T>
 class matrix {
 public:
@@ -236,6 +236,7 @@ matrix<T> operator+(const matrix<T>& a, const typename detail::element_of<T>::ty
 
 extern template class matrix<double>;
 extern template class matrix<std::size_t>;
+// matrix<exact_integer> is instantiated in numeric/exact_matrix.cpp.
 
 }  // namespace Moravex
 

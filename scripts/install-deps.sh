@@ -6,7 +6,7 @@ set -euo pipefail
 packages=()
 for group in "$@"; do
   case "$group" in
-    build)  packages+=(cmake make g++ pkg-config libgmp-dev libflint-dev) ;;
+    build)  packages+=(cmake make g++ pkg-config libgmp-dev libflint-dev libmpfr-dev) ;;
     test)   packages+=(cmake make g++ googletest libgtest-dev libgmock-dev python3 valgrind) ;;
     octave) packages+=(octave liboctave-dev) ;;
     peers)  packages+=(lrslib libcdd-tools python3-numpy) ;;

@@ -2,6 +2,8 @@
 #ifndef VORLITH_TESTS_NUMERIC_ELEMENT_TYPES_HPP
 #define VORLITH_TESTS_NUMERIC_ELEMENT_TYPES_HPP
 
+#include "numeric/exact_integer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -10,14 +12,16 @@
 
 namespace numeric_test {
 
-using element_types = testing::Types<double, std::size_t>;
+using element_types = testing::Types<double, std::size_t, Moravex::exact_integer>;
 
 /// Readable suffixes for the typed tests' names.
 struct element_type_names {
     template <class T>
     static std::string GetName(int)
     {
-        return std::is_same<T, double>::value ? "double" : "size_t";
+        return std::is_same<T, double>::value        ? "double"
+               : std::is_same<T, std::size_t>::value ? "size_t"
+                                                     : "exact_integer";
     }
 };
 

@@ -241,7 +241,7 @@ dmatrix two_by_three()
     return dmatrix(2, 3);
 }
 
-const char* const cpp = "numeric/matrix.cpp";
+const char* const cpp = "numeric/matrix_members.hpp";
 const char* const hpp = "numeric/matrix.hpp";
 
 const assertion_site operation_sites[] = {

@@ -1,37 +1,25 @@
-// Delivering the finished output text, to a file or to standard output.
+// Delivering the output text, to a file or to standard output, as it is written.
 #include "cli/deliver_output.hpp"
+
+#include "cli/fd_output_buffer.hpp"
+#include "cli/temporary_output_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace vorlith::cli {
 namespace {
 
-std::string describe(const std::string& what, int error)
-{
-    return what + ": " + std::strerror(error);
-}
+std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
-bool write_all(int fd, std::string_view text, int& error)
+std::string describe(const std::string& path, int error)
 {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
+    return "cannot write " + quoted(path) + ": " + std::strerror(error);
 }
 
 mode_t new_file_mode()
@@ -41,89 +29,92 @@ mode_t new_file_mode()
     return static_cast<mode_t>(0666 & ~mask);
 }
 
-void write_in_place(const std::string& path, std::string_view text)
+// The mode, owner and group that the new file takes over from the one it
+// replaces. Another user's file can only be given back to its owner by root;
+// a set-id bit is dropped where its owner or group could not be kept, so that
+// it never passes to a file of someone else.
+void take_over_attributes(int fd, const struct stat& old, const std::string& path)
+{
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        throw output_error(describe(path, errno));
+    mode_t mode = old.st_mode & 07777;
+    if (now.st_uid != old.st_uid && ::fchown(fd, old.st_uid, static_cast<gid_t>(-1)) != 0)
+        mode &= ~static_cast<mode_t>(S_ISUID);
+    if (now.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
+        mode &= ~static_cast<mode_t>(S_ISGID);
+    if (::fchmod(fd, mode) != 0)
+        throw output_error(describe(path, errno));
+}
+
+void write_in_place(const std::string& path, const output_writer& write)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
-        throw output_error(describe("cannot write '" + path + "'", errno));
-    int error = 0;
-    bool ok = write_all(fd, text, error);
-    if (::close(fd) != 0 && ok) {
-        error = errno;
-        ok = false;
+        throw output_error(describe(path, errno));
+    try {
+        write_to_fd(fd, quoted(path), write);
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
-    if (!ok)
-        throw output_error(describe("cannot write '" + path + "'", error));
+    if (::close(fd) != 0)
+        throw output_error(describe(path, errno));
 }
 
-// Writes a new file beside target and renames it to target; path names the
-// output in messages.
-void replace_file(const std::string& path, const std::string& target, std::string_view text)
+// Writes a new file beside target and renames it onto target; path names the
+// output in messages, old is the file replaced (null: there is none).
+void replace_file(const std::string& path, const std::string& target, const struct stat* old,
+                  const output_writer& write)
 {
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (base.empty())
-        throw output_error("cannot write '" + path + "': not a file name");
-    const std::string pattern = folder + "." + base + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        throw output_error(describe("cannot write '" + path + "'", errno));
-    int error = 0;
-    bool ok = write_all(fd, text, error);
-    if (ok && ::fchmod(fd, new_file_mode()) != 0) {
-        error = errno;
-        ok = false;
-    }
-    if (ok && ::fsync(fd) != 0) {
-        error = errno;
-        ok = false;
-    }
-    if (::close(fd) != 0 && ok) {
-        error = errno;
-        ok = false;
-    }
-    if (ok && std::rename(name.data(), target.c_str()) != 0) {
-        error = errno;
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(name.data());
-        throw output_error(describe("cannot write '" + path + "'", error));
-    }
+    temporary_output_file file(target, quoted(path));
+    write_to_fd(file.fd(), quoted(path), write);
+    if (old != nullptr)
+        take_over_attributes(file.fd(), *old, path);
+    else if (::fchmod(file.fd(), new_file_mode()) != 0)
+        throw output_error(describe(path, errno));
+    file.close();
+    file.rename_onto_target();
 }
 
 }  // namespace
 
-void write_file_atomically(const std::string& path, std::string_view text)
+void write_file_atomically(const std::string& path, const output_writer& write)
 {
     struct stat status {};
-    std::string target = path;
-    if (::stat(path.c_str(), &status) == 0) {
-        if (S_ISDIR(status.st_mode))
-            throw output_error("cannot write '" + path + "': it is a folder");
-        if (!S_ISREG(status.st_mode)) {
-            // A device or a pipe cannot be replaced, only written to.
-            write_in_place(path, text);
-            return;
-        }
-        // Through a symbolic link, replace the file it points to and keep the link.
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            target = resolved;
-            std::free(resolved);
-        }
+    if (::stat(path.c_str(), &status) != 0) {
+        replace_file(path, path, nullptr, write);
+        return;
     }
-    replace_file(path, target, text);
+    if (S_ISDIR(status.st_mode))
+        throw output_error("cannot write " + quoted(path) + ": it is a folder");
+    if (!S_ISREG(status.st_mode)) {
+        // A device or a pipe cannot be replaced, only written to.
+        write_in_place(path, write);
+        return;
+    }
+    // Through a symbolic link, replace the file it points to and keep the link.
+    std::string target = path;
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+        target = resolved;
+        std::free(resolved);
+    }
+    replace_file(path, target, &status, write);
 }
 
-void write_standard_output(std::string_view text)
+void write_standard_output(const output_writer& write)
 {
-    int error = 0;
-    if (!write_all(STDOUT_FILENO, text, error))
-        throw output_error(describe("cannot write standard output", error));
+    write_to_fd(STDOUT_FILENO, "standard output", write);
+}
+
+bool output_replaces_input(const std::string& output, const std::string& input)
+{
+    struct stat out {};
+    if (::stat(output.c_str(), &out) != 0 || !S_ISREG(out.st_mode))
+        return false;
+    struct stat in {};
+    const int got = input == "-" ? ::fstat(STDIN_FILENO, &in) : ::stat(input.c_str(), &in);
+    return got == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
 }
 
 }  // namespace vorlith::cli

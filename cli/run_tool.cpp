@@ -20,7 +20,6 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 namespace vorlith::cli {
 namespace {
@@ -92,31 +91,48 @@ cone_solution solve(const tool_options& options, const cone_system& system)
     return solution;
 }
 
-std::string render(const io::output_block& block, output_format format)
+void write_block(std::ostream& out, const io::output_block& block, output_format format)
 {
-    std::ostringstream text;
     switch (format) {
     case output_format::json:
-        io::write_json(text, block);
+        io::write_json(out, block);
         break;
     case output_format::plain:
-        io::write_plain(text, block);
+        io::write_plain(out, block);
         break;
     case output_format::cdd:
     case output_format::automatic:
         if (block.kind == io::representation::plain)
-            io::write_plain(text, block);
+            io::write_plain(out, block);
         else
-            io::write_cdd(text, block);
+            io::write_cdd(out, block);
         break;
     }
-    return text.str();
+}
+
+// Replacing an input with the output would destroy the problem before, or
+// while, it is read; the rename would not even keep the old file open.
+void check_output_is_no_input(const tool_options& options)
+{
+    if (options.output.empty())
+        return;
+    for (const std::string* input : {&options.input, &options.equations}) {
+        if (input->empty() || !output_replaces_input(options.output, *input))
+            continue;
+        if (*input == "-")
+            throw usage_error("-o '" + options.output +
+                              "' is the file that standard input reads; write the output to "
+                              "another file");
+        throw usage_error("-o '" + options.output + "' is the input file '" + *input +
+                          "'; write the output to another file");
+    }
 }
 
 }  // namespace
 
 int run_tool(const tool_options& options)
 {
+    check_output_is_no_input(options);
     const io::problem input = read_input(options.input, options.input_format);
     check_combination(options, input);
     if (!options.quiet)
@@ -149,11 +165,13 @@ int run_tool(const tool_options& options)
     if (block.empty && !options.quiet)
         std::cerr << "vorlith: " << input.source << ": the polyhedron is empty\n";
 
-    const std::string text = render(block, options.format);
+    const output_writer write = [&block, &options](std::ostream& out) {
+        write_block(out, block, options.format);
+    };
     if (options.output.empty())
-        write_standard_output(text);
+        write_standard_output(write);
     else
-        write_file_atomically(options.output, text);
+        write_file_atomically(options.output, write);
     return 0;
 }
 

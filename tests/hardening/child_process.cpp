@@ -23,12 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 [[noreturn]] void child_fails(const char* what)
 {
     // Only async-signal-safe calls between fork and exec.
@@ -72,7 +66,7 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err)
 
 }  // namespace
 
-child_result run_child(const child_request& request)
+running_child start_child(const child_request& request)
 {
     if (request.args.empty())
         throw std::invalid_argument("run_child: no program");
@@ -121,10 +115,15 @@ child_result run_child(const child_request& request)
     if (out_pipe[1] >= 0)
         ::close(out_pipe[1]);
     ::close(err_pipe[1]);
+    return running_child{pid, out_pipe[0], err_pipe[0]};
+}
+
+child_result finish_child(const running_child& child)
+{
     child_result result;
-    drain(out_pipe[0], err_pipe[0], result.out, result.err);
+    drain(child.out_fd, child.err_fd, result.out, result.err);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
+    while (::waitpid(child.pid, &status, 0) < 0)
         if (errno != EINTR)
             throw std::system_error(errno, std::generic_category(), "waitpid");
     if (WIFEXITED(status))
@@ -133,6 +132,8 @@ child_result run_child(const child_request& request)
         result.signal = WTERMSIG(status);
     return result;
 }
+
+child_result run_child(const child_request& request) { return finish_child(start_child(request)); }
 
 scratch_folder::scratch_folder()
 {
@@ -159,9 +160,15 @@ std::map<std::string, std::string> folder_contents(const fs::path& folder)
     std::map<std::string, std::string> contents;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
         const std::string name = fs::relative(entry.path(), folder).string();
-        contents[name] = entry.is_regular_file() ? read_file(entry.path()) : "(folder)";
+        contents[name] = entry.is_regular_file() ? read_text(entry.path()) : "(folder)";
     }
     return contents;
+}
+
+std::string read_text(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void write_text(const fs::path& path, const std::string& text)

@@ -4,6 +4,7 @@
 #define VORLITH_TESTS_HARDENING_CHILD_PROCESS_HPP
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <map>
@@ -28,6 +29,19 @@ struct child_result {
     std::string err;     ///< captured standard error
 };
 
+/// A child started by start_child and not yet waited for.
+struct running_child {
+    pid_t pid = -1;
+    int out_fd = -1;  ///< read end of its standard output, -1 when it goes to a file
+    int err_fd = -1;  ///< read end of its standard error
+};
+
+/// Starts the request with standard input from /dev/null.
+running_child start_child(const child_request& request);
+
+/// Reads the child's output until it ends and waits for it.
+child_result finish_child(const running_child& child);
+
 /// Runs the request with standard input from /dev/null and waits for it.
 child_result run_child(const child_request& request);
 
@@ -46,6 +60,9 @@ private:
 
 /// Every regular file below folder, by relative path, with its contents.
 std::map<std::string, std::string> folder_contents(const std::filesystem::path& folder);
+
+/// The contents of the file at path; empty when it cannot be read.
+std::string read_text(const std::filesystem::path& path);
 
 /// Writes text to path, replacing it.
 void write_text(const std::filesystem::path& path, const std::string& text);

@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps demo check check-fast sanitize bench bench-smoke fuzz install clean
+.PHONY: all deps demo check check-fast sanitize tsan bench bench-smoke fuzz install clean
 
 all: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -23,7 +23,7 @@ demo:
 	scripts/demo.sh $(BUILD)
 
 # The whole test suite: the normal build, a smoke run of the benchmark (answers
-# against the exact peers), then the sanitizer build.
+# against the exact peers), then the sanitizer builds.
 check:
 	scripts/install-deps.sh build test octave peers fuzz
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVORLITH_WERROR=ON $(CMAKE_FLAGS)
@@ -32,6 +32,7 @@ check:
 	python3 bench/run_bench.py --build $(BUILD) --smoke --no-install --tools vorlith,lrs,scdd_gmp \
 	  --results $(BUILD)/bench-smoke
 	$(MAKE) sanitize
+	$(MAKE) tsan
 
 # Only the normal build's tests, for a quick round while working.
 check-fast: all
@@ -49,6 +50,16 @@ sanitize:
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --no-tests=error -LE no-sanitizer
+
+# ThreadSanitizer on the tests labelled `threads` (the solver suite, whose grids run
+# the edge construction on several threads, and concurrent solves); about half a minute.
+tsan:
+	scripts/install-deps.sh build test fuzz
+	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DVORLITH_SANITIZE=thread -DVORLITH_WERROR=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-tsan -j $(JOBS) --target solver_tests
+	cd $(BUILD)-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --output-on-failure -j $(JOBS) --no-tests=error -L threads
 
 # Longer fuzzing on the sanitizer build: each target for FUZZ_SECONDS in FUZZ_JOBS
 # processes, e.g. make fuzz FUZZ_SECONDS=3600 FUZZ_TARGETS=solve_cone. New inputs go to
@@ -86,4 +97,4 @@ install: all
 	cmake --install $(BUILD) --prefix $(or $(PREFIX),/usr/local)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan

@@ -31,6 +31,7 @@ function make_vorlithmx(outdir)
     'solver/double_description.cpp'
     'solver/construct_edges.cpp'
     'solver/edge_kernels.cpp'
+    'solver/kernel_set.cpp'
     'solver/candidate_search.cpp'
   };
   for k = 1:numel(sources)

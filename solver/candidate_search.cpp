@@ -1,7 +1,9 @@
 // Candidates by comparing with every ray, portable and eight rays at a time.
 #include "solver/candidate_search.hpp"
 
-#if defined(__GNUC__) && defined(__x86_64__)
+#include "solver/kernel_set.hpp"
+
+#ifdef VORLITH_X86_KERNELS
 #include <immintrin.h>
 #endif
 
@@ -9,15 +11,13 @@ namespace vorlith::detail {
 namespace {
 
 // The candidates of ray i: every other ray whose support united with i's
-// has at most bound positions, with the size of that union. Compiled once
-// more for processors with a population-count instruction; the counts are
-// the same either way.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
-__attribute__((target_clones("popcnt", "default")))
-#endif
-void find_candidates_portable(const std::uint32_t* supports, std::size_t words, std::size_t from,
-                              std::size_t to, std::size_t i, std::size_t bound,
-                              candidate_list& candidates)
+// has at most bound positions, with the size of that union. Inlined into
+// the portable form and the population-count form below; the counts are the
+// same either way.
+inline __attribute__((always_inline)) void
+find_candidates_inline(const std::uint32_t* supports, std::size_t words, std::size_t from,
+                       std::size_t to, std::size_t i, std::size_t bound,
+                       candidate_list& candidates)
 {
     const std::uint32_t* si = supports + i * words;
     if (words == 1) {
@@ -41,8 +41,22 @@ void find_candidates_portable(const std::uint32_t* supports, std::size_t words, 
     }
 }
 
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
-#define VORLITH_HAVE_AVX2_CANDIDATES 1
+void find_candidates_portable(const std::uint32_t* supports, std::size_t words, std::size_t from,
+                              std::size_t to, std::size_t i, std::size_t bound,
+                              candidate_list& candidates)
+{
+    find_candidates_inline(supports, words, from, to, i, bound, candidates);
+}
+
+#ifdef VORLITH_X86_KERNELS
+__attribute__((target("popcnt"))) void
+find_candidates_popcount(const std::uint32_t* supports, std::size_t words, std::size_t from,
+                         std::size_t to, std::size_t i, std::size_t bound,
+                         candidate_list& candidates)
+{
+    find_candidates_inline(supports, words, from, to, i, bound, candidates);
+}
+
 // The same candidates eight rays at a time: the population count of each
 // 32-bit lane is summed from a nibble table, then compared with the bound.
 __attribute__((target("avx2"))) void
@@ -103,12 +117,17 @@ find_candidates_avx2(const std::uint32_t* supports, const std::uint32_t* by_word
 void find_candidates(const adjacency_tables& tables, std::size_t from, std::size_t to,
                      std::size_t i, std::size_t bound, candidate_list& candidates)
 {
-#ifdef VORLITH_HAVE_AVX2_CANDIDATES
-    static const bool has_avx2 = __builtin_cpu_supports("avx2") != 0;
-    if (has_avx2) {
+#ifdef VORLITH_X86_KERNELS
+    switch (active_kernel_set()) {
+    case kernel_set::avx2:
         find_candidates_avx2(tables.supports(), tables.supports_by_word(), tables.words(),
                              tables.size(), from, to, i, bound, candidates);
         return;
+    case kernel_set::popcount:
+        find_candidates_popcount(tables.supports(), tables.words(), from, to, i, bound, candidates);
+        return;
+    case kernel_set::portable:
+        break;
     }
 #endif
     find_candidates_portable(tables.supports(), tables.words(), from, to, i, bound, candidates);

@@ -1,9 +1,11 @@
 // The kernels' portable and vectorised forms, and the choice between them.
 #include "solver/edge_kernels.hpp"
 
+#include "solver/kernel_set.hpp"
+
 #include <algorithm>
 
-#if defined(__GNUC__) && defined(__x86_64__)
+#ifdef VORLITH_X86_KERNELS
 #include <immintrin.h>
 #endif
 
@@ -25,8 +27,7 @@ void pack_support_portable(const double* values, std::size_t count, double eps,
     }
 }
 
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
-#define VORLITH_HAVE_AVX2_SUPPORTS 1
+#ifdef VORLITH_X86_KERNELS
 // Four values to a comparison: |v| > eps, with |v| made by clearing the sign bit.
 __attribute__((target("avx2"))) void pack_support_avx2(const double* values, std::size_t count,
                                                        double eps, std::uint32_t* words)
@@ -53,9 +54,8 @@ __attribute__((target("avx2"))) void pack_support_avx2(const double* values, std
 
 void pack_support(const double* values, std::size_t count, double eps, std::uint32_t* words)
 {
-#ifdef VORLITH_HAVE_AVX2_SUPPORTS
-    static const bool has_avx2 = __builtin_cpu_supports("avx2") != 0;
-    if (has_avx2) {
+#ifdef VORLITH_X86_KERNELS
+    if (active_kernel_set() == kernel_set::avx2) {
         pack_support_avx2(values, count, eps, words);
         return;
     }
@@ -75,7 +75,7 @@ std::size_t first_below_portable(const double* values, std::size_t from, std::si
     return to;
 }
 
-#ifdef VORLITH_HAVE_AVX2_SUPPORTS
+#ifdef VORLITH_X86_KERNELS
 __attribute__((target("avx2"))) std::size_t first_below_avx2(const double* values, std::size_t from,
                                                              std::size_t to, double limit)
 {
@@ -97,24 +97,44 @@ __attribute__((target("avx2"))) std::size_t first_below_avx2(const double* value
 
 std::size_t first_below(const double* values, std::size_t from, std::size_t to, double limit)
 {
-#ifdef VORLITH_HAVE_AVX2_SUPPORTS
-    static const bool has_avx2 = __builtin_cpu_supports("avx2") != 0;
-    if (has_avx2)
+#ifdef VORLITH_X86_KERNELS
+    if (active_kernel_set() == kernel_set::avx2)
         return first_below_avx2(values, from, to, limit);
 #endif
     return first_below_portable(values, from, to, limit);
 }
 
-// |a | b| over the given words.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
-__attribute__((target_clones("popcnt", "default")))
-#endif
-std::size_t union_size(const std::uint32_t* a, const std::uint32_t* b, std::size_t words)
+namespace {
+
+// |a | b| over the given words. Inlined into each form below, so that the
+// population count is compiled for that form's processor.
+inline __attribute__((always_inline)) std::size_t
+union_size_inline(const std::uint32_t* a, const std::uint32_t* b, std::size_t words)
 {
     std::size_t united = 0;
     for (std::size_t w = 0; w < words; ++w)
         united += static_cast<std::size_t>(__builtin_popcount(a[w] | b[w]));
     return united;
+}
+
+#ifdef VORLITH_X86_KERNELS
+__attribute__((target("popcnt"))) std::size_t union_size_popcount(const std::uint32_t* a,
+                                                                  const std::uint32_t* b,
+                                                                  std::size_t words)
+{
+    return union_size_inline(a, b, words);
+}
+#endif
+
+}  // namespace
+
+std::size_t union_size(const std::uint32_t* a, const std::uint32_t* b, std::size_t words)
+{
+#ifdef VORLITH_X86_KERNELS
+    if (active_kernel_set() != kernel_set::portable)
+        return union_size_popcount(a, b, words);
+#endif
+    return union_size_inline(a, b, words);
 }
 
 }  // namespace vorlith::detail

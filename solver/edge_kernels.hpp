@@ -2,7 +2,7 @@
 // the sign under the tolerance, packing a support set, the first violated
 // position, the size of a union. Each has a portable form; where the
 // processor has AVX2 or a population-count instruction, a faster form is
-// chosen at run time, with the same results.
+// chosen once per process (solver/kernel_set.hpp), with the same results.
 #ifndef VORLITH_SOLVER_EDGE_KERNELS_HPP
 #define VORLITH_SOLVER_EDGE_KERNELS_HPP
 

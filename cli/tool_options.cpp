@@ -74,8 +74,11 @@ double parse_eps(const char* text)
     errno = 0;
     char* end = nullptr;
     const double value = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !std::isfinite(value) || value < 0.0)
-        throw usage_error(std::string("--eps needs a finite number >= 0, not '") + text + "'");
+    // A tolerance of 1 or more counts every entry of a scaled row as zero, so
+    // that every problem would come out empty or unbounded without a word.
+    if (end == text || *end != '\0' || !(value >= 0.0 && value < 1.0))
+        throw usage_error(std::string("--eps needs a number >= 0 and below 1, not '") + text +
+                          "'");
     return value;
 }
 

@@ -247,9 +247,9 @@ ERROR_CASES = [
     (["-"], "1 2\n3\n", "<stdin>:2: row 2 has 1 numbers, expected 2", 2),
     (["-"], "", "no rows", 2),
     (["no-such-file.ine"], None, "cannot open 'no-such-file.ine'", 2),
-    (["--eps", "-1", "-"], "", "--eps needs a finite number >= 0", 2),
-    (["--eps", "nan", "-"], "", "--eps needs a finite number >= 0", 2),
-    (["--eps", "1e-8x", "-"], "", "--eps needs a finite number >= 0", 2),
+    (["--eps", "-1", "-"], "", "--eps needs a number >= 0 and below 1", 2),
+    (["--eps", "nan", "-"], "", "--eps needs a number >= 0 and below 1", 2),
+    (["--eps", "1e-8x", "-"], "", "--eps needs a number >= 0 and below 1", 2),
     (["--threads", "0", "-"], "", "--threads needs a whole number", 2),
     (["--format", "xml", "-"], "", "--format needs cdd, plain or json", 2),
     (["--scale", "some", "-"], "", "--scale needs up, all or none", 2),
@@ -387,6 +387,58 @@ class OutputFiles(unittest.TestCase):
                 ours = polyhedra.parse_cdd(f.read())
             self.assertEqual(polyhedra.differences(ours, expected("cube.ine")), [])
             self.assertEqual(sorted(os.listdir(folder)), ["link.ext", "real.ext"])
+
+    def test_the_replaced_file_keeps_its_mode_and_owner(self):
+        cases = [(0o600, None), (0o640, None), (0o755, None)]
+        if os.geteuid() == 0:
+            cases.append((0o640, (65534, 65534)))  # another user's file, given back to its owner
+        for mode, owner in cases:
+            with self.subTest(mode=oct(mode), owner=owner), \
+                    tempfile.TemporaryDirectory() as folder:
+                target = os.path.join(folder, "out.ext")
+                with open(target, "w") as f:
+                    f.write("old contents\n")
+                os.chmod(target, mode)
+                if owner:
+                    os.chown(target, *owner)
+                solve(["-o", target, data("cube.ine")])
+                status = os.stat(target)
+                self.assertEqual(stat.S_IMODE(status.st_mode), mode)
+                if owner:
+                    self.assertEqual((status.st_uid, status.st_gid), owner)
+                with open(target) as f:
+                    self.assertIn("V-representation", f.read())
+
+    def test_a_hard_link_of_the_target_keeps_the_old_contents(self):
+        # The new file is renamed onto the name it was asked for; as --help says,
+        # another name of the old file goes on naming the old file.
+        with tempfile.TemporaryDirectory() as folder:
+            target = os.path.join(folder, "out.ext")
+            other = os.path.join(folder, "other.ext")
+            with open(target, "w") as f:
+                f.write("old contents\n")
+            os.link(target, other)
+            solve(["-o", target, data("cube.ine")])
+            with open(other) as f:
+                self.assertEqual(f.read(), "old contents\n")
+            with open(target) as f:
+                self.assertIn("V-representation", f.read())
+
+    def test_output_onto_the_file_standard_input_reads_is_refused(self):
+        with tempfile.TemporaryDirectory() as folder:
+            target = os.path.join(folder, "cube.ine")
+            with open(data("cube.ine")) as f:
+                text = f.read()
+            with open(target, "w") as f:
+                f.write(text)
+            with open(target) as f:
+                result = subprocess.run([VORLITH, "-o", target, "-"], stdin=f,
+                                        capture_output=True, text=True, timeout=60)
+            self.assertEqual(result.returncode, 2, result.stderr)
+            self.assertIn("is the file that standard input reads", result.stderr)
+            with open(target) as f:
+                self.assertEqual(f.read(), text)
+            self.assertEqual(os.listdir(folder), ["cube.ine"])
 
 
 def cube_text(d):

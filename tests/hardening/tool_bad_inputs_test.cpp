@@ -44,6 +44,17 @@ struct tool_case {
         read_only = std::move(folder_name);
         return *this;
     }
+    tool_case& add_link(std::string link_name, std::string target, bool hard)
+    {
+        links.push_back({std::move(link_name), std::move(target), hard});
+        return *this;
+    }
+
+    struct link {
+        std::string name;
+        std::string target;
+        bool hard;
+    };
 
     const char* name;
     std::vector<std::pair<std::string, std::string>> files;
@@ -53,6 +64,7 @@ struct tool_case {
     rlim_t file_size = RLIM_INFINITY;
     std::string stdout_path;
     std::string read_only;  ///< a folder without write permission, which does not stop root
+    std::vector<link> links;
 };
 
 const std::string cube_ine =
@@ -156,17 +168,21 @@ std::vector<tool_case> tool_cases()
 
         // Options.
         {"NaN tolerance", {{"f.ine", cube_ine}}, {"--eps", "nan", "f.ine"}, 2,
-         "vorlith: --eps needs a finite number >= 0, not 'nan'"},
+         "vorlith: --eps needs a number >= 0 and below 1, not 'nan'"},
         {"negative tolerance", {{"f.ine", cube_ine}}, {"--eps", "-1e-9", "f.ine"}, 2,
-         "vorlith: --eps needs a finite number >= 0, not '-1e-9'"},
+         "vorlith: --eps needs a number >= 0 and below 1, not '-1e-9'"},
         {"infinite tolerance", {{"f.ine", cube_ine}}, {"--eps", "inf", "f.ine"}, 2,
-         "--eps needs a finite number >= 0, not 'inf'"},
+         "--eps needs a number >= 0 and below 1, not 'inf'"},
         {"tolerance beyond double", {{"f.ine", cube_ine}}, {"--eps", "1e400", "f.ine"}, 2,
-         "--eps needs a finite number >= 0, not '1e400'"},
+         "--eps needs a number >= 0 and below 1, not '1e400'"},
         {"empty tolerance", {{"f.ine", cube_ine}}, {"--eps", "", "f.ine"}, 2,
-         "--eps needs a finite number >= 0, not ''"},
+         "--eps needs a number >= 0 and below 1, not ''"},
+        {"tolerance of one", {{"f.ine", cube_ine}}, {"--eps", "1", "f.ine"}, 2,
+         "--eps needs a number >= 0 and below 1, not '1'"},
+        {"tolerance above one", {{"f.ine", cube_ine}}, {"--eps", "0.5e1", "f.ine"}, 2,
+         "--eps needs a number >= 0 and below 1, not '0.5e1'"},
         {"tolerance with a tail", {{"f.ine", cube_ine}}, {"--eps", "1e-8x", "f.ine"}, 2,
-         "--eps needs a finite number >= 0, not '1e-8x'"},
+         "--eps needs a number >= 0 and below 1, not '1e-8x'"},
         {"no threads", {{"f.ine", cube_ine}}, {"--threads", "0", "f.ine"}, 2,
          "--threads needs a whole number from 1 to 4096, not '0'"},
         {"threads beyond int", {{"f.ine", cube_ine}}, {"--threads", "99999999999", "f.ine"}, 2,
@@ -200,6 +216,19 @@ std::vector<tool_case> tool_cases()
         tool_case{"full standard output", {{"f.ine", cube_ine}}, {"f.ine"}, 1,
                   "vorlith: cannot write standard output: No space left on device"}
             .send_stdout_to("/dev/full"),
+        {"output onto the input", {{"f.ine", cube_ine}}, {"-o", "f.ine", "f.ine"}, 2,
+         "vorlith: -o 'f.ine' is the input file 'f.ine'; write the output to another file"},
+        {"output onto the input by another path", {{"f.ine", cube_ine}, {"sub", folder}},
+         {"-o", "sub/../f.ine", "./f.ine"}, 2,
+         "vorlith: -o 'sub/../f.ine' is the input file './f.ine'"},
+        tool_case{"output onto a symbolic link to the input", {{"f.ine", cube_ine}},
+                  {"-o", "link.ine", "f.ine"}, 2, "-o 'link.ine' is the input file 'f.ine'"}
+            .add_link("link.ine", "f.ine", false),
+        tool_case{"output onto a hard link of the input", {{"f.ine", cube_ine}},
+                  {"-o", "f.ine", "other.ine"}, 2, "-o 'f.ine' is the input file 'other.ine'"}
+            .add_link("other.ine", "f.ine", true),
+        {"output onto the equations", {{"a.txt", "1 0\n0 1\n"}, {"e.txt", "1 1\n"}},
+         {"--eqs", "e.txt", "-o", "e.txt", "a.txt"}, 2, "-o 'e.txt' is the input file 'e.txt'"},
         {"malformed input keeps the old output", {{"f.ine", "H-representation\n"}, {"out.ext", old_output}},
          {"-o", "out.ext", "f.ine"}, 2, "f.ine:1: missing 'begin'"},
         tool_case{"output into a read-only folder", {{"f.ine", cube_ine}, {"ro", folder}},
@@ -224,6 +253,12 @@ void lay_out(const hardening::scratch_folder& work, const tool_case& c)
             std::filesystem::create_directory(work.path() / name);
         else
             hardening::write_text(work.path() / name, contents);
+    }
+    for (const tool_case::link& l : c.links) {
+        if (l.hard)
+            std::filesystem::create_hard_link(work.path() / l.target, work.path() / l.name);
+        else
+            std::filesystem::create_symlink(l.target, work.path() / l.name);
     }
     if (!c.read_only.empty())
         std::filesystem::permissions(work.path() / c.read_only, std::filesystem::perms::owner_write,

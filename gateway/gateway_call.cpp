@@ -4,6 +4,7 @@
 
 #include "gateway/array_conversion.hpp"
 #include "gateway/banner.hpp"
+#include "gateway/host_interrupt.hpp"
 #include "solver/solve_cone.hpp"
 
 #include <climits>
@@ -212,7 +213,7 @@ const char* run_call(int nlhs, mxArray* plhs[], int nrhs, const mxArray* const p
                                opt.filter_edges,  opt.eps,
                                0,                 0,
                                log_stream,        1,
-                               nullptr};
+                               [](std::size_t, std::size_t, std::size_t) { stop_if_interrupted(); }};
     solve_cone(params);
 
     // Output 1 is made also when no output was asked for: it becomes the answer.

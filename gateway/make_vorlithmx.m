@@ -20,6 +20,7 @@ function make_vorlithmx(outdir)
 
   sources = {
     'gateway/gateway_call.cpp'
+    'gateway/host_interrupt.cpp'
     'gateway/mex_function.cpp'
     'gateway/array_conversion.cpp'
     'gateway/banner.cpp'
@@ -47,6 +48,8 @@ function make_vorlithmx(outdir)
     if isunix() && ~ismac()
       % Only mexFunction is exported, so that "clear vorlithmx" really unloads it.
       args{end+1} = ['-Wl,--version-script=' fullfile(gateway_dir, 'vorlithmx.map')];
+      % dlsym, for Octave's interrupt state (gateway/host_interrupt.cpp).
+      args{end+1} = '-ldl';
     end
     old_flags = getenv('CXXFLAGS');
     base_flags = strtrim(mkoctfile('-p', 'CXXFLAGS'));
@@ -67,7 +70,9 @@ function make_vorlithmx(outdir)
     else
       flags = ['CXXFLAGS=$CXXFLAGS' extra_flags];
     end
-    mex('-R2017b', include, flags, '-outdir', outdir, '-output', 'vorlithmx', sources{:});
+    % libut: utIsInterruptPending, for Ctrl-C (gateway/host_interrupt.cpp).
+    mex('-R2017b', include, '-DVORLITH_HOST_MATLAB', flags, '-outdir', outdir, ...
+        '-output', 'vorlithmx', sources{:}, '-lut');
     output = fullfile(outdir, ['vorlithmx.' mexext()]);
   end
 

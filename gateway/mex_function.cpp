@@ -3,6 +3,7 @@
 // without running destructors: so the call runs in a scope of its own that is
 // closed, with every C++ object gone, before the error is reported.
 #include "gateway/gateway_call.hpp"
+#include "gateway/host_interrupt.hpp"
 #include "gateway/mx_api.hpp"
 
 #include <cstdio>
@@ -18,6 +19,8 @@ extern "C" VORLITH_MEX_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nr
     const char* message = nullptr;
     try {
         message = vorlith::gateway::run_call(nlhs, plhs, nrhs, prhs);
+    } catch (const vorlith::gateway::call_interrupted&) {
+        message = vorlith::gateway::message_interrupted;
     } catch (const std::bad_alloc&) {
         message = vorlith::gateway::message_out_of_memory;
     } catch (const std::length_error&) {

@@ -84,6 +84,9 @@
 %     "Out of memory: the problem needs more memory than is available"
 %         the problem is too large for the memory at hand; nothing is
 %         returned and the session goes on.
+%     "Interrupted"
+%         Ctrl-C was pressed during the call; it stops within a second,
+%         nothing is returned and the session goes on.
 %
 %   Example: the square cone -x3 <= x1 <= x3, -x3 <= x2 <= x3
 %     A = [-1 0 1; 1 0 1; 0 -1 1; 0 1 1];

@@ -29,6 +29,7 @@ protected:
     void TearDown() override
     {
         standin::fail_creation_after(-1);
+        standin::interrupt_after_checks(-1);
         for (mxArray* array : owned_)
             mxDestroyArray(array);
         owned_.clear();
@@ -273,6 +274,30 @@ TEST_F(GatewayCall, FailedOutputCreationReleasesWhatWasMade)
         EXPECT_EQ(error_of(6, {a, empty(), scalar(1)}), gw::message_out_of_memory);
         standin::fail_creation_after(-1);
     }
+}
+
+TEST_F(GatewayCall, InterruptStopsTheCallAndTheNextCallWorks)
+{
+    // A cube's cone in 5-D takes several iterations; the interrupt comes at
+    // the first check, then at a later one, then never.
+    std::vector<double> cube;
+    for (std::size_t j = 0; j < 5; ++j)
+        for (double sign : {-1.0, 1.0}) {
+            std::vector<double> row(6, 0.0);
+            row[j] = sign;
+            row[5] = 1;
+            cube.insert(cube.end(), row.begin(), row.end());
+        }
+    for (int checks : {0, 3}) {
+        SCOPED_TRACE(testing::Message() << "interrupt after " << checks << " checks");
+        standin::interrupt_after_checks(checks);
+        EXPECT_EQ(error_of(6, {matrix(10, 6, cube), empty(), scalar(1)}), "Interrupted");
+        EXPECT_FALSE(standin::take_interrupt()) << "the interrupt was not taken";
+    }
+    standin::interrupt_after_checks(-1);
+    const auto out = call(6, {matrix(10, 6, cube), empty(), scalar(1)});
+    EXPECT_EQ(mxGetM(out[0]), 32u);
+    EXPECT_EQ(mxGetM(out[3]), 80u);
 }
 
 // Option conversions, read without solving.

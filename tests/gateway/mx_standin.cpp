@@ -9,6 +9,7 @@ namespace {
 
 int live = 0;
 int creations_left = -1;
+int checks_before_interrupt = -1;
 
 std::size_t element_count(const std::vector<std::size_t>& dims)
 {
@@ -177,6 +178,17 @@ mxArray* make_scalar(double value) { return make_matrix(1, 1, {value}); }
 int live_arrays() { return live; }
 
 void fail_creation_after(int count) { creations_left = count; }
+
+void interrupt_after_checks(int count) { checks_before_interrupt = count; }
+
+bool take_interrupt()
+{
+    if (checks_before_interrupt < 0)
+        return false;
+    if (checks_before_interrupt-- > 0)
+        return false;
+    return true;
+}
 
 std::vector<double> by_rows(const mxArray* array)
 {

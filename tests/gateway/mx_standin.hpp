@@ -76,6 +76,12 @@ int live_arrays();
 /// The next `count` creations by the gateway succeed, the one after throws std::bad_alloc; -1: never.
 void fail_creation_after(int count);
 
+/// The check of a pending interrupt `count` checks from now reports one (0:
+/// the next); -1: none ever does. A reported interrupt is taken, as by a host.
+void interrupt_after_checks(int count);
+/// What the gateway's interrupt check asks the stand-in host.
+bool take_interrupt();
+
 /// The elements of a full array row by row, for comparing with a literal.
 std::vector<double> by_rows(const mxArray* array);
 

@@ -1,5 +1,6 @@
 # Script of the install test: cmake --install into a fresh prefix, configure
 # and build the consumer project against it, and check what it prints.
+cmake_minimum_required(VERSION 3.18)
 foreach(var VORLITH_SOURCE_DIR VORLITH_BINARY_DIR WORK_DIR CONSUMER_SOURCE_DIR CXX_COMPILER)
   if(NOT ${var})
     message(FATAL_ERROR "run_consumer.cmake needs -D${var}=...")
@@ -18,7 +19,6 @@ function(run_step what)
 endfunction()
 
 set(prefix ${WORK_DIR}/prefix)
-set(consumer_build ${WORK_DIR}/consumer-build)
 file(REMOVE_RECURSE ${WORK_DIR})
 
 run_step("Installing the build tree"
@@ -39,24 +39,61 @@ foreach(package_file IN LISTS package_files)
   endforeach()
 endforeach()
 
+# The installed headers are exactly those the umbrella header reaches: an
+# internal header installed by mistake, or a public one that includes a
+# header left out, shows here (the second also fails the consumer's build).
+set(include_root ${prefix}/include)
+set(reached "")
+set(pending vorlith/vorlith.hpp)
+while(pending)
+  list(POP_FRONT pending header)
+  if(header IN_LIST reached)
+    continue()
+  endif()
+  list(APPEND reached ${header})
+  if(NOT EXISTS ${include_root}/${header})
+    message(FATAL_ERROR "${header} is included by an installed header but not installed")
+  endif()
+  file(STRINGS ${include_root}/${header} lines REGEX "^#include \"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${line}")
+    list(APPEND pending vorlith/${included})
+  endforeach()
+endwhile()
+file(GLOB_RECURSE installed RELATIVE ${include_root} ${include_root}/*)
+list(SORT installed)
+list(SORT reached)
+if(NOT installed STREQUAL reached)
+  message(FATAL_ERROR "Installed headers:\n  ${installed}\nreached from vorlith/vorlith.hpp:\n  ${reached}")
+endif()
+
 # A sanitized library needs its runtime in the consumer's link as well.
 set(consumer_flags "")
 if(SANITIZE)
   set(consumer_flags "-fsanitize=${SANITIZE}")
 endif()
 
-run_step("Configuring the consumer"
-  ${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${consumer_build}
-    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=${CONFIG}
-    -DCMAKE_CXX_COMPILER=${CXX_COMPILER} "-DCMAKE_CXX_FLAGS=${consumer_flags}"
-    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
-run_step("Building the consumer" ${CMAKE_COMMAND} --build ${consumer_build} --config ${CONFIG})
+# The same consumer against the installed prefix and against the build tree.
+foreach(where installed build-tree)
+  set(consumer_build ${WORK_DIR}/consumer-${where})
+  if(where STREQUAL installed)
+    set(locate -DCMAKE_PREFIX_PATH=${prefix})
+  else()
+    set(locate -Dvorlith_DIR=${VORLITH_BINARY_DIR})
+  endif()
+  run_step("Configuring the consumer (${where})"
+    ${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${consumer_build} ${locate}
+      -DCMAKE_BUILD_TYPE=${CONFIG}
+      -DCMAKE_CXX_COMPILER=${CXX_COMPILER} "-DCMAKE_CXX_FLAGS=${consumer_flags}"
+      -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+  run_step("Building the consumer (${where})" ${CMAKE_COMMAND} --build ${consumer_build} --config ${CONFIG})
 
-find_program(consumer NAMES vorlith_consumer
-  PATHS ${consumer_build} ${consumer_build}/${CONFIG} NO_DEFAULT_PATH REQUIRED)
-run_step("Running the consumer" ${consumer})
-string(STRIP "${step_output}" printed)
-if(NOT printed STREQUAL "4")
-  message(FATAL_ERROR "The consumer printed \"${printed}\", expected the 4 rays of the example cone")
-endif()
-message(STATUS "The installed package solved the example cone: ${printed} rays")
+  find_program(consumer_${where} NAMES vorlith_consumer
+    PATHS ${consumer_build} ${consumer_build}/${CONFIG} NO_DEFAULT_PATH REQUIRED)
+  run_step("Running the consumer (${where})" ${consumer_${where}})
+  string(STRIP "${step_output}" printed)
+  if(NOT printed STREQUAL "4")
+    message(FATAL_ERROR "The consumer (${where}) printed \"${printed}\", expected the 4 rays of the example cone")
+  endif()
+  message(STATUS "The package (${where}) solved the example cone: ${printed} rays")
+endforeach()

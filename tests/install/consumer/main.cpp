@@ -1,7 +1,6 @@
 // Solves the cone of four inequalities in three variables through the
-// installed package and prints the number of its extreme rays.
-#include "numeric/matrix.hpp"
-#include "solver/solve_cone.hpp"
+// package (installed, or the build tree) and prints the number of its rays.
+#include <vorlith/vorlith.hpp>
 
 #include <cstddef>
 #include <cstdint>

@@ -33,7 +33,13 @@ DESCRIPTION
     'linearity' line are read as representations, others as plain matrices.
     Entries may be integers, decimals with exponents or fractions p/q; each is
     read as the double nearest to its exact value. Options after 'end' are
-    skipped, except 'linearity' and 'nonnegative' (x >= 0 for every variable).
+    skipped, except 'linearity' and 'nonnegative' (x >= 0 for every variable);
+    a word there that is no option of the field's tools gets a warning, as
+    does a misspelt 'linearity' or 'nonnegative' line before 'begin'.
+    Keywords are matched as the field's files write them: a keyword in other
+    capitals ('V-Representation') is an error, since other tools would read
+    the file differently. In a file of number type integer a decimal is an
+    error and a fraction gets a warning. A UTF-8 byte-order mark is skipped.
 
 INPUT
     --hrep, --vrep, --plain

@@ -28,6 +28,11 @@ bool looks_like_representation(std::string_view text)
 
 problem read_problem(std::string_view text, const std::string& source, format_choice choice)
 {
+    // Editors on some systems open a UTF-8 file with a byte-order mark, which
+    // would otherwise hide the keyword of the first line.
+    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+    if (text.substr(0, byte_order_mark.size()) == byte_order_mark)
+        text.remove_prefix(byte_order_mark.size());
     switch (choice) {
     case format_choice::hrep:
         return read_representation(text, source, representation::h);

@@ -3,6 +3,7 @@
 // must end at the end of a line, which is what lets a short or long row be
 // reported at its own line instead of shifting every row after it.
 #include "io/input_error.hpp"
+#include "io/option_words.hpp"
 #include "io/parse_number.hpp"
 #include "io/quote_token.hpp"
 #include "io/read_problem.hpp"
@@ -39,6 +40,49 @@ bool only_stars(std::string_view token)
 }
 
 std::string text_of(std::size_t n) { return std::to_string(n); }
+
+// The keywords that change what the rows mean. The tools of the field match
+// them exactly and take 'V-Representation' for the problem's name, reading the
+// file as an H-representation; a keyword in another case is therefore refused
+// rather than read in either of the two ways.
+constexpr std::string_view case_sensitive_keywords[] = {"H-representation", "V-representation",
+                                                        "begin", "linearity", "nonnegative"};
+
+const std::string_view* keyword_in_other_case(std::string_view word)
+{
+    for (const std::string_view& keyword : case_sensitive_keywords)
+        if (word != keyword && equals_ignoring_case(word, keyword))
+            return &keyword;
+    return nullptr;
+}
+
+bool is_lower_case_word(std::string_view word)
+{
+    return word.size() >= 2 && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") ==
+                                   std::string_view::npos;
+}
+
+// Whether a and b differ by at most two letters inserted, removed or changed.
+bool within_two_edits(std::string_view a, std::string_view b)
+{
+    constexpr std::size_t limit = 2;
+    if (a.size() > b.size() + limit || b.size() > a.size() + limit || b.size() > 31)
+        return false;
+    std::size_t row[32];
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({above + 1, row[j - 1] + 1,
+                               diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()] <= limit;
+}
 
 class representation_reader {
 public:
@@ -99,6 +143,7 @@ private:
         std::size_t keyword_line = 0;
         while (next_tokens()) {
             const std::string_view word = tokens_.front();
+            refuse_keyword_in_other_case(word);
             if (word == "begin")
                 return;
             if (word == "H-representation" || word == "V-representation") {
@@ -123,10 +168,53 @@ private:
                 while (!name.empty() && (name.front() == ' ' || name.front() == '\t'))
                     name.remove_prefix(1);
                 result_.name = std::string(name);
+            } else if (looks_like_misspelt_option()) {
+                warn_unknown_option(word);
             }
             named = true;
         }
         fail(last_line(), "missing 'begin'");
+    }
+
+    // A line of text may start with 'Begin' or 'Linearity'; it stands for the
+    // keyword when nothing but row numbers follow.
+    void refuse_keyword_in_other_case(std::string_view word) const
+    {
+        const std::string_view* keyword = keyword_in_other_case(word);
+        if (keyword == nullptr)
+            return;
+        const bool representation = keyword->find("-representation") != std::string_view::npos;
+        if (representation || tokens_.size() == 1 || only_row_numbers_follow())
+            fail(line_.number, quote_token(word) + " is not a keyword; write '" +
+                                   std::string(*keyword) +
+                                   "' (the field's tools take this line for other text)");
+    }
+
+    // Lines before 'begin' other than the keywords describe the problem, in
+    // any words; one that reads like 'linearity 1 4' with the keyword
+    // misspelt ('linearty 1 4') would silently turn equations into inequalities.
+    bool looks_like_misspelt_option() const
+    {
+        const std::string_view word = tokens_.front();
+        return is_lower_case_word(word) && only_row_numbers_follow() && word != "linearity" &&
+               word != "nonnegative" &&
+               (within_two_edits(word, "linearity") || within_two_edits(word, "nonnegative"));
+    }
+
+    bool only_row_numbers_follow() const
+    {
+        for (std::size_t k = 1; k < tokens_.size(); ++k)
+            if (!parse_count(tokens_[k], max_rows))
+                return false;
+        return true;
+    }
+
+    void warn_unknown_option(std::string_view word)
+    {
+        if (is_option_of_the_field(word))
+            return;
+        result_.warnings.push_back(source_ + ":" + text_of(line_.number) + ": unknown option " +
+                                   quote_token(word) + "; ignored");
     }
 
     void read_size_line()
@@ -174,6 +262,7 @@ private:
             tokens_[2] != "real")
             fail(line_.number, "unknown number type " + quote_token(tokens_[2]) +
                                    " (expected integer, rational or real)");
+        integer_type_ = tokens_.size() == 3 && tokens_[2] == "integer";
     }
 
     void read_rows()
@@ -206,6 +295,8 @@ private:
                 const parsed_number number = parse_number(tokens_[k]);
                 if (!number.ok)
                     fail(line_.number, number.error);
+                if (integer_type_)
+                    check_integer_entry(tokens_[k]);
                 result_.entries.push_back(number.value);
                 ++in_row;
                 if (line_.number == row_line)
@@ -220,6 +311,22 @@ private:
             }
         }
         fail(last_line(), "missing 'end'");
+    }
+
+    // A decimal in a file of integers is refused: lrs refuses it too, and
+    // cddlib's exact reader takes '1.5' for another number. A fraction p/q is
+    // read as it stands, as both of them do, with one warning.
+    void check_integer_entry(std::string_view token)
+    {
+        if (token.find_first_of(".eE") != std::string_view::npos)
+            fail(line_.number, quote_token(token) + " is not an integer, but the size line (line " +
+                                   text_of(size_line_) + ") says integer");
+        if (!fraction_reported_ && token.find('/') != std::string_view::npos) {
+            fraction_reported_ = true;
+            result_.warnings.push_back(source_ + ":" + text_of(line_.number) + ": fraction " +
+                                       quote_token(token) + " in a file whose size line (line " +
+                                       text_of(size_line_) + ") says integer; read as a fraction");
+        }
     }
 
     [[noreturn]] void report_row_not_ending_at_line_end(std::size_t row_line,
@@ -243,12 +350,17 @@ private:
     void read_trailer()
     {
         // Options of other tools follow 'end'; the two that change the meaning of
-        // the rows are honoured, the others skipped.
+        // the rows are honoured, the others skipped, and words that are no option
+        // of any tool, most often misspellings, said.
         while (next_tokens()) {
-            if (tokens_.front() == "linearity")
+            const std::string_view word = tokens_.front();
+            refuse_keyword_in_other_case(word);
+            if (word == "linearity")
                 read_linearity();
-            else if (tokens_.front() == "nonnegative")
+            else if (word == "nonnegative")
                 nonnegative_line_ = line_.number;
+            else if (!parse_number(word).ok)  // numbers are the arguments of an option above
+                warn_unknown_option(word);
         }
     }
 
@@ -292,6 +404,8 @@ private:
     std::optional<std::size_t> declared_rows_;
     std::size_t size_line_ = 0;
     std::size_t nonnegative_line_ = 0;
+    bool integer_type_ = false;
+    bool fraction_reported_ = false;
 };
 
 }  // namespace

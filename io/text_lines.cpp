@@ -9,6 +9,8 @@ bool is_space(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 }  // namespace
 
 bool line_cursor::next(text_line& line)
@@ -38,6 +40,16 @@ void split_tokens(std::string_view line, std::vector<std::string_view>& tokens)
             ++pos;
         tokens.push_back(line.substr(start, pos - start));
     }
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
 }
 
 }  // namespace vorlith::io

@@ -36,6 +36,9 @@ private:
 /// with '*' or '#' ends the line. tokens is cleared first.
 void split_tokens(std::string_view line, std::vector<std::string_view>& tokens);
 
+/// Whether a and b are the same letters, upper and lower case ASCII alike.
+bool equals_ignoring_case(std::string_view a, std::string_view b);
+
 }  // namespace vorlith::io
 
 #endif  // VORLITH_IO_TEXT_LINES_HPP

@@ -308,6 +308,49 @@ class Errors(unittest.TestCase):
         self.assertIn("cannot write standard output", result.stderr)
 
 
+SQUARE_POINTS = "begin\n4 3 integer\n1 0 0\n1 1 0\n1 0 1\n1 1 1\nend\n"
+SQUARE_FACETS = "begin\n4 3 integer\n0 1 0\n1 -1 0\n0 0 1\n1 0 -1\nend\n"
+BYTE_ORDER_MARK = "\ufeff"
+
+# Files that the field's tools write or that users save, each read as the problem
+# it states: (name, input, kind of the output, fragment the warnings hold, or None
+# for no warning about options).
+READING_CASES = [
+    ("byte-order mark before a V-representation",
+     BYTE_ORDER_MARK + "V-representation\n" + SQUARE_POINTS, "H", None),
+    ("byte-order mark before a name line",
+     BYTE_ORDER_MARK + "square\nV-representation\n" + SQUARE_POINTS, "H", None),
+    ("misspelt option before begin",
+     "H-representation\nlinearty 1 1\n" + SQUARE_FACETS, "V",
+     "<stdin>:2: unknown option 'linearty'; ignored"),
+    ("misspelt option after end",
+     "H-representation\n" + SQUARE_FACETS + "linearty 1 1\n", "V",
+     "<stdin>:9: unknown option 'linearty'; ignored"),
+    ("options of the field's tools with their arguments",
+     "H-representation\n" + SQUARE_FACETS + "incidence\nmaximize\n0 1 1\nredund 1 2\n", "V",
+     None),
+    ("description lines before begin",
+     "square\nUnit square, 4 facets\nfrom 1993 7 6\nH-representation\n" + SQUARE_FACETS, "V",
+     None),
+    ("fraction in an integer file",
+     "H-representation\nbegin\n4 3 integer\n0 1 0\n3/2 -1 0\n0 0 1\n1 0 -1\nend\n", "V",
+     "<stdin>:5: fraction '3/2' in a file whose size line (line 3) says integer"),
+]
+
+
+class Reading(unittest.TestCase):
+    def test_each_file_is_read_as_the_problem_it_states(self):
+        for name, text, kind, warning in READING_CASES:
+            with self.subTest(name):
+                result = solve(["-"], stdin=text)
+                self.assertEqual(polyhedra.parse_cdd(result.stdout).kind, kind)
+                if warning is None:
+                    self.assertNotIn("unknown option", result.stderr)
+                else:
+                    self.assertIn("vorlith: warning: " + warning, result.stderr)
+                self.assertEqual(solve(["-q", "-"], stdin=text).stderr, "")
+
+
 class ConsistencyCheck(unittest.TestCase):
     def test_answers_of_ill_conditioned_but_solvable_files_pass_the_check(self):
         # Entries up to 16^10: the facets' products cancel far below the

@@ -21,7 +21,6 @@ struct candidate_list {
     std::vector<std::size_t> rays;
     std::vector<std::size_t> union_sizes;
     std::vector<std::size_t> by_union;
-    std::vector<std::size_t> size_of_ray;  // indexed by ray number; valid for candidates
     std::vector<char> split_later;         // indexed by ray number; valid for partners above
     std::vector<std::size_t> bucket_start;
     std::size_t smallest = 0;
@@ -30,7 +29,7 @@ struct candidate_list {
     std::vector<std::size_t> seen;      // per ray: the stamp of the last ray that collected it
     std::vector<std::size_t> unsorted;  // a collection before it is sorted
 
-    explicit candidate_list(std::size_t n) : size_of_ray(n), split_later(n), seen(n)
+    explicit candidate_list(std::size_t n) : split_later(n), seen(n)
     {
         rays.reserve(n);
         union_sizes.reserve(n);
@@ -47,10 +46,8 @@ struct candidate_list {
     {
         rays.push_back(ray_number);
         union_sizes.push_back(union_size);
-        size_of_ray[ray_number] = union_size;
     }
 
-    std::size_t union_of(std::size_t ray_number) const { return size_of_ray[ray_number]; }
     void mark_split(std::size_t ray_number, bool split) { split_later[ray_number] = split; }
     bool is_split(std::size_t ray_number) const { return split_later[ray_number] != 0; }
 

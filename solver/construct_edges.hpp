@@ -2,7 +2,9 @@
 #ifndef VORLITH_SOLVER_CONSTRUCT_EDGES_HPP
 #define VORLITH_SOLVER_CONSTRUCT_EDGES_HPP
 
+#include "solver/progress_log.hpp"
 #include "solver/rays.hpp"
+#include "solver/solve_cone.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +25,31 @@ void construct_edges(std::size_t ineq_count, std::size_t rank, std::size_t last,
 
 /// The number of 1-bits in words 0 .. (nbits - 1) / 32 of set.
 std::size_t bit_count(const std::uint32_t* set, std::size_t nbits);
+
+/// One edge construction, as the double description core and construct_edges
+/// ask for it: everything below the entry reads this.
+template <class Arithmetic>
+struct edge_request {
+    std::size_t ineq_count;              ///< w, the length of every ray's values
+    std::size_t rank;                    ///< r; last + 1 >= r
+    std::size_t last;                    ///< positions 0 .. last form the support sets
+    const position_list& processed;      ///< read only under a dynamic order
+    const position_list& remaining;      ///< read only under a dynamic order
+    bool static_order;                   ///< a ray's values are in processing order
+    bool filter_edges;                   ///< skip pairs no later inequality separates
+    bool filter_by_next;                 ///< the filter looks at the first later violation only
+    bool per_ray;                        ///< per-ray adjacency test; false: all pairs
+    Arithmetic arithmetic;               ///< signs of the values (the tolerance, by value)
+    log_context log;
+    unsigned threads;                    ///< 1 or more; results do not depend on it
+    const progress_callback* progress;   ///< the caller's progress report, or nullptr
+};
+
+/// The edges of pool by request, appended to edges; returns their number.
+template <class Arithmetic>
+std::size_t find_edges(const edge_request<Arithmetic>& request,
+                       const basic_ray_list<typename Arithmetic::number>& pool,
+                       basic_edge_list<typename Arithmetic::number>& edges);
 
 }  // namespace vorlith
 

@@ -1,21 +1,70 @@
-// The incremental double description method on A x >= 0.
+// The incremental double description method on A x >= 0, over either
+// arithmetic.
+//
+// The core is one template, double_description(ineqs, request, out), over
+// an arithmetic (solver/double_arithmetic.hpp describes what one gives):
+//   - double_arithmetic: doubles with one absolute tolerance; solve_cone
+//     reaches it through double_description(ineqs, params), which fills the
+//     request from solver_params and writes the results back into them;
+//   - exact_arithmetic (solver/exact_arithmetic.hpp): exact integers, where
+//     every sign is exact and every ray a primitive integer vector.
+// An exact caller fills a cone_request<exact_arithmetic> (the same options
+// as solver_params, no tolerance), passes the integer inequality matrix
+// (w x d, no equations: eliminate them first) and reads the rays, the
+// lineality basis, the values and the edges from a
+// cone_generators<Moravex::exact_integer>. Both instantiations are built
+// into the library.
 #ifndef VORLITH_SOLVER_DOUBLE_DESCRIPTION_HPP
 #define VORLITH_SOLVER_DOUBLE_DESCRIPTION_HPP
 
 #include "numeric/matrix.hpp"
 #include "numeric/vector.hpp"
+#include "solver/double_arithmetic.hpp"
+#include "solver/progress_log.hpp"
 #include "solver/solve_cone.hpp"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace vorlith {
+
+/// What one run of the core is asked to do.
+template <class Arithmetic>
+struct cone_request {
+    Arithmetic arithmetic;             ///< for doubles, the tolerance
+    bool want_edges;                   ///< construct and return the edges
+    int order;                         ///< order_rule code 0..8; others act as 0
+    bool filter_by_next;               ///< pair filter looks at the first later violation only
+    bool edge_test_per_ray;            ///< per-ray adjacency test; false: all pairs
+    bool filter_edges;                 ///< skip pairs no later inequality separates
+    log_context log;                   ///< its stream is flushed every iteration
+    unsigned threads;                  ///< threads of the edge construction, at least 1
+    const progress_callback* progress; ///< called at every iteration when set
+    /// The random order's generator state, advanced by the call; nullptr:
+    /// a state of this call alone, starting at 0.
+    std::uint32_t* random_state;
+};
+
+/// The results of one run of the core.
+template <class Number>
+struct cone_generators {
+    Moravex::matrix<Number> rays;              ///< p x d, one extreme ray per row
+    Moravex::matrix<Number> lineality;         ///< l x d, a basis of the lineality space
+    Moravex::matrix<Number> ray_values;        ///< p x w, entry (k, i) = a_i . rays_k
+    Moravex::matrix<std::size_t> edges;        ///< e x 2 when edges are wanted, else 0 x 0
+    std::int64_t rays_constructed = 0;         ///< rays made during the run
+    std::int64_t edges_constructed = 0;        ///< edges made during the run
+};
+
+/// Solves ineqs (w x d) as asked; every output of out is overwritten.
+template <class Arithmetic>
+void double_description(const Moravex::matrix<typename Arithmetic::number>& ineqs,
+                        const cone_request<Arithmetic>& request,
+                        cone_generators<typename Arithmetic::number>& out);
 
 /// Solves ineqs (w x d) with the options and output fields of params
 /// (params.ineqs and params.eqs are not read).
 void double_description(const Moravex::matrix<double>& ineqs, const solver_params& params);
-
-/// Scales coords and values by the magnitude of the first coordinate above
-/// eps (eps when there is none), then sets entries below eps to exactly 0.
-void normalize_ray(Moravex::vector<double>& coords, Moravex::vector<double>& values,
-                   const double& eps);
 
 }  // namespace vorlith
 

@@ -1,5 +1,7 @@
 // The solver's working records: rays with their inequality values, edges
-// between them, and the lists that group them during one solver call.
+// between them, and the lists that group them during one solver call. Each
+// record is a template over the number type of the arithmetic (double, or
+// exact integers); the names without a prefix are those of double.
 #ifndef VORLITH_SOLVER_RAYS_HPP
 #define VORLITH_SOLVER_RAYS_HPP
 
@@ -16,20 +18,29 @@ using position = std::size_t;
 using position_map = Moravex::vector<std::size_t>;
 
 /// A ray of the current cone. Whatever changes coords changes values alike.
-struct ray {
-    Moravex::vector<double> coords;  ///< d coordinates
-    Moravex::vector<double> values;  ///< values[j]: inequality at position j on this ray
+template <class Number>
+struct basic_ray {
+    Moravex::vector<Number> coords;  ///< d coordinates
+    Moravex::vector<Number> values;  ///< values[j]: inequality at position j on this ray
     std::size_t row = 0;             ///< row in the rays output; set while writing it
 };
 
 /// Two adjacent rays of the current cone; the lists own neither.
-struct edge {
-    ray* first;
-    ray* second;
+template <class Number>
+struct basic_edge {
+    basic_ray<Number>* first;
+    basic_ray<Number>* second;
 };
 
-using edge_list = std::list<edge>;
-using ray_list = std::list<ray*>;
+template <class Number>
+using basic_edge_list = std::list<basic_edge<Number>>;
+template <class Number>
+using basic_ray_list = std::list<basic_ray<Number>*>;
+
+using ray = basic_ray<double>;
+using edge = basic_edge<double>;
+using edge_list = basic_edge_list<double>;
+using ray_list = basic_ray_list<double>;
 using position_list = std::list<position>;
 
 }  // namespace vorlith

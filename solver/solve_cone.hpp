@@ -14,6 +14,10 @@ namespace vorlith {
 
 /// Called at the start of every iteration with the iteration's 1-based
 /// number, the number of inequalities and the number of current rays.
+/// The generator state of the random order shared by callers that keep none
+/// of their own (solver/order_rules.hpp): 0 at load, never reset.
+extern std::uint32_t order_random_state;
+
 using progress_callback = std::function<void(std::size_t iteration, std::size_t inequalities,
                                              std::size_t rays)>;
 
@@ -42,6 +46,10 @@ struct solver_params {
     int threads = 1;
     /// Optional progress report for front ends; does not change any result.
     progress_callback progress = nullptr;
+    /// The random order's generator state, read and advanced by the call: a
+    /// caller that solves on several threads at once gives each its own.
+    /// nullptr: a state of this call alone, starting at 0.
+    std::uint32_t* random_state = &order_random_state;
 };
 
 /// Solves the cone of params; all results go through the output fields.

@@ -1,0 +1,320 @@
+// The edge construction as templates over the arithmetic; included by the
+// files that instantiate it (construct_edges.cpp for doubles, exact_core.cpp
+// for exact integers).
+//
+// Two extreme rays a, b of a cone of rank r are adjacent exactly when no
+// other extreme ray lies on every hyperplane that both lie on; in terms of
+// support sets (the positions where a ray is not zero), when no other ray's
+// support is contained in support(a) | support(b). Adjacent rays share at
+// least r - 2 hyperplanes among positions 0 .. last, which bounds the size
+// of the union and lets most pairs be rejected by one population count.
+#ifndef VORLITH_SOLVER_CONSTRUCT_EDGES_IMPL_HPP
+#define VORLITH_SOLVER_CONSTRUCT_EDGES_IMPL_HPP
+
+#include "solver/adjacency_tables.hpp"
+#include "solver/candidate_search.hpp"
+#include "solver/construct_edges.hpp"
+#include "solver/progress_log.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace vorlith {
+
+namespace detail {
+
+// The first of the leading end entries of by_union, other than f, whose
+// support lies in set; end when there is none. Eight entries are tested
+// without a branch, so that the compiler can vectorise; Words is the number
+// of words of a support, small enough for the supports to have been gathered.
+template <std::size_t Words>
+std::size_t first_within(const candidate_list& candidates, std::size_t end,
+                         const std::uint32_t* set, std::size_t f)
+{
+    std::uint32_t outside[Words];
+    for (std::size_t k = 0; k < Words; ++k)
+        outside[k] = ~set[k];
+    const std::uint32_t* supports = candidates.sorted_supports.data();
+    auto is_within = [&](std::size_t c) {
+        const std::uint32_t* support = supports + c * Words;
+        std::uint32_t beyond = 0;
+        for (std::size_t k = 0; k < Words; ++k)
+            beyond |= support[k] & outside[k];
+        return beyond == 0;
+    };
+    std::size_t c = 0;
+    for (; c + 8 <= end; c += 8) {
+        unsigned hits = 0;
+        for (unsigned k = 0; k < 8; ++k)
+            hits |= static_cast<unsigned>(is_within(c + k)) << k;
+        while (hits != 0) {
+            const auto k = static_cast<unsigned>(__builtin_ctz(hits));
+            hits &= hits - 1;
+            if (candidates.by_union[c + k] != f)
+                return c + k;
+        }
+    }
+    for (; c < end; ++c)
+        if (is_within(c) && candidates.by_union[c] != f)
+            return c;
+    return end;
+}
+
+// Supports of this many words or fewer are copied next to each other for
+// the containment scan; longer ones are read where they are, since the copy
+// would cost as much as the scan.
+constexpr std::size_t gathered_words = 4;
+
+// The same as first_within, reading the supports from the tables.
+inline std::size_t first_within_tables(const adjacency_tables& tables, const candidate_list& candidates,
+                                std::size_t end, const std::uint32_t* set, std::size_t f)
+{
+    for (std::size_t c = 0; c < end; ++c) {
+        const std::size_t g = candidates.by_union[c];
+        if (g != f && tables.is_within(g, set))
+            return c;
+    }
+    return end;
+}
+
+inline std::size_t first_within_any(const adjacency_tables& tables, const candidate_list& candidates,
+                             std::size_t end, const std::uint32_t* set, std::size_t f)
+{
+    static_assert(gathered_words == 4, "one case per gathered length");
+    switch (tables.words()) {
+    case 1: return first_within<1>(candidates, end, set, f);
+    case 2: return first_within<2>(candidates, end, set, f);
+    case 3: return first_within<3>(candidates, end, set, f);
+    case 4: return first_within<4>(candidates, end, set, f);
+    default: return first_within_tables(tables, candidates, end, set, f);
+    }
+}
+
+// The edges from ray i to higher-numbered rays, in increasing order of the
+// partner, appended to found as pairs (i, f).
+//
+// A ray g whose support lies in support(i) | support(f) has a union with i
+// no larger than f's, so the containment test looks at the candidates in
+// increasing order of their union with i and stops past f's. The order in
+// which the candidates are tried decides which one refutes a pair, never
+// whether one does.
+template <class Tables>
+void scan_ray(const Tables& tables, const candidate_index& index, std::size_t i,
+              std::size_t bound, bool filter_edges, candidate_list& candidates,
+              std::vector<std::uint32_t>& united,
+              std::vector<std::pair<std::size_t, std::size_t>>& found)
+{
+    // A union is never smaller than support(i): then ray i has no candidate.
+    if (bit_count(tables.supports() + i * tables.words(), tables.last() + 1) > bound)
+        return;
+    if (index.covers(i)) {
+        index.collect(tables, i, bound, candidates);
+        if (filter_edges) {
+            bool any = false;
+            for (const std::size_t f : candidates.rays) {
+                if (f < i)
+                    continue;
+                const bool split = !tables.no_later_split(i, f);
+                candidates.mark_split(f, split);
+                any = any || split;
+            }
+            if (!any)
+                return;
+        }
+    } else {
+        // The partners above i first: when the look-ahead filter leaves none
+        // of them, the rays below i (needed only to refute pairs) are not
+        // looked at.
+        candidates.clear();
+        find_candidates(tables, i + 1, tables.size(), i, bound, candidates);
+        if (filter_edges) {
+            bool any = false;
+            for (const std::size_t f : candidates.rays) {
+                const bool split = !tables.no_later_split(i, f);
+                candidates.mark_split(f, split);
+                any = any || split;
+            }
+            if (!any)
+                return;
+        }
+        find_candidates(tables, 0, i, i, bound, candidates);
+    }
+    candidates.sort_by_union(bound);
+    if (tables.words() <= gathered_words)
+        candidates.gather_supports(tables.supports(), tables.words());
+    const std::size_t none = tables.size();
+    std::size_t blocker = none;
+    const std::size_t count = candidates.rays.size();
+    for (std::size_t c = 0; c < count; ++c) {
+        const std::size_t f = candidates.rays[c];
+        if (!(i < f))
+            continue;
+        if (filter_edges && !candidates.is_split(f))
+            continue;
+        tables.unite_into(i, f, united.data());
+        if (blocker != none && blocker != f && tables.is_within(blocker, united.data()))
+            continue;
+        const std::size_t limit = candidates.union_sizes[c];
+        const std::size_t end = candidates.count_up_to(limit);
+        const std::size_t refuter =
+            first_within_any(tables, candidates, end, united.data(), f);
+        const bool adjacent = refuter == end;
+        if (!adjacent)
+            blocker = candidates.by_union[refuter];
+        if (adjacent)
+            found.emplace_back(i, f);
+    }
+}
+
+// Rays are scanned in blocks handed out to the workers; each block's edges
+// are kept apart and appended in block order, so the result does not
+// depend on the number of threads.
+template <class Tables>
+std::vector<std::vector<std::pair<std::size_t, std::size_t>>>
+scan_rays_in_parallel(const Tables& tables, const candidate_index& index, std::size_t bound,
+                      bool filter_edges, unsigned threads)
+{
+    const std::size_t n = tables.size();
+    constexpr std::size_t block = 64;
+    const std::size_t blocks = (n + block - 1) / block;
+    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> found(blocks);
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failure_lock;
+    auto work = [&]() {
+        try {
+            candidate_list candidates(n);
+            std::vector<std::uint32_t> united(tables.words());
+            for (std::size_t b = next++; b < blocks; b = next++)
+                for (std::size_t i = b * block; i < std::min(n, (b + 1) * block); ++i)
+                    scan_ray(tables, index, i, bound, filter_edges, candidates, united,
+                             found[b]);
+        } catch (...) {
+            const std::lock_guard<std::mutex> hold(failure_lock);
+            if (!failure)
+                failure = std::current_exception();
+            next = blocks;
+        }
+    };
+    std::vector<std::thread> workers;
+    try {
+        for (unsigned t = 1; t < threads; ++t)
+            workers.emplace_back(work);
+    } catch (...) {
+        // Fewer threads than asked for: the others and this one do the work.
+    }
+    work();
+    for (std::thread& each : workers)
+        each.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return found;
+}
+
+template <class Arithmetic>
+using edges_of = basic_edge_list<typename Arithmetic::number>;
+
+template <class Arithmetic>
+std::size_t per_ray_method(const edge_request<Arithmetic>& request,
+                           const pool_tables<Arithmetic>& tables, edges_of<Arithmetic>& edges)
+{
+    const std::size_t n = tables.size();
+    // Two adjacent rays share at least r - 2 of the hyperplanes of positions
+    // 0 .. last, so the union of their supports has at most
+    // (last + 1) - (r - 2) positions.
+    const std::size_t bound = request.last + 3 - request.rank;
+    const auto iteration = static_cast<std::uint32_t>(request.last + 1);
+    const auto w = static_cast<std::uint32_t>(request.ineq_count);
+    const log_context& log = request.log;
+    std::size_t count = 0;
+    auto progress = [&](std::size_t i) {
+        if (n > 100 && (i == 0 || i % 100 == 99 || i == n - 1))
+            log.write("            Ray ", static_cast<std::uint32_t>(i + 1), " / ",
+                      static_cast<std::uint32_t>(n), " (",
+                      static_cast<std::uint32_t>(100 * (i + 1) / n), " %)", " on iteration ",
+                      iteration, " / ", w, "\n");
+    };
+    auto append = [&](const std::vector<std::pair<std::size_t, std::size_t>>& found) {
+        for (const auto& pair : found) {
+            ++count;
+            edges.push_back({tables.ray_at(pair.first), tables.ray_at(pair.second)});
+        }
+    };
+
+    log.write("        All ", static_cast<std::uint32_t>(n), " rays being scanned", "\n");
+    const candidate_index index(tables, bound, request.threads);
+    if (request.threads > 1 && n > 256) {
+        const auto found =
+            scan_rays_in_parallel(tables, index, bound, request.filter_edges, request.threads);
+        for (std::size_t i = 0; i < n; ++i)
+            progress(i);
+        for (const auto& block : found)
+            append(block);
+        return count;
+    }
+    candidate_list candidates(n);
+    std::vector<std::uint32_t> united(tables.words());
+    std::vector<std::pair<std::size_t, std::size_t>> found;
+    for (std::size_t i = 0; i < n; ++i) {
+        progress(i);
+        found.clear();
+        scan_ray(tables, index, i, bound, request.filter_edges, candidates, united, found);
+        append(found);
+    }
+    return count;
+}
+
+template <class Arithmetic>
+std::size_t pairwise_method(const edge_request<Arithmetic>& request,
+                            pool_tables<Arithmetic>& tables, edges_of<Arithmetic>& edges)
+{
+    const std::size_t n = tables.size();
+    const auto pairs = static_cast<std::int64_t>(n) * (static_cast<std::int64_t>(n) - 1) / 2;
+    const auto iteration = static_cast<std::uint32_t>(request.last + 1);
+    const auto w = static_cast<std::uint32_t>(request.ineq_count);
+    const log_context& log = request.log;
+    std::size_t count = 0;
+
+    log.write("        ", static_cast<std::uint32_t>(n), " rays\n");
+    log.write("        All ", pairs, " pairs of rays being scanned\n");
+    std::int64_t u = 0;
+    for (std::size_t j = 0; j + 1 < n; ++j) {
+        for (std::size_t k = j + 1; k < n; ++k) {
+            ++u;
+            if (pairs > 10000000 && (u == 1 || u % 10000000 == 0 || u == pairs))
+                log.write("            Step ", u, " / ", pairs, " (", 100 * u / pairs, " %)",
+                          " on iteration ", iteration, " / ", w, "\n");
+            if (request.filter_edges && tables.no_later_split(j, k))
+                continue;
+            if (tables.adjacent_pair(j, k)) {
+                ++count;
+                edges.push_back({tables.ray_at(j), tables.ray_at(k)});
+            }
+        }
+    }
+    return count;
+}
+}  // namespace detail
+
+template <class Arithmetic>
+std::size_t find_edges(const edge_request<Arithmetic>& request,
+                       const basic_ray_list<typename Arithmetic::number>& pool,
+                       basic_edge_list<typename Arithmetic::number>& edges)
+{
+    if (pool.empty())
+        return 0;
+    detail::pool_tables<Arithmetic> tables(request, pool);
+    if (request.per_ray)
+        return detail::per_ray_method(request, tables, edges);
+    return detail::pairwise_method(request, tables, edges);
+}
+
+}  // namespace vorlith
+
+#endif  // VORLITH_SOLVER_CONSTRUCT_EDGES_IMPL_HPP

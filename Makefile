@@ -13,7 +13,7 @@ $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 
 deps:
-	scripts/install-deps.sh build test octave peers fuzz
+	scripts/install-deps.sh build test octave python peers fuzz
 
 # The worked example of the README, through the Octave module and the command-line tool.
 demo:
@@ -25,7 +25,7 @@ demo:
 # The whole test suite: the normal build, a smoke run of the benchmark (answers
 # against the exact peers), then the sanitizer builds.
 check:
-	scripts/install-deps.sh build test octave peers fuzz
+	scripts/install-deps.sh build test octave python peers fuzz
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVORLITH_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --no-tests=error

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a make target needs, when any is missing.
-# Usage: scripts/install-deps.sh GROUP...   (groups: build test octave peers bench fuzz)
+# Usage: scripts/install-deps.sh GROUP...   (groups: build test octave python peers bench fuzz)
 set -euo pipefail
 
 packages=()
@@ -9,6 +9,9 @@ for group in "$@"; do
     build)  packages+=(cmake make g++ pkg-config libgmp-dev libflint-dev libmpfr-dev) ;;
     test)   packages+=(cmake make g++ googletest libgtest-dev libgmock-dev python3 valgrind) ;;
     octave) packages+=(octave liboctave-dev) ;;
+    # The Python package: built against Debian's interpreter, installed with pip from the tree.
+    python) packages+=(python3 python3-dev python3-numpy python3-pybind11 pybind11-dev
+                       python3-pytest python3-setuptools python3-pip python3-venv) ;;
     peers)  packages+=(lrslib libcdd-tools python3-numpy) ;;
     bench)  packages+=(lrslib libcdd-tools normaliz libppl-dev libbenchmark-dev
                        python3-matplotlib python3-numpy hyperfine linux-perf) ;;

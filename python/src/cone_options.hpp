@@ -1,0 +1,29 @@
+// The options of one solve that both arithmetics take. The package's Python
+// layer checks them first; they are checked again here because the binding can
+// be called directly, and the library must never see values it asserts on.
+#ifndef VORLITH_PYTHON_CONE_OPTIONS_HPP
+#define VORLITH_PYTHON_CONE_OPTIONS_HPP
+
+#include <cstddef>
+
+namespace vorlith::python {
+
+struct cone_options {
+    bool want_edges = false;
+    int order = 0;
+    bool filter_by_next = true;
+    bool edge_test_per_ray = true;
+    bool filter_edges = true;
+    int threads = 1;
+};
+
+/// Throws ValueError for an order code outside 0..8 or fewer than one thread.
+void check_options(const cone_options& options);
+
+/// Throws ValueError when the equations have rows and their column count
+/// differs from that of the inequalities.
+void check_columns(std::size_t ineq_cols, std::size_t eq_rows, std::size_t eq_cols);
+
+}  // namespace vorlith::python
+
+#endif  // VORLITH_PYTHON_CONE_OPTIONS_HPP

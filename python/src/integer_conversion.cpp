@@ -1,0 +1,64 @@
+// Integers that fit in a machine word go directly; larger ones through their
+// hexadecimal text, which both sides read and write in linear time.
+#include "integer_conversion.hpp"
+
+#include <climits>
+#include <string>
+
+namespace py = pybind11;
+
+namespace vorlith::python {
+namespace {
+
+mpz_class to_mpz(const py::handle& item)
+{
+    if (!PyLong_Check(item.ptr()))
+        throw py::type_error("exact entries must be Python ints, got " +
+                             std::string(py::str(py::type::handle_of(item).attr("__name__"))));
+    int overflow = 0;
+    const long value = PyLong_AsLongAndOverflow(item.ptr(), &overflow);
+    if (overflow == 0) {
+        if (value == -1 && PyErr_Occurred())
+            throw py::error_already_set();
+        return mpz_class(value);
+    }
+    const py::str text = py::reinterpret_steal<py::str>(PyNumber_ToBase(item.ptr(), 16));
+    if (!text)
+        throw py::error_already_set();
+    // "0x1f" or "-0x1f": base 0 reads the prefix.
+    return mpz_class(std::string(text), 0);
+}
+
+py::object to_python(const mpz_class& value)
+{
+    if (value.fits_slong_p())
+        return py::reinterpret_steal<py::object>(PyLong_FromLong(value.get_si()));
+    const std::string text = value.get_str(16);
+    PyObject* made = PyLong_FromString(text.c_str(), nullptr, 16);
+    if (made == nullptr)
+        throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(made);
+}
+
+}  // namespace
+
+integer_matrix to_integer_matrix(const py::sequence& entries, std::size_t rows, std::size_t cols)
+{
+    // The first test keeps rows * cols from wrapping around.
+    if ((cols != 0 && rows > entries.size() / cols) || entries.size() != rows * cols)
+        throw py::value_error("exact matrix: the number of entries does not match its shape");
+    integer_matrix target(rows, cols);
+    for (std::size_t k = 0; k < target.entries.size(); ++k)
+        target.entries[k] = to_mpz(entries[k]);
+    return target;
+}
+
+py::list to_int_list(const integer_matrix& source)
+{
+    py::list result(source.entries.size());
+    for (std::size_t k = 0; k < source.entries.size(); ++k)
+        result[k] = to_python(source.entries[k]);
+    return result;
+}
+
+}  // namespace vorlith::python

@@ -1,0 +1,24 @@
+// Python integers to and from GMP integers, of any size.
+#ifndef VORLITH_PYTHON_INTEGER_CONVERSION_HPP
+#define VORLITH_PYTHON_INTEGER_CONVERSION_HPP
+
+#include "solver/solve_cone_exact.hpp"
+
+#include <pybind11/pybind11.h>
+
+#include <cstddef>
+
+namespace vorlith::python {
+
+/// A rows x cols matrix from a flat sequence of rows * cols Python ints, row
+/// after row. Throws TypeError for an entry that is not an int and
+/// ValueError when the length does not match.
+integer_matrix to_integer_matrix(const pybind11::sequence& entries, std::size_t rows,
+                                 std::size_t cols);
+
+/// The entries of source, row after row, as a list of Python ints.
+pybind11::list to_int_list(const integer_matrix& source);
+
+}  // namespace vorlith::python
+
+#endif  // VORLITH_PYTHON_INTEGER_CONVERSION_HPP

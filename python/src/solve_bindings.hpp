@@ -1,0 +1,31 @@
+// The two solves the package's Python layer calls. Both return the tuple
+// (rays, lineality, values, edges, rays_constructed, edges_constructed) and
+// run with the interpreter's lock released; a signal handler that raises
+// (Ctrl-C) ends the solve with its exception.
+#ifndef VORLITH_PYTHON_SOLVE_BINDINGS_HPP
+#define VORLITH_PYTHON_SOLVE_BINDINGS_HPP
+
+#include "array_conversion.hpp"
+#include "cone_options.hpp"
+
+#include <pybind11/pybind11.h>
+
+#include <cstddef>
+
+namespace vorlith::python {
+
+/// Double arithmetic with absolute tolerance eps; arrays of float64 out.
+pybind11::tuple solve_double(const double_array& ineqs, const double_array& eqs,
+                             const cone_options& options, double eps);
+
+/// Exact arithmetic on integer matrices given as flat sequences of Python
+/// ints, row after row, with their shapes; rays, lineality and values come
+/// back as tuples (flat list of Python ints, rows, cols), edges as an int64 array.
+pybind11::tuple solve_exact(const pybind11::sequence& ineqs, std::size_t ineq_rows,
+                            std::size_t ineq_cols, const pybind11::sequence& eqs,
+                            std::size_t eq_rows, std::size_t eq_cols,
+                            const cone_options& options);
+
+}  // namespace vorlith::python
+
+#endif  // VORLITH_PYTHON_SOLVE_BINDINGS_HPP

@@ -1,0 +1,206 @@
+"""The two arithmetics behind every function of the package.
+
+Each turns arrays into its own kind (float64, or object arrays of Fractions),
+solves a cone with the extension module, and supplies the few operations the
+polyhedron functions need, so that those are written once for both.
+"""
+
+from __future__ import annotations
+
+import math
+import operator
+from dataclasses import dataclass
+from fractions import Fraction
+from typing import Any, NamedTuple, Union
+
+import numpy as np
+
+from . import _core
+from ._arrays import double_array, exact_array, integer_rows, object_array
+
+ORDERS = (
+    "minindex",
+    "maxindex",
+    "lexmin",
+    "lexmax",
+    "mincutoff",
+    "maxcutoff",
+    "random",
+    "minpairs",
+    "maxpairs",
+)
+
+_INT_MAX = 2**31 - 1
+
+
+class Cone(NamedTuple):
+    """The generators of a cone {x : A x >= 0, E x = 0}.
+
+    rays : (p, n) array, one extreme ray per row
+    lineality : (l, n) array, a basis of the lineality space
+    values : (p, m) array, values[k, i] = A[i] @ rays[k]
+    edges : (e, 2) int64 array, 0-based rows of adjacent rays; (0, 2) unless asked for
+    rays_constructed, edges_constructed : rays and edges made during the run
+    """
+
+    rays: np.ndarray
+    lineality: np.ndarray
+    values: np.ndarray
+    edges: np.ndarray
+    rays_constructed: int
+    edges_constructed: int
+
+
+def order_code(order: Union[str, int]) -> int:
+    """The solver's code of an order given by name or by code 0 to 8."""
+    if isinstance(order, str):
+        if order not in ORDERS:
+            raise ValueError(f"order must be one of {', '.join(ORDERS)}; got {order!r}")
+        return ORDERS.index(order)
+    if isinstance(order, bool):
+        raise TypeError("order must be a name such as 'minindex' or a code 0 to 8, not a bool")
+    try:
+        code = operator.index(order)
+    except TypeError:
+        raise TypeError(
+            f"order must be a name such as 'minindex' or a code 0 to 8, got {type(order).__name__}"
+        ) from None
+    if not 0 <= code < len(ORDERS):
+        raise ValueError(f"order code must be 0 to 8, got {code}")
+    return code
+
+
+def cone_options(
+    edges: Any = False,
+    order: Union[str, int] = "minindex",
+    filter_by_next: Any = True,
+    per_ray: Any = True,
+    filter_edges: Any = True,
+    threads: Any = 1,
+) -> Any:
+    """The extension's option record, every option checked."""
+    if isinstance(threads, bool):
+        raise TypeError("threads must be an int")
+    try:
+        thread_count = operator.index(threads)
+    except TypeError:
+        raise TypeError(f"threads must be an int, got {type(threads).__name__}") from None
+    if not 1 <= thread_count <= _INT_MAX:
+        raise ValueError(f"threads must be at least 1, got {thread_count}")
+    options = _core.ConeOptions()
+    options.want_edges = bool(edges)
+    options.order = order_code(order)
+    options.filter_by_next = bool(filter_by_next)
+    options.edge_test_per_ray = bool(per_ray)
+    options.filter_edges = bool(filter_edges)
+    options.threads = thread_count
+    return options
+
+
+def checked_eps(eps: Any) -> float:
+    try:
+        value = float(eps)
+    except (TypeError, ValueError):
+        raise TypeError(f"eps must be a real number, got {type(eps).__name__}") from None
+    if math.isnan(value) or value < 0.0:
+        raise ValueError(f"eps must be a non-negative number, got {eps!r}")
+    return value
+
+
+@dataclass(frozen=True)
+class DoubleArithmetic:
+    """Doubles with one absolute tolerance, as in the Octave module."""
+
+    eps: float = 1e-8
+    name: str = "double"
+
+    def array(self, array: np.ndarray, name: str) -> np.ndarray:
+        return double_array(array, name)
+
+    def solve(self, ineqs: np.ndarray, eqs: np.ndarray, options: Any) -> Cone:
+        rays, lineality, values, edges, made_rays, made_edges = _core.solve_double(
+            ineqs, eqs, options, self.eps
+        )
+        return Cone(rays, lineality, values, edges, made_rays, made_edges)
+
+    def is_positive(self, value: Any) -> bool:
+        return bool(value > self.eps)
+
+    def divide(self, row: np.ndarray, divisor: Any) -> np.ndarray:
+        return row / divisor
+
+    def with_unit_lead(self, row: np.ndarray) -> np.ndarray:
+        """row scaled so that its first entry above eps in magnitude is +1 or -1."""
+        for entry in row:
+            if abs(entry) > self.eps:
+                return row / abs(entry)
+        return row
+
+    def stack(self, rows: list, cols: int) -> np.ndarray:
+        return np.array(rows, dtype=np.float64).reshape(len(rows), cols)
+
+
+@dataclass(frozen=True)
+class ExactArithmetic:
+    """Exact rationals: entries at their exact value, integer rays out."""
+
+    name: str = "exact"
+
+    def array(self, array: np.ndarray, name: str) -> np.ndarray:
+        return exact_array(array, name)
+
+    def solve(self, ineqs: np.ndarray, eqs: np.ndarray, options: Any) -> Cone:
+        # Scaling a row by a positive integer keeps its cone; the values are
+        # scaled back so that they are those of the rows as given.
+        ineq_entries, factors = integer_rows(ineqs)
+        eq_entries, _ = integer_rows(eqs)
+        rays, lineality, values, edges, made_rays, made_edges = _core.solve_exact(
+            ineq_entries, ineqs.shape[0], ineqs.shape[1],
+            eq_entries, eqs.shape[0], eqs.shape[1], options,
+        )
+        value_array = object_array(*_shaped(values))
+        if any(factor != 1 for factor in factors):
+            for k in range(value_array.shape[0]):
+                for i, factor in enumerate(factors):
+                    value_array[k, i] = Fraction(value_array[k, i], factor)
+        return Cone(
+            object_array(*_shaped(rays)),
+            object_array(*_shaped(lineality)),
+            value_array,
+            edges,
+            made_rays,
+            made_edges,
+        )
+
+    def is_positive(self, value: Any) -> bool:
+        return bool(value > 0)
+
+    def divide(self, row: np.ndarray, divisor: Any) -> np.ndarray:
+        return object_array([Fraction(entry, divisor) for entry in row], row.shape)
+
+    def with_unit_lead(self, row: np.ndarray) -> np.ndarray:
+        """row itself: exact rays are primitive integer rows already."""
+        return row
+
+    def stack(self, rows: list, cols: int) -> np.ndarray:
+        result = np.empty((len(rows), cols), dtype=object)
+        for k, row in enumerate(rows):
+            result[k, :] = row
+        return result
+
+
+Arithmetic = Union[DoubleArithmetic, ExactArithmetic]
+
+
+def _shaped(result: Any) -> Any:
+    entries, rows, cols = result
+    return entries, (rows, cols)
+
+
+def arithmetic_named(arithmetic: str, eps: Any) -> Arithmetic:
+    if arithmetic == "double":
+        return DoubleArithmetic(checked_eps(eps))
+    if arithmetic == "exact":
+        checked_eps(eps)
+        return ExactArithmetic()
+    raise ValueError(f"arithmetic must be 'double' or 'exact', got {arithmetic!r}")

@@ -1,0 +1,34 @@
+# Type stubs of the extension module; the package's functions are the API.
+from typing import List, Sequence, Tuple
+
+import numpy as np
+
+class ConeOptions:
+    want_edges: bool
+    order: int
+    filter_by_next: bool
+    edge_test_per_ray: bool
+    filter_edges: bool
+    threads: int
+    def __init__(self) -> None: ...
+
+def solve_double(
+    ineqs: np.ndarray, eqs: np.ndarray, options: ConeOptions, eps: float
+) -> Tuple[np.ndarray, np.ndarray, np.ndarray, np.ndarray, int, int]: ...
+def solve_exact(
+    ineqs: Sequence[int],
+    ineq_rows: int,
+    ineq_cols: int,
+    eqs: Sequence[int],
+    eq_rows: int,
+    eq_cols: int,
+    options: ConeOptions,
+) -> Tuple[
+    Tuple[List[int], int, int],
+    Tuple[List[int], int, int],
+    Tuple[List[int], int, int],
+    np.ndarray,
+    int,
+    int,
+]: ...
+def reset_random_order() -> None: ...

@@ -1,0 +1,46 @@
+"""Shared fixtures of the Python package's tests: the package is imported from
+the build tree (PYTHONPATH set by ctest), the tool from $VORLITH."""
+
+import os
+import sys
+from pathlib import Path
+
+import numpy as np
+import pytest
+
+TESTS = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(TESTS / "cli"))
+
+# The cone over a square, the README's worked example.
+SQUARE_CONE = [[-1, 0, 1], [1, 0, 1], [0, -1, 1], [0, 1, 1]]
+
+
+def sphere_cone(points, dim, seed=1):
+    """The cone over random points on the unit sphere: many rays, long solves."""
+    rng = np.random.default_rng(seed)
+    p = rng.standard_normal((points, dim))
+    p /= np.linalg.norm(p, axis=1)[:, None]
+    return np.hstack([np.ones((points, 1)), p])
+
+
+@pytest.fixture
+def tool():
+    path = os.environ.get("VORLITH")
+    if not path:
+        pytest.skip("the command-line tool is not built")
+    return path
+
+
+def _exact_engine_available():
+    try:
+        import vorlith
+
+        vorlith.solve_cone([[1]], arithmetic="exact")
+    except RuntimeError:
+        return False
+    return True
+
+
+# Until the exact engine is in the library the exact entry refuses every call.
+exact_engine = pytest.mark.skipif(not _exact_engine_available(),
+                                  reason="exact arithmetic is not in this build")

@@ -1,0 +1,84 @@
+"""Exact arithmetic: entries at their exact value in, integers and fractions
+out, also where doubles cannot hold the answer."""
+
+from decimal import Decimal
+from fractions import Fraction
+
+import numpy as np
+import pytest
+
+import vorlith
+from conftest import SQUARE_CONE, exact_engine
+
+@exact_engine
+def test_worked_example_in_integers():
+    cone = vorlith.solve_cone(SQUARE_CONE, edges=True, arithmetic="exact")
+    assert cone.rays.dtype == object and all(type(x) is int for x in cone.rays.flat)
+    assert cone.rays.tolist() == [[-1, -1, 1], [1, -1, 1], [-1, 1, 1], [1, 1, 1]]
+    assert cone.values.tolist() == [[2, 0, 2, 0], [0, 2, 2, 0], [2, 0, 0, 2], [0, 2, 0, 2]]
+    assert cone.edges.tolist() == [[0, 1], [0, 2], [1, 3], [2, 3]]
+    assert (cone.rays_constructed, cone.edges_constructed) == (5, 7)
+
+
+@exact_engine
+def test_rays_are_primitive_and_values_exact_for_fraction_rows():
+    A = np.array([[Fraction(-1, 3), 0, Fraction(1, 3)], [1, 0, 1], [0, -1, 1], [0, Fraction(2, 7), 1]],
+                 dtype=object)
+    cone = vorlith.solve_cone(A, arithmetic="exact")
+    for ray, values in zip(cone.rays, cone.values):
+        assert np.gcd.reduce([abs(int(x)) for x in ray]) == 1
+        assert [sum(a * x for a, x in zip(row, ray)) for row in A] == list(values)
+    assert any(type(v) is Fraction and v.denominator != 1 for v in cone.values.flat)
+
+
+@exact_engine
+@pytest.mark.parametrize(
+    "entry",
+    [Fraction(1, 10), Decimal("0.1"), 0.1, np.float64(0.1)],
+    ids=["Fraction", "Decimal", "float", "numpy-float"],
+)
+def test_entries_are_taken_at_their_exact_value(entry):
+    # The segment 0 <= x <= entry: its far vertex is the entry itself, and
+    # the float 0.1 is not 1/10.
+    segment = vorlith.vertices([[1], [-1]], np.array([entry, 0], dtype=object))
+    expected = Fraction(entry) if not isinstance(entry, Decimal) else Fraction(1, 10)
+    assert sorted(segment.vertices[:, 0].tolist()) == [0, expected]
+
+
+@exact_engine
+def test_magnitudes_beyond_doubles_and_machine_words():
+    # The segment [-(10**25), 10**30 + 1]: no double holds 10**30 + 1, no int64 either.
+    low, high = -(10**25), 10**30 + 1
+    segment = vorlith.vertices([[1], [-1]], [high, -low])
+    assert sorted(segment.vertices[:, 0].tolist()) == [low, high]
+    assert all(type(v) is Fraction for v in segment.vertices.flat)
+
+
+@exact_engine
+def test_a_vertex_far_out_that_doubles_lose():
+    # 0 <= x <= 1e8: in doubles the homogenising coordinate 1e-8 falls under
+    # the tolerance and the segment turns into a half-line.
+    exact = vorlith.vertices([[1], [-1]], [10**8, 0])
+    assert sorted(exact.vertices[:, 0].tolist()) == [0, 10**8] and exact.rays.shape == (0, 1)
+
+
+@exact_engine
+def test_facets_in_integers():
+    hull = vorlith.facets([[0, 0], [Fraction(1, 2), 0], [0, Fraction(1, 3)]])
+    facets = sorted(zip(map(tuple, hull.A.tolist()), hull.b.tolist()))
+    assert facets == [((-1, 0), 0), ((0, -1), 0), ((2, 3), 1)]
+    assert all(type(x) is int for x in hull.A.flat)
+
+
+@pytest.mark.parametrize(
+    "A, error, message",
+    [
+        (np.array([[1, float("inf")]], dtype=object), ValueError, "NaN or infinite"),
+        (np.array([[1, Decimal("NaN")]], dtype=object), ValueError, "NaN or infinite"),
+        ([[1, 2j]], TypeError, "complex"),
+        (np.array([[1, "1/2"]], dtype=object), TypeError, "str"),
+    ],
+)
+def test_bad_exact_entries(A, error, message):
+    with pytest.raises(error, match=message):
+        vorlith.solve_cone(A, arithmetic="exact")

@@ -1,0 +1,79 @@
+"""A long solve and the interpreter: other threads run meanwhile, and a signal
+whose handler raises (Ctrl-C) stops the solve with that exception."""
+
+import os
+import signal
+import threading
+import time
+
+import numpy as np
+import pytest
+
+import vorlith
+from conftest import sphere_cone
+
+# About 5 s to the end on an idle machine, with many short iterations at first.
+LONG_CONE = sphere_cone(60, 10, seed=1)
+
+
+class Timeout(Exception):
+    pass
+
+
+def _raise_timeout(signum, frame):
+    raise Timeout()
+
+
+def _signal_soon(signum, delay=0.3):
+    timer = threading.Timer(delay, os.kill, (os.getpid(), signum))
+    timer.start()
+    return timer
+
+
+@pytest.mark.parametrize("order", ["minindex", "random", "maxcutoff"])
+def test_ctrl_c_stops_a_long_solve_and_the_next_solve_works(order):
+    start = time.monotonic()
+    timer = _signal_soon(signal.SIGINT)
+    with pytest.raises(KeyboardInterrupt):
+        vorlith.solve_cone(LONG_CONE, order=order)
+    elapsed = time.monotonic() - start
+    timer.join()
+    assert elapsed < 2.5, f"the solve went on for {elapsed:.1f} s after Ctrl-C"
+    # Nothing is left locked or half-made: the same order solves again.
+    cone = vorlith.solve_cone(sphere_cone(10, 3), order=order)
+    assert cone.rays.shape[1] == 4
+
+
+def test_the_exception_of_another_signal_handler_comes_through():
+    previous = signal.signal(signal.SIGALRM, _raise_timeout)
+    try:
+        timer = _signal_soon(signal.SIGALRM)
+        with pytest.raises(Timeout):
+            vorlith.solve_cone(LONG_CONE, edges=True)
+        timer.join()
+    finally:
+        signal.signal(signal.SIGALRM, previous)
+
+
+def test_other_threads_run_during_a_solve():
+    ticks = []
+    done = threading.Event()
+
+    def tick():
+        while not done.is_set():
+            ticks.append(time.monotonic())
+            time.sleep(0.002)
+
+    ticker = threading.Thread(target=tick)
+    ticker.start()
+    try:
+        start = time.monotonic()
+        vorlith.solve_cone(sphere_cone(80, 8, seed=2))
+        end = time.monotonic()
+    finally:
+        done.set()
+        ticker.join()
+    during = [t for t in ticks if start + 0.05 < t < end - 0.05]
+    assert end - start > 0.2, "the solve was too short to tell"
+    # Holding the lock, the solve would leave the ticker no turn at all.
+    assert len(during) >= 10

@@ -1,5 +1,6 @@
 // Rank, null-space basis, pivot order and starting rays of a matrix by
-// Gauss-Jordan elimination of its transpose with column exchanges.
+// Gauss-Jordan elimination of its transpose with column exchanges, in double
+// arithmetic and in exact integer arithmetic.
 #ifndef VORLITH_SOLVER_INITIAL_BASIS_HPP
 #define VORLITH_SOLVER_INITIAL_BASIS_HPP
 
@@ -7,6 +8,10 @@
 #include "numeric/vector.hpp"
 
 #include <cstddef>
+
+namespace Moravex {
+class exact_integer;
+}
 
 namespace vorlith {
 
@@ -18,6 +23,19 @@ namespace vorlith {
 void initial_basis(const Moravex::matrix<double>& src, Moravex::matrix<double>& start_rays,
                    Moravex::matrix<double>& null_basis, Moravex::matrix<double>& reduced,
                    std::size_t& rank, Moravex::vector<std::size_t>& index, const double& eps);
+
+/// The same elimination over the integers, fraction-free: the same pivot
+/// rule (largest magnitude along the row, the lowest column of equal ones),
+/// so that the pivots, index and rays come in the double version's order
+/// wherever doubles hold the values exactly. On return: start_rays r x n,
+/// primitive integer rows with src[index[q]] . start_rays[k] zero for q != k
+/// (q < r) and positive for q == k; null_basis (n - r) x n primitive integer
+/// rows spanning {x : src x = 0}; reduced, rank and index as above, exactly.
+void initial_basis(const Moravex::matrix<Moravex::exact_integer>& src,
+                   Moravex::matrix<Moravex::exact_integer>& start_rays,
+                   Moravex::matrix<Moravex::exact_integer>& null_basis,
+                   Moravex::matrix<Moravex::exact_integer>& reduced, std::size_t& rank,
+                   Moravex::vector<std::size_t>& index);
 
 }  // namespace vorlith
 

@@ -5,13 +5,11 @@
 #include "gateway/array_conversion.hpp"
 #include "gateway/banner.hpp"
 #include "gateway/host_interrupt.hpp"
-#include "solver/solve_cone.hpp"
 
 #include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 
 namespace vorlith::gateway {
 
@@ -130,7 +128,7 @@ int option_to_int(double value)
     return static_cast<int>(value);
 }
 
-const char* read_inputs(int nrhs, const mxArray* const prhs[], call_inputs& in)
+const char* read_inputs(int nrhs, const mxArray* const prhs[], call_inputs& in, arithmetic kind)
 {
     const mxArray* a = prhs[0];
     if (!is_real_double_matrix(a))
@@ -177,6 +175,8 @@ const char* read_inputs(int nrhs, const mxArray* const prhs[], call_inputs& in)
         } else {
             // A NaN or negative tolerance makes every sign test meaningless, and
             // one of 1 or more (Inf too) zeroes the normalised coordinates themselves.
+            if (kind == arithmetic::exact)
+                continue;
             if (!(value >= 0.0 && value < 1.0))
                 return message_bad_tolerance;
             in.options.eps = value;
@@ -185,7 +185,8 @@ const char* read_inputs(int nrhs, const mxArray* const prhs[], call_inputs& in)
     return nullptr;
 }
 
-const char* run_call(int nlhs, mxArray* plhs[], int nrhs, const mxArray* const prhs[])
+const char* run_call(arithmetic kind, int nlhs, mxArray* plhs[], int nrhs,
+                     const mxArray* const prhs[])
 {
     if (nrhs <= 0) {
         print_banner();
@@ -193,45 +194,27 @@ const char* run_call(int nlhs, mxArray* plhs[], int nrhs, const mxArray* const p
     }
 
     call_inputs in;
-    if (const char* message = read_inputs(nrhs, prhs, in))
+    if (const char* message = read_inputs(nrhs, prhs, in, kind))
         return message;
-
-    Moravex::matrix<double> rays;
-    Moravex::matrix<double> lineality;
-    Moravex::matrix<double> ray_values;
-    Moravex::matrix<std::size_t> edges;
-    std::int64_t rays_constructed = 0;
-    std::int64_t edges_constructed = 0;
-    std::ofstream log_stream;  // never opened: the host's call never logs
-    const call_options& opt = in.options;
-    const solver_params params{in.ineqs,          in.eqs,
-                               rays,              lineality,
-                               ray_values,        edges,
-                               rays_constructed,  edges_constructed,
-                               opt.want_edges,    opt.order,
-                               opt.filter_by_next, opt.edge_test_per_ray,
-                               opt.filter_edges,  opt.eps,
-                               0,                 0,
-                               log_stream,        1,
-                               [](std::size_t, std::size_t, std::size_t) { stop_if_interrupted(); }};
-    solve_cone(params);
+    const call_results results = solve_call(
+        kind, in, [](std::size_t, std::size_t, std::size_t) { stop_if_interrupted(); });
 
     // Output 1 is made also when no output was asked for: it becomes the answer.
     const int wanted = nlhs < 1 ? 1 : (nlhs > max_outputs ? max_outputs : nlhs);
     output_arrays outputs;
-    add_matrix_output(outputs, rays);
+    add_matrix_output(outputs, results.rays);
     if (wanted >= 2)
-        add_matrix_output(outputs, lineality);
+        add_matrix_output(outputs, results.lineality);
     if (wanted >= 3)
-        add_matrix_output(outputs, ray_values);
+        add_matrix_output(outputs, results.ray_values);
     if (wanted >= 4) {
-        const Moravex::matrix<std::size_t> one_based = edges + std::size_t{1};
+        const Moravex::matrix<std::size_t> one_based = results.edges + std::size_t{1};
         write_mx_index_matrix(one_based, outputs.add_matrix(one_based.nrows(), one_based.ncols()));
     }
     if (wanted >= 5)
-        outputs.add_scalar(static_cast<double>(rays_constructed));
+        outputs.add_scalar(static_cast<double>(results.rays_constructed));
     if (wanted >= 6)
-        outputs.add_scalar(static_cast<double>(edges_constructed));
+        outputs.add_scalar(static_cast<double>(results.edges_constructed));
     outputs.hand_over(plhs);
     return nullptr;
 }

@@ -13,6 +13,11 @@
 namespace vorlith::gateway {
 namespace {
 
+// The random order's generator states, carried from call to call: one per
+// arithmetic, so that in-process callers of both (the tests) keep them apart.
+std::uint32_t double_random_state = 0;
+std::uint32_t exact_random_state = 0;
+
 call_results solve_in_doubles(const call_inputs& in, const progress_callback& progress)
 {
     call_results out;
@@ -27,13 +32,10 @@ call_results solve_in_doubles(const call_inputs& in, const progress_callback& pr
                                opt.filter_edges,   opt.eps,
                                0,                  0,
                                log_stream,         1,
-                               progress};
+                               progress,           &double_random_state};
     solve_cone(params);
     return out;
 }
-
-// The exact module's random order state, carried from call to call.
-std::uint32_t exact_random_state = 0;
 
 call_results solve_exactly(const call_inputs& in, const progress_callback& progress)
 {

@@ -21,4 +21,10 @@ kernel_set choose_kernel_set()
     return kernel_set::portable;
 }
 
+kernel_set active_kernel_set()
+{
+    static const kernel_set chosen = choose_kernel_set();
+    return chosen;
+}
+
 }  // namespace vorlith::detail

@@ -27,12 +27,10 @@ enum class kernel_set {
 // The richest set the processor runs, or portable when the environment asks.
 kernel_set choose_kernel_set();
 
-/// The kernel set of this process, decided at the first call.
-inline kernel_set active_kernel_set()
-{
-    static const kernel_set chosen = choose_kernel_set();
-    return chosen;
-}
+/// The kernel set of this process, decided at the first call. Defined out of
+/// line: a static of an inline function would be a unique symbol, which keeps
+/// a shared build of the library from ever being unloaded.
+kernel_set active_kernel_set();
 
 }  // namespace vorlith::detail
 

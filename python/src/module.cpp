@@ -31,6 +31,9 @@ PYBIND11_MODULE(_core, module)
                "Solves {x : A x >= 0, E x = 0} exactly on integer matrices given as flat "
                "sequences of ints; returns ((rays, rows, cols), (lineality, rows, cols), "
                "(values, rows, cols), edges, rays_constructed, edges_constructed).");
+    // Without the lock: a random-order solve holds the state while it waits
+    // for the interpreter's lock in its interrupt check.
     module.def("reset_random_order", &vorlith::python::reset_random_order,
+               py::call_guard<py::gil_scoped_release>(),
                "Restarts the random order's sequence of this process.");
 }

@@ -8,11 +8,12 @@ namespace {
 
 std::mutex random_order_mutex;
 
-// The library's own state serves the double solver; the exact entry is handed
-// the same one, so that both arithmetics continue one sequence.
+// Both arithmetics continue the one sequence; the library's shared state is
+// left to callers that keep none.
 std::uint32_t& process_state()
 {
-    return order_random_state;
+    static std::uint32_t state = 0;
+    return state;
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ py::tuple solve_double(const double_array& ineqs_in, const double_array& eqs_in,
                                    0,
                                    no_log,
                                    options.threads,
-                                   make_interrupt_check()};
+                                   make_interrupt_check(),
+                                   random.state};
         solve_cone(params);
     } catch (const interrupted&) {
         throw py::error_already_set();

@@ -1,6 +1,7 @@
 """A long solve and the interpreter: other threads run meanwhile, and a signal
 whose handler raises (Ctrl-C) stops the solve with that exception."""
 
+import faulthandler
 import os
 import signal
 import threading
@@ -77,3 +78,17 @@ def test_other_threads_run_during_a_solve():
     assert end - start > 0.2, "the solve was too short to tell"
     # Holding the lock, the solve would leave the ticker no turn at all.
     assert len(during) >= 10
+
+
+def test_restarting_the_random_order_during_a_random_solve_waits_for_it():
+    # A deadlock would hold every thread; end the process with its tracebacks then.
+    faulthandler.dump_traceback_later(60, exit=True)
+    try:
+        solver = threading.Thread(
+            target=vorlith.solve_cone, args=(sphere_cone(80, 8, seed=2),), kwargs={"order": "random"})
+        solver.start()
+        time.sleep(0.1)
+        vorlith.reset_random_order()
+        solver.join()
+    finally:
+        faulthandler.cancel_dump_traceback_later()

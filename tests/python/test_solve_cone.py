@@ -44,10 +44,12 @@ def test_every_order_gives_the_same_cone_and_consistent_values(order):
     assert cone.edges.shape[0] > 0 and cone.edges.max() < cone.rays.shape[0]
 
 
-@pytest.mark.parametrize("order", ["maxindex", "lexmax", "maxcutoff", "minpairs", "maxpairs"])
+@pytest.mark.parametrize("order", ["maxindex", "lexmax", "maxcutoff", "random", "minpairs", "maxpairs"])
 def test_order_names_reach_the_same_rule_as_the_tool(tool, tmp_path, order):
-    # The counters tell the rules apart; the tool maps its --ORDER flags to the same codes.
+    # The counters tell the rules apart; the tool maps its --ORDER flags to the
+    # same codes, and its random sequence starts afresh in each process.
     A = sphere_cone(12, 4, seed=2)
+    vorlith.reset_random_order()
     path = tmp_path / "cone.txt"
     np.savetxt(path, A, fmt="%.17g")
     run = subprocess.run([tool, "--plain", f"--{order}", "--stats", "--edges", "--format", "json",
@@ -57,6 +59,7 @@ def test_order_names_reach_the_same_rule_as_the_tool(tool, tmp_path, order):
     cone = vorlith.solve_cone(A, order=order, edges=True)
     assert (cone.rays_constructed, cone.edges_constructed) == (
         stats["rays_constructed"], stats["edges_constructed"])
+    vorlith.reset_random_order()
     assert cone.rays_constructed == vorlith.solve_cone(A, order=vorlith.ORDERS.index(order)).rays_constructed
 
 

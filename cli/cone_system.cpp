@@ -51,51 +51,33 @@ struct row_builder {
 cone_system make_cone_system(const io::problem& input, const io::problem* equations,
                              row_scaling scaling)
 {
+    const cone_layout layout = lay_out_cone(input, equations);
     const std::size_t n = input.ncols != 0 || equations == nullptr ? input.ncols : equations->ncols;
+    std::vector<double> unit;
+    // The rows the tool adds are unit rows and are left as they are.
+    const auto add = [&](row_builder& builder, const system_row& row) {
+        switch (row.from) {
+        case system_row::origin::input:
+            return builder.add(input.entries.data() + row.index * n, n, scaling);
+        case system_row::origin::equations:
+            return builder.add(equations->entries.data() + row.index * n, n, scaling);
+        case system_row::origin::unit:
+            break;
+        }
+        unit.assign(n, 0.0);
+        unit[row.index] = 1.0;
+        return builder.add(unit.data(), n, row_scaling::none);
+    };
+
     cone_system system;
     row_builder ineqs;
     row_builder eqs;
-    for (std::size_t i = 0; i < input.nrows; ++i) {
-        const double* row = input.entries.data() + i * n;
-        if (input.kind != io::representation::plain && input.is_linearity(i)) {
-            eqs.add(row, n, scaling);
-        } else {
-            system.ineq_scale.push_back(ineqs.add(row, n, scaling));
-            system.ineq_source.push_back(i);
-        }
-    }
-    if (equations != nullptr)
-        for (std::size_t i = 0; i < equations->nrows; ++i)
-            eqs.add(equations->entries.data() + i * n, n, scaling);
-
-    if (input.kind == io::representation::h) {
-        // The polyhedron is the section x0 = 1 of the cone cut out by its rows and x0 >= 0;
-        // 'nonnegative' adds x_j >= 0 for every variable.
-        std::vector<double> unit(n, 0.0);
-        for (std::size_t j = 0; j < n; ++j) {
-            if (j != 0 && !input.nonnegative)
-                break;
-            unit.assign(n, 0.0);
-            unit[j] = 1.0;
-            if (j == 0)
-                system.homogenising_row = ineqs.nrows;
-            system.ineq_scale.push_back(ineqs.add(unit.data(), n, row_scaling::none));
-            system.ineq_source.push_back(added_row);
-        }
-    }
-    if (input.kind == io::representation::v && input.nrows != 0) {
-        // Generators without a point are read, as the tools of the field read
-        // them, as a cone with its apex at the origin: its facets pass through
-        // the origin, so b = 0 in every row (b, -a).
-        bool has_point = false;
-        for (std::size_t i = 0; i < input.nrows && !has_point; ++i)
-            has_point = !input.is_linearity(i) && input.at(i, 0) != 0.0;
-        if (!has_point) {
-            std::vector<double> unit(n, 0.0);
-            unit[0] = 1.0;
-            eqs.add(unit.data(), n, row_scaling::none);
-        }
-    }
+    for (const system_row& row : layout.ineqs)
+        system.ineq_scale.push_back(add(ineqs, row));
+    for (const system_row& row : layout.eqs)
+        add(eqs, row);
+    system.ineq_source = layout.ineq_source;
+    system.homogenising_row = layout.homogenising_row;
     system.ineqs = ineqs.to_matrix(n);
     system.eqs = eqs.to_matrix(n);
     return system;

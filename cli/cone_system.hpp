@@ -1,21 +1,16 @@
-// The homogeneous system that the solver gets for a problem: for an
-// H-representation the homogenised cone of its polyhedron, for a
-// V-representation the cone of the rows valid for its generators, for a plain
-// matrix the cone itself.
+// The homogeneous system that the double arithmetic solves for a problem,
+// with the rows that cone_layout lays out, scaled by powers of two.
 #ifndef VORLITH_CLI_CONE_SYSTEM_HPP
 #define VORLITH_CLI_CONE_SYSTEM_HPP
 
+#include "cli/cone_layout.hpp"
 #include "io/problem.hpp"
 #include "numeric/matrix.hpp"
 
 #include <cstddef>
-#include <limits>
 #include <vector>
 
 namespace vorlith::cli {
-
-/// Marks an inequality that the tool adds itself rather than reading it.
-constexpr std::size_t added_row = std::numeric_limits<std::size_t>::max();
 
 /// The solver's input with the bookkeeping to report results in the input's terms.
 struct cone_system {

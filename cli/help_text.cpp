@@ -13,8 +13,8 @@ SYNOPSIS
 
 DESCRIPTION
     Reads FILE (standard input when FILE is absent or '-') and converts it with
-    the double description method, in double precision with one absolute
-    tolerance:
+    the double description method, in exact arithmetic unless --double asks
+    for double precision with one absolute tolerance:
 
     H-representation (rows (b, -a) meaning b - a.x >= 0, 'linearity' rows are
         equations): writes the V-representation of the polyhedron: vertices
@@ -31,11 +31,14 @@ DESCRIPTION
 
     Files with a 'H-representation', 'V-representation', 'begin', 'end' or
     'linearity' line are read as representations, others as plain matrices.
-    Entries may be integers, decimals with exponents or fractions p/q; each is
-    read as the double nearest to its exact value. Options after 'end' are
-    skipped, except 'linearity' and 'nonnegative' (x >= 0 for every variable);
-    a word there that is no option of the field's tools gets a warning, as
-    does a misspelt 'linearity' or 'nonnegative' line before 'begin'.
+    Entries may be integers, decimals with exponents or fractions p/q, each
+    read as the exact number it spells (0.1 is 1/10); --double takes the
+    nearest double of each. Options after 'end' are skipped, except
+    'linearity' and 'nonnegative' (x >= 0 for every variable); an option of
+    the field's tools that asks for something vorlith does not do (maximize,
+    adjacency, redund, ...) gets a warning, and so does a word there that is
+    no option of the field's tools, or a misspelt 'linearity' or
+    'nonnegative' line before 'begin'.
     Keywords are matched as the field's files write them: a keyword in other
     capitals ('V-Representation') is an error, since other tools would read
     the file differently. In a file of number type integer a decimal is an
@@ -58,18 +61,30 @@ PROCESSING ORDER (one of them; default --minindex)
         the most rays cut off, the fewest or the most pairs of rays on either
         side.
 
+ARITHMETIC (one of them; default exact)
+    --arithmetic exact|double, --exact, --double
+        exact (the default): integers of any size, every sign decided exactly;
+        rays, facets and equations are written as primitive integer rows,
+        vertices with leading 1 and rational coordinates, in the number type
+        integer or rational, so that the exact tools of the field read them
+        back. double: double precision with a tolerance, faster, but
+        inputs of large or very different magnitudes can lose or distort rows;
+        numbers are written as type real. --eps, --scale, --no-scale and
+        --no-check apply to double only and are accepted and ignored with exact.
+
 SOLVER
     --eps X
-        Tolerance (default 1e-8): a magnitude at most X counts as zero.
-        X must be a number >= 0 and below 1.
+        Tolerance of --double (default 1e-8): a magnitude at most X counts as
+        zero. X must be a number >= 0 and below 1.
     --scale up|all|none
-        How inequalities and equations are scaled before solving, always by
-        powers of two, which leaves the polyhedron exactly unchanged. up (the
-        default): a row whose largest magnitude is below 1/2 is brought into
-        (1/2, 1], so that the tolerance does not swallow rows of small
-        entries. all: every row is brought into (1/2, 1]; this also shrinks the
-        values of rows of large entries towards the tolerance and loses facets
-        of exact-integer inputs such as cyclic polytopes. none: no scaling.
+        With --double, how inequalities and equations are scaled before
+        solving, always by powers of two, which leaves the polyhedron exactly
+        unchanged. up (the default): a row whose largest magnitude is below
+        1/2 is brought into (1/2, 1], so that the tolerance does not swallow
+        rows of small entries. all: every row is brought into (1/2, 1]; this
+        also shrinks the values of rows of large entries towards the tolerance
+        and loses facets of exact-integer inputs such as cyclic polytopes.
+        none: no scaling.
         Values are reported in the input's own scale either way.
     --no-scale
         The same as --scale none.
@@ -100,22 +115,24 @@ OUTPUT
     --format cdd|plain|json
         cdd: a representation in the input's format (default for H- and
         V-input); plain: '#'-headed sections of rows (default for plain
-        input); json: one object with rays, lineality, values, edges, stats.
+        input); json: one object with the arithmetic, rays, lineality, values,
+        edges, stats; exact numbers are JSON integers or "p/q" strings.
         A plain matrix cannot be written as cdd.
     --edges
         Also write the pairs of adjacent output rows (1-based).
     --values
         Also write the value of every input inequality at every output row.
     --stats
-        Also write the number of rays and edges constructed and the time.
+        Also write the arithmetic, the number of rays and edges constructed and
+        the time.
     --log
         Write the solver's progress log to standard error.
     --no-check
-        Print the answer without checking it. By default every ray and
-        lineality vector is checked against the solved system: a violation
-        beyond 1000 eps (1 + |row|_1 |vector|_max) means the answer is not
-        that of the input even up to the tolerance; such an answer is not
-        printed, a message says where it fails, and the exit status is 4.
+        With --double, print the answer without checking it. By default every
+        ray and lineality vector is checked against the solved system: a
+        violation beyond 1000 eps (1 + |row|_1 |vector|_max) means the answer
+        is not that of the input even up to the tolerance; such an answer is
+        not printed, a message says where it fails, and the exit status is 4.
     -q, --quiet
         No warnings, no progress display, no message for an empty polyhedron.
         Without it, a long run on a terminal shows its progress on standard
@@ -130,10 +147,12 @@ EXIT STATUS
     1   the output could not be written
     2   malformed input (reported as FILE:LINE: message) or a bad command line
     3   out of memory
-    4   the answer failed its consistency check (see --no-check); nothing written
+    4   a --double answer failed its consistency check (see --no-check); nothing
+        written
 
 EXAMPLES
-    vorlith cube.ine                      vertices of a cube
+    vorlith cube.ine                      vertices of a cube, exactly
+    vorlith --double big.ext              facets in double precision
     vorlith --edges --format json cube.ine
     vorlith -o cube.ine cube.ext          facets of the convex hull of points
     vorlith --plain --eqs E.txt A.txt     rays of {x : A x >= 0, E x = 0}

@@ -4,12 +4,15 @@
 #include "cli/cone_output.hpp"
 #include "cli/cone_system.hpp"
 #include "cli/deliver_output.hpp"
+#include "cli/exact_cone_output.hpp"
+#include "cli/exact_cone_system.hpp"
 #include "io/input_error.hpp"
 #include "io/read_problem.hpp"
 #include "cli/result_check.hpp"
 #include "cli/terminal_progress.hpp"
 #include "io/write_output.hpp"
 #include "solver/solve_cone.hpp"
+#include "solver/solve_cone_exact.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +23,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace vorlith::cli {
 namespace {
@@ -49,14 +53,43 @@ void check_combination(const tool_options& options, const io::problem& input)
                           "written as plain or json");
 }
 
+// The progress line on a terminal, unless the log or --quiet says otherwise.
+class progress_display {
+public:
+    explicit progress_display(const tool_options& options)
+    {
+        if (!options.quiet && !options.log && ::isatty(STDERR_FILENO) == 1)
+            line_ = std::make_unique<terminal_progress>(std::cerr);
+    }
+
+    progress_callback callback()
+    {
+        if (!line_)
+            return nullptr;
+        return [this](std::size_t iteration, std::size_t inequalities, std::size_t rays) {
+            line_->update(iteration, inequalities, rays);
+        };
+    }
+
+    void finish()
+    {
+        if (line_)
+            line_->finish();
+    }
+
+private:
+    std::unique_ptr<terminal_progress> line_;
+};
+
+double seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 cone_solution solve(const tool_options& options, const cone_system& system)
 {
     cone_solution solution;
-    const bool show_progress = !options.quiet && !options.log && ::isatty(STDERR_FILENO) == 1;
-    std::unique_ptr<terminal_progress> progress;
-    if (show_progress)
-        progress = std::make_unique<terminal_progress>(std::cerr);
-
+    progress_display progress(options);
     const double eps = options.eps;
     solver_params params{system.ineqs,
                          system.eqs,
@@ -76,19 +109,58 @@ cone_solution solve(const tool_options& options, const cone_system& system)
                          options.log ? 1 : 0,
                          std::cerr,
                          options.threads,
-                         nullptr};
-    if (progress)
-        params.progress = [&progress](std::size_t iteration, std::size_t inequalities,
-                                      std::size_t rays) {
-            progress->update(iteration, inequalities, rays);
-        };
+                         progress.callback()};
     const auto start = std::chrono::steady_clock::now();
     solve_cone(params);
-    solution.stats.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (progress)
-        progress->finish();
+    solution.stats.seconds = seconds_since(start);
+    progress.finish();
     return solution;
+}
+
+// The double arithmetic's answer, or nothing when it fails its check (said on
+// standard error).
+std::optional<io::output_block> solve_in_double(const tool_options& options,
+                                                const io::problem& input,
+                                                const io::problem* equations)
+{
+    for (const io::problem* p : {&input, equations})
+        if (p != nullptr && !p->double_error.empty())
+            throw io::input_error(p->source, p->double_error_line,
+                                  p->double_error + "; without --double it is read exactly");
+    const cone_system system = make_cone_system(input, equations, options.scaling);
+    const cone_solution solution = solve(options, system);
+    if (options.check)
+        if (const auto inconsistency = find_inconsistency(system, solution, options.eps)) {
+            std::cerr << "vorlith: " << input.source << ": " << *inconsistency << '\n';
+            return std::nullopt;
+        }
+    const output_request request{options.values, options.edges, options.stats};
+    return make_output_block(input, system, solution, request, options.eps);
+}
+
+io::output_block solve_exactly(const tool_options& options, const io::problem& input,
+                               const io::problem* equations)
+{
+    const exact_cone_system system = make_exact_cone_system(input, equations);
+    progress_display progress(options);
+    exact_options settings;
+    settings.want_edges = options.edges;
+    settings.order = options.order;
+    settings.filter_by_next = options.filter_by_next;
+    settings.edge_test_per_ray = !options.pairwise;
+    settings.filter_edges = options.filter_edges;
+    settings.threads = options.threads;
+    settings.log = options.log ? &std::cerr : nullptr;
+    settings.progress = progress.callback();
+    const auto start = std::chrono::steady_clock::now();
+    const exact_cone solution = solve_cone_exact(system.ineqs, system.eqs, settings);
+    io::run_stats stats;
+    stats.seconds = seconds_since(start);
+    stats.rays_constructed = solution.rays_constructed;
+    stats.edges_constructed = solution.edges_constructed;
+    progress.finish();
+    const output_request request{options.values, options.edges, options.stats};
+    return make_exact_output_block(input, system, solution, stats, request);
 }
 
 void write_block(std::ostream& out, const io::output_block& block, output_format format)
@@ -151,16 +223,15 @@ int run_tool(const tool_options& options)
     if (input.ncols == 0 && equations.ncols == 0)
         throw io::input_error(input.source, 1, "no rows: the number of unknowns is not known");
 
-    const cone_system system =
-        make_cone_system(input, options.equations.empty() ? nullptr : &equations, options.scaling);
-    const cone_solution solution = solve(options, system);
-    if (options.check)
-        if (const auto inconsistency = find_inconsistency(system, solution, options.eps)) {
-            std::cerr << "vorlith: " << input.source << ": " << *inconsistency << '\n';
-            return 4;
-        }
-    const output_request request{options.values, options.edges, options.stats};
-    const io::output_block block = make_output_block(input, system, solution, request, options.eps);
+    const io::problem* equation_rows = options.equations.empty() ? nullptr : &equations;
+    std::optional<io::output_block> answer;
+    if (options.arithmetic == io::arithmetic::exact)
+        answer = solve_exactly(options, input, equation_rows);
+    else
+        answer = solve_in_double(options, input, equation_rows);
+    if (!answer)
+        return 4;
+    const io::output_block& block = *answer;
 
     if (block.empty && !options.quiet)
         std::cerr << "vorlith: " << input.source << ": the polyhedron is empty\n";

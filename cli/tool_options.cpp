@@ -30,6 +30,9 @@ enum option_code : int {
     code_no_scale,
     code_scale,
     code_no_check,
+    code_arithmetic,
+    code_exact,
+    code_double,
 };
 
 const option long_options[] = {
@@ -59,6 +62,9 @@ const option long_options[] = {
     {"no-scale", no_argument, nullptr, code_no_scale},
     {"scale", required_argument, nullptr, code_scale},
     {"no-check", no_argument, nullptr, code_no_check},
+    {"arithmetic", required_argument, nullptr, code_arithmetic},
+    {"exact", no_argument, nullptr, code_exact},
+    {"double", no_argument, nullptr, code_double},
     {"output", required_argument, nullptr, 'o'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
@@ -115,6 +121,23 @@ row_scaling parse_scaling(const char* text)
     throw usage_error(std::string("--scale needs up, all or none, not '") + text + "'");
 }
 
+io::arithmetic parse_arithmetic(const char* text)
+{
+    if (std::strcmp(text, "exact") == 0)
+        return io::arithmetic::exact;
+    if (std::strcmp(text, "double") == 0)
+        return io::arithmetic::floating_point;
+    throw usage_error(std::string("--arithmetic needs exact or double, not '") + text + "'");
+}
+
+void set_arithmetic(tool_options& options, io::arithmetic kind, bool& given)
+{
+    if (given && options.arithmetic != kind)
+        throw usage_error("choose one arithmetic, not both exact and double");
+    options.arithmetic = kind;
+    given = true;
+}
+
 void set_input_format(tool_options& options, io::format_choice choice, bool& given)
 {
     if (given && options.input_format != choice)
@@ -130,6 +153,7 @@ tool_options parse_command_line(int argc, char** argv)
     tool_options options;
     bool order_given = false;
     bool input_format_given = false;
+    bool arithmetic_given = false;
     optind = 0;  // glibc: start afresh, also when called more than once
     opterr = 0;  // the messages below replace getopt's own
     for (;;) {
@@ -169,6 +193,13 @@ tool_options parse_command_line(int argc, char** argv)
         case code_no_scale: options.scaling = row_scaling::none; break;
         case code_scale: options.scaling = parse_scaling(arg); break;
         case code_no_check: options.check = false; break;
+        case code_arithmetic:
+            set_arithmetic(options, parse_arithmetic(arg), arithmetic_given);
+            break;
+        case code_exact: set_arithmetic(options, io::arithmetic::exact, arithmetic_given); break;
+        case code_double:
+            set_arithmetic(options, io::arithmetic::floating_point, arithmetic_given);
+            break;
         case 'o':
             if (*arg == '\0')
                 throw usage_error("-o needs a file name");

@@ -3,6 +3,7 @@
 #define VORLITH_CLI_TOOL_OPTIONS_HPP
 
 #include "cli/cone_system.hpp"
+#include "io/output_block.hpp"
 #include "io/problem.hpp"
 
 #include <stdexcept>
@@ -31,6 +32,9 @@ struct tool_options {
     std::string output;           ///< -o FILE; empty: standard output
     io::format_choice input_format = io::format_choice::detect;
     output_format format = output_format::automatic;
+    /// exact: every sign decided exactly (--eps, --scale and --no-check mean
+    /// nothing there and are ignored); floating_point: doubles with a tolerance
+    io::arithmetic arithmetic = io::arithmetic::exact;
     int order = 0;
     bool edges = false;
     bool values = false;
@@ -49,7 +53,7 @@ struct tool_options {
 };
 
 /// Reads argv; throws usage_error for an unknown option, a missing or bad value,
-/// two processing orders, two input formats or more than one FILE.
+/// two processing orders, two input formats, two arithmetics or more than one FILE.
 tool_options parse_command_line(int argc, char** argv);
 
 /// The text of --help.

@@ -1,4 +1,4 @@
-// Writing doubles so that reading the text back gives the same double.
+// Writing numbers so that reading the text back gives the same number.
 #include "io/format_number.hpp"
 
 #include <charconv>
@@ -17,6 +17,11 @@ std::string format_number(double value)
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+}
+
+std::string format_number(const mpq_class& value)
+{
+    return value.get_str(10);
 }
 
 }  // namespace vorlith::io

@@ -1,6 +1,8 @@
-// Writing doubles so that reading the text back gives the same double.
+// Writing numbers so that reading the text back gives the same number.
 #ifndef VORLITH_IO_FORMAT_NUMBER_HPP
 #define VORLITH_IO_FORMAT_NUMBER_HPP
+
+#include <gmpxx.h>
 
 #include <string>
 
@@ -9,6 +11,12 @@ namespace vorlith::io {
 /// The shortest decimal text that reads back as value exactly; -0 is written
 /// as 0. Not finite values give "nan", "inf" or "-inf".
 std::string format_number(double value);
+
+/// An integer as its digits, any other rational as p/q in lowest terms (q > 0).
+std::string format_number(const mpq_class& value);
+
+/// Whether value is written without a denominator.
+inline bool is_integer(const mpq_class& value) { return value.get_den() == 1; }
 
 }  // namespace vorlith::io
 

@@ -5,6 +5,8 @@
 
 #include "io/problem.hpp"
 
+#include <gmpxx.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,11 +15,31 @@
 
 namespace vorlith::io {
 
+/// The arithmetic an answer was computed in.
+enum class arithmetic {
+    exact,         ///< integers and rationals of any size
+    floating_point ///< doubles with a tolerance
+};
+
+/// The name of an arithmetic on the command line and in statistics: "exact" or "double".
+inline const char* arithmetic_name(arithmetic kind)
+{
+    return kind == arithmetic::exact ? "exact" : "double";
+}
+
 /// Counters of one solver run.
 struct run_stats {
     std::int64_t rays_constructed = 0;
     std::int64_t edges_constructed = 0;
     double seconds = 0.0;
+};
+
+/// The entries of one output matrix, row after row, in the arithmetic of the run.
+template <class Number>
+struct number_rows {
+    std::vector<Number> rows;       ///< nrows x ncols
+    std::vector<Number> lineality;  ///< nlineality x ncols: lines or equations
+    std::vector<Number> values;     ///< nrows x value_rows.size()
 };
 
 /// The computed representation. Rows come first and lineality rows after
@@ -27,15 +49,15 @@ struct output_block {
     representation kind = representation::plain;  ///< h: facets; v: vertices and rays; plain: cone
     std::string comment;                          ///< one line said first, may be empty
     bool empty = false;                           ///< the polyhedron of an H-input has no point
+    arithmetic numbers = arithmetic::floating_point;  ///< real or exact holds the entries
     std::size_t ncols = 0;
     std::size_t nrows = 0;
-    std::vector<double> rows;                     ///< nrows x ncols
     std::size_t nlineality = 0;
-    std::vector<double> lineality;                ///< nlineality x ncols: lines or equations
+    number_rows<double> real;                     ///< the entries in double arithmetic
+    number_rows<mpq_class> exact;                 ///< the entries in exact arithmetic
 
     bool has_values = false;
     std::vector<std::size_t> value_rows;          ///< 1-based input rows the values belong to
-    std::vector<double> values;                   ///< nrows x value_rows.size()
 
     bool has_edges = false;
     std::vector<std::pair<std::size_t, std::size_t>> edges;  ///< 1-based rows, first < second

@@ -1,15 +1,15 @@
 // The number grammar of problem files, checked before any conversion so that
-// the C library never sees hexadecimal, "inf", "nan" or locale-dependent forms.
+// no library sees hexadecimal, "inf", "nan" or locale-dependent forms. Every
+// number is read exactly, as the exact tools of the field read it; the double
+// arithmetic gets the nearest double of that value.
 #include "io/parse_number.hpp"
 
-#include "io/nearest_quotient.hpp"
+#include "io/nearest_double.hpp"
 #include "io/quote_token.hpp"
 
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
-#include <limits>
+#include <string>
 
 namespace vorlith::io {
 namespace {
@@ -31,11 +31,22 @@ parsed_number failure(std::string text)
     return result;
 }
 
-parsed_number success(double value)
+parsed_number too_many_digits(std::string_view token)
+{
+    return failure("number " + quote_token(token) + " has more than " +
+                   std::to_string(max_fraction_digits) + " digits");
+}
+
+parsed_number success(std::string_view token, bool negative, mpq_class exact)
 {
     parsed_number result;
     result.ok = true;
-    result.value = value;
+    if (negative)
+        exact = -exact;
+    result.value = nearest_double(exact);
+    result.exact = std::move(exact);
+    if (std::isinf(result.value))
+        result.double_error = "number " + quote_token(token) + " is beyond the range of double";
     return result;
 }
 
@@ -59,36 +70,55 @@ bool names_non_finite(std::string_view body)
            equals_ignoring_case(body, "nan");
 }
 
-// Digits that fit in 2^53 convert exactly, so one division rounds correctly.
-bool small_exact(std::string_view digits, std::uint64_t& value)
+mpz_class integer_of(std::string_view digits)
 {
-    constexpr std::uint64_t limit = std::uint64_t{1} << 53;
-    if (digits.size() > 16)
-        return false;
-    value = 0;
-    for (char c : digits)
-        value = value * 10u + static_cast<std::uint64_t>(c - '0');
-    return value <= limit;
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string_view::npos)
+        return 0;
+    return mpz_class(std::string(digits.substr(first)), 10);
+}
+
+mpz_class power_of_ten(std::size_t exponent)
+{
+    mpz_class result;
+    mpz_ui_pow_ui(result.get_mpz_t(), 10, exponent);
+    return result;
 }
 
 parsed_number parse_fraction(std::string_view token, bool negative, std::string_view p,
                              std::string_view q)
 {
     if (p.size() > max_fraction_digits || q.size() > max_fraction_digits)
-        return failure("number " + quote_token(token) + " has more than " +
-                       std::to_string(max_fraction_digits) + " digits");
+        return too_many_digits(token);
     if (q.find_first_not_of('0') == std::string_view::npos)
         return failure("zero denominator in " + quote_token(token));
-    std::uint64_t pv = 0;
-    std::uint64_t qv = 0;
-    double value = 0.0;
-    if (small_exact(p, pv) && small_exact(q, qv))
-        value = static_cast<double>(pv) / static_cast<double>(qv);
-    else
-        value = nearest_quotient(p, q);
-    if (std::isinf(value))
-        return failure("number " + quote_token(token) + " is beyond the range of double");
-    return success(negative ? -value : value);
+    mpq_class value(integer_of(p), integer_of(q));
+    value.canonicalize();
+    return success(token, negative, std::move(value));
+}
+
+// digits * 10^exponent for the digits of a decimal without its point.
+parsed_number parse_scaled_digits(std::string_view token, bool negative, std::string_view digits,
+                                  long long exponent)
+{
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string_view::npos)
+        return success(token, negative, mpq_class(0));
+    const std::size_t significant = digits.size() - first;
+    const long long limit = static_cast<long long>(max_fraction_digits);
+    if (significant > max_fraction_digits ||
+        (exponent > 0 && static_cast<long long>(significant) + exponent > limit) ||
+        (exponent < 0 && -exponent >= limit))
+        return too_many_digits(token);
+    const mpz_class mantissa = integer_of(digits.substr(first));
+    mpq_class value;
+    if (exponent >= 0) {
+        value = mantissa * power_of_ten(static_cast<std::size_t>(exponent));
+    } else {
+        value = mpq_class(mantissa, power_of_ten(static_cast<std::size_t>(-exponent)));
+        value.canonicalize();
+    }
+    return success(token, negative, std::move(value));
 }
 
 }  // namespace
@@ -114,37 +144,36 @@ parsed_number parse_number(std::string_view token)
                               token.substr(end + 1, q_digits));
     }
 
+    std::string digits(token.substr(pos, int_digits));
     std::size_t frac_digits = 0;
     if (end < token.size() && token[end] == '.') {
         frac_digits = count_digits(token, end + 1);
+        digits.append(token.substr(end + 1, frac_digits));
         end += 1 + frac_digits;
     }
     if (int_digits + frac_digits == 0)
         return failure("bad number " + quote_token(token));
+    long long exponent = 0;
     if (end < token.size() && (token[end] == 'e' || token[end] == 'E')) {
         std::size_t exp_pos = end + 1;
+        const bool exp_negative = exp_pos < token.size() && token[exp_pos] == '-';
         if (exp_pos < token.size() && (token[exp_pos] == '+' || token[exp_pos] == '-'))
             ++exp_pos;
         const std::size_t exp_digits = count_digits(token, exp_pos);
         if (exp_digits == 0)
             return failure("bad number " + quote_token(token));
+        // Saturated far beyond any accepted size, so that no exponent overflows.
+        constexpr long long saturation = 1000000000;
+        for (std::size_t k = 0; k < exp_digits; ++k)
+            exponent = std::min(saturation, exponent * 10 + (token[exp_pos + k] - '0'));
+        if (exp_negative)
+            exponent = -exponent;
         end = exp_pos + exp_digits;
     }
     if (end != token.size())
         return failure("bad number " + quote_token(token));
-
-    // The grammar above is a subset of what strtod reads in the "C" locale, and
-    // strtod rounds correctly, also for integers of any length.
-    const std::string text(token);
-    errno = 0;
-    char* stop = nullptr;
-    const double value = std::strtod(text.c_str(), &stop);
-    if (stop != text.c_str() + text.size())
-        return failure("bad number " + quote_token(token));
-    if (std::isinf(value))
-        return failure("number " + quote_token(token) + " is beyond the range of double");
-    // An underflow (ERANGE with a tiny result) is the nearest double all the same.
-    return success(value);
+    return parse_scaled_digits(token, negative, digits,
+                               exponent - static_cast<long long>(frac_digits));
 }
 
 }  // namespace vorlith::io

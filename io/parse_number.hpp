@@ -1,22 +1,31 @@
-// Reading one numeric token of a problem file into the nearest double.
+// Reading one numeric token of a problem file: its exact value and the
+// nearest double.
 #ifndef VORLITH_IO_PARSE_NUMBER_HPP
 #define VORLITH_IO_PARSE_NUMBER_HPP
 
+#include <gmpxx.h>
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace vorlith::io {
 
-/// The outcome of parse_number: either a finite value or the reason the token is not one.
+/// The outcome of parse_number: either a number or the reason the token is not one.
 struct parsed_number {
     bool ok = false;
-    double value = 0.0;
-    std::string error;  ///< empty when ok
+    mpq_class exact;          ///< the value the token spells, in lowest terms
+    double value = 0.0;       ///< the double nearest to exact; +-infinity beyond its range
+    std::string error;        ///< empty when ok
+    std::string double_error; ///< when value is infinite: why the double arithmetic cannot take it
+
+    bool fits_double() const { return double_error.empty(); }
 };
 
-/// Reads an integer (`-12`), a decimal with optional exponent (`1.5e-3`, `.5`, `2.`)
-/// or a fraction of integers (`-3/4`) into the double nearest to its exact value.
-/// Anything else, a zero denominator and a value beyond the range of double fail.
+/// Reads an integer (`-12`), a decimal with optional exponent (`1.5e-3`, `.5`,
+/// `2.`; `0.1` is exactly 1/10) or a fraction of integers (`-3/4`). Anything
+/// else, a zero denominator and a number of more than max_fraction_digits
+/// digits (numerator or denominator, exponent included) fail.
 parsed_number parse_number(std::string_view token);
 
 /// The longest numerator or denominator, in digits, that parse_number accepts.

@@ -1,6 +1,8 @@
 // A problem as read from a file.
 #include "io/problem.hpp"
 
+#include "io/parse_number.hpp"
+
 #include <algorithm>
 
 namespace vorlith::io {
@@ -8,6 +10,16 @@ namespace vorlith::io {
 bool problem::is_linearity(std::size_t i) const
 {
     return std::binary_search(linearity.begin(), linearity.end(), i);
+}
+
+void problem::add_entry(const parsed_number& number, std::size_t line)
+{
+    exact.push_back(number.exact);
+    entries.push_back(number.value);
+    if (!number.fits_double() && double_error.empty()) {
+        double_error = number.double_error;
+        double_error_line = line;
+    }
 }
 
 const char* representation_keyword(representation kind)

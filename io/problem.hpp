@@ -3,11 +3,15 @@
 #ifndef VORLITH_IO_PROBLEM_HPP
 #define VORLITH_IO_PROBLEM_HPP
 
+#include <gmpxx.h>
+
 #include <cstddef>
 #include <string>
 #include <vector>
 
 namespace vorlith::io {
+
+struct parsed_number;
 
 /// What the rows of a file stand for.
 enum class representation {
@@ -26,12 +30,20 @@ struct problem {
     std::string name;                    ///< first line without keyword, if any
     std::size_t nrows = 0;
     std::size_t ncols = 0;
-    std::vector<double> entries;         ///< nrows x ncols, row by row
+    std::vector<mpq_class> exact;        ///< nrows x ncols, row by row: the values as written
+    std::vector<double> entries;         ///< the nearest doubles of exact; +-infinity beyond range
     std::vector<std::size_t> linearity;  ///< 0-based rows that are equations or lines; sorted, unique
     bool nonnegative = false;            ///< the file asks for x >= 0 besides its rows (H only)
     std::vector<std::string> warnings;   ///< things read but not acted on
+    /// Why the first entry beyond the range of double has no double, and its
+    /// line; empty when every entry has one. Only the double arithmetic fails on it.
+    std::string double_error;
+    std::size_t double_error_line = 0;
 
     double at(std::size_t i, std::size_t j) const { return entries[i * ncols + j]; }
+    const mpq_class& exact_at(std::size_t i, std::size_t j) const { return exact[i * ncols + j]; }
+    /// Keeps a number read on line (1-based) of the source.
+    void add_entry(const parsed_number& number, std::size_t line);
     bool is_linearity(std::size_t i) const;
 };
 

@@ -38,7 +38,7 @@ problem read_plain_matrix(std::string_view text, const std::string& source)
             const parsed_number number = parse_number(token);
             if (!number.ok)
                 throw input_error(source, line.number, number.error);
-            result.entries.push_back(number.value);
+            result.add_entry(number, line.number);
         }
         ++result.nrows;
     }

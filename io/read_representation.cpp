@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace vorlith::io {
@@ -168,6 +169,8 @@ private:
                 while (!name.empty() && (name.front() == ' ' || name.front() == '\t'))
                     name.remove_prefix(1);
                 result_.name = std::string(name);
+            } else if (option_not_carried_out(word) && only_numbers_follow()) {
+                warn_not_carried_out(word);
             } else if (looks_like_misspelt_option()) {
                 warn_unknown_option(word);
             }
@@ -201,12 +204,33 @@ private:
                (within_two_edits(word, "linearity") || within_two_edits(word, "nonnegative"));
     }
 
+    // An option line: the option and its arguments, not a sentence that
+    // happens to start with an option's word.
+    bool only_numbers_follow() const
+    {
+        for (std::size_t k = 1; k < tokens_.size(); ++k)
+            if (!parse_number(tokens_[k]).ok)
+                return false;
+        return true;
+    }
+
     bool only_row_numbers_follow() const
     {
         for (std::size_t k = 1; k < tokens_.size(); ++k)
             if (!parse_count(tokens_[k], max_rows))
                 return false;
         return true;
+    }
+
+    // One warning for each option of the field's tools that asks for something
+    // vorlith does not do, so that its absence from the output is no surprise.
+    void warn_not_carried_out(std::string_view word)
+    {
+        const auto note = option_not_carried_out(word);
+        if (!note || !warned_.insert(std::string(word)).second)
+            return;
+        result_.warnings.push_back(source_ + ":" + text_of(line_.number) + ": option '" +
+                                   std::string(word) + "' " + *note);
     }
 
     void warn_unknown_option(std::string_view word)
@@ -297,7 +321,7 @@ private:
                     fail(line_.number, number.error);
                 if (integer_type_)
                     check_integer_entry(tokens_[k]);
-                result_.entries.push_back(number.value);
+                result_.add_entry(number, line_.number);
                 ++in_row;
                 if (line_.number == row_line)
                     on_first_line = in_row;
@@ -359,6 +383,8 @@ private:
                 read_linearity();
             else if (word == "nonnegative")
                 nonnegative_line_ = line_.number;
+            else if (option_not_carried_out(word))
+                warn_not_carried_out(word);
             else if (!parse_number(word).ok)  // numbers are the arguments of an option above
                 warn_unknown_option(word);
         }
@@ -404,6 +430,7 @@ private:
     std::optional<std::size_t> declared_rows_;
     std::size_t size_line_ = 0;
     std::size_t nonnegative_line_ = 0;
+    std::set<std::string> warned_;  // options not carried out, each said once
     bool integer_type_ = false;
     bool fraction_reported_ = false;
 };

@@ -17,7 +17,18 @@ void write_value(std::ostream& out, double value)
         out << "null";
 }
 
-void write_matrix(std::ostream& out, const std::vector<double>& entries, std::size_t nrows,
+// Integers of any size are JSON numbers; a fraction is the string "p/q", since
+// a JSON number would be read back as the nearest double.
+void write_value(std::ostream& out, const mpq_class& value)
+{
+    if (is_integer(value))
+        out << format_number(value);
+    else
+        out << '"' << format_number(value) << '"';
+}
+
+template <class Number>
+void write_matrix(std::ostream& out, const std::vector<Number>& entries, std::size_t nrows,
                   std::size_t ncols)
 {
     out << '[';
@@ -33,6 +44,22 @@ void write_matrix(std::ostream& out, const std::vector<double>& entries, std::si
     out << (nrows == 0 ? "]" : "\n  ]");
 }
 
+template <class Number>
+void write_numbers(std::ostream& out, const output_block& block, const number_rows<Number>& numbers)
+{
+    out << ",\n  \"rays\": ";
+    write_matrix(out, numbers.rows, block.nrows, block.ncols);
+    out << ",\n  \"lineality\": ";
+    write_matrix(out, numbers.lineality, block.nlineality, block.ncols);
+    if (block.has_values) {
+        out << ",\n  \"value_rows\": [";
+        for (std::size_t k = 0; k < block.value_rows.size(); ++k)
+            out << (k == 0 ? "" : ", ") << block.value_rows[k];
+        out << "],\n  \"values\": ";
+        write_matrix(out, numbers.values, block.nrows, block.value_rows.size());
+    }
+}
+
 const char* kind_name(representation kind)
 {
     return kind == representation::plain ? "cone" : representation_keyword(kind);
@@ -43,18 +70,13 @@ const char* kind_name(representation kind)
 void write_json(std::ostream& out, const output_block& block)
 {
     out << "{\n  \"representation\": \"" << kind_name(block.kind) << "\",\n"
+        << "  \"arithmetic\": \"" << arithmetic_name(block.numbers) << "\",\n"
         << "  \"empty\": " << (block.empty ? "true" : "false") << ",\n"
-        << "  \"columns\": " << block.ncols << ",\n  \"rays\": ";
-    write_matrix(out, block.rows, block.nrows, block.ncols);
-    out << ",\n  \"lineality\": ";
-    write_matrix(out, block.lineality, block.nlineality, block.ncols);
-    if (block.has_values) {
-        out << ",\n  \"value_rows\": [";
-        for (std::size_t k = 0; k < block.value_rows.size(); ++k)
-            out << (k == 0 ? "" : ", ") << block.value_rows[k];
-        out << "],\n  \"values\": ";
-        write_matrix(out, block.values, block.nrows, block.value_rows.size());
-    }
+        << "  \"columns\": " << block.ncols;
+    if (block.numbers == arithmetic::exact)
+        write_numbers(out, block, block.exact);
+    else
+        write_numbers(out, block, block.real);
     if (block.has_edges) {
         out << ",\n  \"edges\": [";
         for (std::size_t k = 0; k < block.edges.size(); ++k)
@@ -63,7 +85,8 @@ void write_json(std::ostream& out, const output_block& block)
         out << ']';
     }
     if (block.has_stats) {
-        out << ",\n  \"stats\": {\"rays_constructed\": " << block.stats.rays_constructed
+        out << ",\n  \"stats\": {\"arithmetic\": \"" << arithmetic_name(block.numbers)
+            << "\", \"rays_constructed\": " << block.stats.rays_constructed
             << ", \"edges_constructed\": " << block.stats.edges_constructed << ", \"seconds\": ";
         write_value(out, block.stats.seconds);
         out << '}';

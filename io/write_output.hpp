@@ -9,7 +9,8 @@
 namespace vorlith::io {
 
 /// An H- or V-representation that the tools of the field read back (number
-/// type real); values, edges and statistics follow 'end' as '*' comment lines.
+/// type real for doubles; integer or rational for exact numbers, written as
+/// integers or p/q); values, edges and statistics follow 'end' as '*' comment lines.
 /// block.kind must be h or v.
 void write_cdd(std::ostream& out, const output_block& block);
 
@@ -17,8 +18,9 @@ void write_cdd(std::ostream& out, const output_block& block);
 /// "# rays P N", "# lineality L N", then "# values P Q" and "# edges E" if present.
 void write_plain(std::ostream& out, const output_block& block);
 
-/// One JSON object with the members representation, empty, columns, rays,
-/// lineality and, if present, value_rows, values, edges and stats.
+/// One JSON object with the members representation, arithmetic, empty, columns,
+/// rays, lineality and, if present, value_rows, values, edges and stats. Exact
+/// numbers are JSON integers or "p/q" strings.
 void write_json(std::ostream& out, const output_block& block);
 
 }  // namespace vorlith::io

@@ -5,7 +5,8 @@
 namespace vorlith::io {
 namespace {
 
-void write_rows(std::ostream& out, const std::vector<double>& entries, std::size_t nrows,
+template <class Number>
+void write_rows(std::ostream& out, const std::vector<Number>& entries, std::size_t nrows,
                 std::size_t ncols)
 {
     for (std::size_t i = 0; i < nrows; ++i) {
@@ -18,30 +19,40 @@ void write_rows(std::ostream& out, const std::vector<double>& entries, std::size
     }
 }
 
+template <class Number>
+void write_numbers(std::ostream& out, const output_block& block, const number_rows<Number>& numbers)
+{
+    out << "# rays " << block.nrows << ' ' << block.ncols << '\n';
+    write_rows(out, numbers.rows, block.nrows, block.ncols);
+    out << "# lineality " << block.nlineality << ' ' << block.ncols << '\n';
+    write_rows(out, numbers.lineality, block.nlineality, block.ncols);
+    if (block.has_values) {
+        out << "# values " << block.nrows << ' ' << block.value_rows.size() << " (input rows";
+        for (std::size_t r : block.value_rows)
+            out << ' ' << r;
+        out << ")\n";
+        write_rows(out, numbers.values, block.nrows, block.value_rows.size());
+    }
+}
+
 }  // namespace
 
 void write_plain(std::ostream& out, const output_block& block)
 {
     if (!block.comment.empty())
         out << "# " << block.comment << '\n';
-    out << "# rays " << block.nrows << ' ' << block.ncols << '\n';
-    write_rows(out, block.rows, block.nrows, block.ncols);
-    out << "# lineality " << block.nlineality << ' ' << block.ncols << '\n';
-    write_rows(out, block.lineality, block.nlineality, block.ncols);
-    if (block.has_values) {
-        out << "# values " << block.nrows << ' ' << block.value_rows.size() << " (input rows";
-        for (std::size_t r : block.value_rows)
-            out << ' ' << r;
-        out << ")\n";
-        write_rows(out, block.values, block.nrows, block.value_rows.size());
-    }
+    if (block.numbers == arithmetic::exact)
+        write_numbers(out, block, block.exact);
+    else
+        write_numbers(out, block, block.real);
     if (block.has_edges) {
         out << "# edges " << block.edges.size() << '\n';
         for (const auto& [a, b] : block.edges)
             out << a << ' ' << b << '\n';
     }
     if (block.has_stats)
-        out << "# rays constructed " << block.stats.rays_constructed
+        out << "# arithmetic " << arithmetic_name(block.numbers)
+            << "\n# rays constructed " << block.stats.rays_constructed
             << "\n# edges constructed " << block.stats.edges_constructed << "\n# seconds "
             << format_number(block.stats.seconds) << '\n';
 }

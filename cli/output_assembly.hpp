@@ -1,0 +1,118 @@
+// The part of turning the solver's rays into the output that both arithmetics
+// share: which rows are vertices, rays, facets or rays of a cone, when the
+// polyhedron is empty, which input rows the values belong to, the edges. The
+// arithmetic's own part (how a row is scaled and what counts as positive) is
+// a policy with these members:
+//   numbers_of(block)         the number_rows of block that it fills
+//   column_count()            the columns of the solved system
+//   ray_count()               how many rays the solver returned
+//   is_vertex(k)              whether ray k has a positive x0 >= 0 value (H-input)
+//   add_row(numbers, k, role, value_columns)
+//                             appends ray k scaled for its role, and its values
+//                             at value_columns in the input's scale when wanted
+//   add_lineality(numbers, in_x0_zero)
+//                             appends the lineality basis and returns its size;
+//                             in_x0_zero: lines of an H-input, whose x0 entry is zero
+#ifndef VORLITH_CLI_OUTPUT_ASSEMBLY_HPP
+#define VORLITH_CLI_OUTPUT_ASSEMBLY_HPP
+
+#include "cli/cone_layout.hpp"
+#include "cli/cone_output.hpp"
+#include "io/output_block.hpp"
+#include "io/problem.hpp"
+#include "numeric/matrix.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace vorlith::cli {
+
+/// How an output row is scaled.
+enum class row_role {
+    vertex,    ///< leading entry 1
+    h_ray,     ///< leading entry 0, a ray of an H-input's polyhedron
+    generator  ///< a facet of a V-input or a ray of a plain cone
+};
+
+/// The output for input from the solver's answer seen through solution;
+/// ineq_source says which input row each inequality of the system is.
+template <class Policy>
+io::output_block assemble_output(const io::problem& input,
+                                 const std::vector<std::size_t>& ineq_source,
+                                 const Policy& solution, const Moravex::matrix<std::size_t>& edges,
+                                 const io::run_stats& stats, const output_request& request,
+                                 io::arithmetic numbers_kind)
+{
+    io::output_block block;
+    block.numbers = numbers_kind;
+    block.ncols = input.ncols != 0 ? input.ncols : solution.column_count();
+    block.has_values = request.values;
+    block.has_edges = request.edges;
+    block.has_stats = request.stats;
+    block.stats = stats;
+    auto& numbers = solution.numbers_of(block);
+
+    std::vector<std::size_t> value_columns;  // inequalities that are input rows
+    for (std::size_t c = 0; c < ineq_source.size(); ++c)
+        if (ineq_source[c] != added_row) {
+            value_columns.push_back(c);
+            block.value_rows.push_back(ineq_source[c] + 1);
+        }
+    const std::vector<std::size_t> no_columns;
+    const std::vector<std::size_t>& columns = request.values ? value_columns : no_columns;
+    const auto add = [&](std::size_t k, row_role role) {
+        solution.add_row(numbers, k, role, columns);
+        ++block.nrows;
+    };
+
+    const std::size_t p = solution.ray_count();
+    switch (input.kind) {
+    case io::representation::h: {
+        block.kind = io::representation::v;
+        block.comment = "vertices and rays";
+        // The solver's own verdict on x0 >= 0 tells a vertex (x0 > 0) from a ray.
+        bool has_vertex = false;
+        for (std::size_t k = 0; k < p && !has_vertex; ++k)
+            has_vertex = solution.is_vertex(k);
+        if (!has_vertex) {
+            block.empty = true;
+            block.comment = "the polyhedron is empty";
+            block.value_rows.clear();
+            return block;
+        }
+        for (std::size_t k = 0; k < p; ++k)
+            add(k, solution.is_vertex(k) ? row_role::vertex : row_role::h_ray);
+        break;
+    }
+    case io::representation::v:
+        block.kind = io::representation::h;
+        // No generator at all: the equations that come out, 1 = 0 among them, hold nowhere.
+        block.empty = input.nrows == 0;
+        block.comment = block.empty ? "the polyhedron is empty" : "facets";
+        for (std::size_t k = 0; k < p; ++k)
+            add(k, row_role::generator);
+        break;
+    case io::representation::plain:
+        block.kind = io::representation::plain;
+        for (std::size_t k = 0; k < p; ++k)
+            add(k, row_role::generator);
+        break;
+    }
+
+    block.nlineality = solution.add_lineality(numbers, input.kind == io::representation::h);
+
+    if (request.edges) {
+        for (std::size_t e = 0; e < edges.nrows(); ++e) {
+            const std::size_t a = edges(e, 0) + 1;
+            const std::size_t b = edges(e, 1) + 1;
+            block.edges.emplace_back(std::min(a, b), std::max(a, b));
+        }
+        std::sort(block.edges.begin(), block.edges.end());
+    }
+    return block;
+}
+
+}  // namespace vorlith::cli
+
+#endif  // VORLITH_CLI_OUTPUT_ASSEMBLY_HPP

@@ -49,8 +49,10 @@ outcome read(std::string_view text, format_choice choice)
 void check_consistent(const problem& p, format_choice choice)
 {
     FUZZ_CHECK(p.entries.size() == p.nrows * p.ncols, "");
+    FUZZ_CHECK(p.exact.size() == p.entries.size(), "");
+    // An entry's double is infinite only beyond the range, which the problem records.
     for (double x : p.entries)
-        FUZZ_CHECK(std::isfinite(x), "");
+        FUZZ_CHECK(std::isfinite(x) || !p.double_error.empty(), "");
     FUZZ_CHECK(std::is_sorted(p.linearity.begin(), p.linearity.end()), "");
     FUZZ_CHECK(std::adjacent_find(p.linearity.begin(), p.linearity.end()) == p.linearity.end(), "");
     for (std::size_t row : p.linearity)
@@ -70,7 +72,8 @@ void check_consistent(const problem& p, format_choice choice)
     }
 }
 
-// The problem in the file format it was read from, written with the writers' number format.
+// The problem in the file format it was read from, with its exact entries in
+// the writers' number format.
 std::string write_back(const problem& p)
 {
     std::ostringstream out;
@@ -82,11 +85,11 @@ std::string write_back(const problem& p)
                 out << ' ' << row + 1;
             out << '\n';
         }
-        out << "begin\n" << p.nrows << ' ' << p.ncols << " real\n";
+        out << "begin\n" << p.nrows << ' ' << p.ncols << " rational\n";
     }
     for (std::size_t i = 0; i < p.nrows; ++i) {
         for (std::size_t j = 0; j < p.ncols; ++j)
-            out << (j == 0 ? "" : " ") << format_number(p.at(i, j));
+            out << (j == 0 ? "" : " ") << format_number(p.exact_at(i, j));
         out << '\n';
     }
     if (p.kind != representation::plain) {
@@ -109,6 +112,7 @@ void check_round_trip(const problem& p)
     FUZZ_CHECK(again.ok, again.error.c_str());
     const problem& q = again.parsed;
     FUZZ_CHECK(q.kind == p.kind && q.nrows == p.nrows && q.ncols == p.ncols, text.c_str());
+    FUZZ_CHECK(q.exact == p.exact, text.c_str());
     FUZZ_CHECK(q.entries == p.entries, text.c_str());
     FUZZ_CHECK(q.linearity == p.linearity && q.nonnegative == p.nonnegative, text.c_str());
     // Detection must find the same representation in what the writers produce.
@@ -140,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             FUZZ_CHECK(streamed.ok == first.ok && streamed.error == first.error, "");
             if (first.ok)
-                FUZZ_CHECK(streamed.parsed.entries == first.parsed.entries, "");
+                FUZZ_CHECK(streamed.parsed.exact == first.parsed.exact, "");
         }
     }
     return 0;

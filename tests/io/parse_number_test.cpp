@@ -1,5 +1,6 @@
-// Numbers of problem files: the grammar, and rounding to the nearest double
-// also where one double division or strtod alone would not get it.
+// Numbers of problem files: the grammar, the exact value each token spells,
+// and rounding to the nearest double also where one double division alone
+// would not get it.
 #include "io/parse_number.hpp"
 
 #include <gtest/gtest.h>
@@ -82,9 +83,52 @@ TEST(ParseNumber, TinyAndHugeQuotientsRoundAtTheEndsOfTheRange)
     EXPECT_EQ(value(e320 + "/" + e320), 1.0);
     EXPECT_EQ(value("17976931348623157" + std::string(292, '0') + "/1"),
               std::numeric_limits<double>::max());
-    EXPECT_FALSE(parse_number(e400 + "/1").ok);
-    EXPECT_FALSE(parse_number("1e400").ok);
     EXPECT_EQ(value("1e-400"), 0.0);
+    // Beyond the largest double: an exact number all the same, which only the
+    // double arithmetic refuses.
+    for (const std::string& token : {e400 + "/1", std::string("1e400"), std::string("-2e308")}) {
+        const auto result = parse_number(token);
+        ASSERT_TRUE(result.ok) << token;
+        EXPECT_TRUE(std::isinf(result.value)) << token;
+        EXPECT_FALSE(result.fits_double()) << token;
+        EXPECT_NE(result.double_error.find("is beyond the range of double"), std::string::npos);
+    }
+}
+
+struct exact_case {
+    const char* token;
+    const char* exact;  ///< the value in lowest terms
+};
+
+TEST(ParseNumber, ReadsEachFormAsTheExactNumberItSpells)
+{
+    const exact_case cases[] = {
+        {"0.1", "1/10"},
+        {"-1.5e-3", "-3/2000"},
+        {"2.", "2"},
+        {".5", "1/2"},
+        {"7E+2", "700"},
+        {"0.000", "0"},
+        {"-0", "0"},
+        {"0e999999999999", "0"},
+        {"10/5", "2"},
+        {"-6/4", "-3/2"},
+        {"007/014", "1/2"},
+        {"12.5e-1", "5/4"},
+        {"123456789012345678901234567890", "123456789012345678901234567890"},
+        {"1e30", "1000000000000000000000000000000"},
+    };
+    for (const auto& c : cases) {
+        const auto result = parse_number(c.token);
+        ASSERT_TRUE(result.ok) << c.token << ": " << result.error;
+        EXPECT_EQ(result.exact.get_str(), c.exact) << c.token;
+        EXPECT_TRUE(result.fits_double()) << c.token;
+    }
+    // No double but 0 is near it; the exact value is there all the same.
+    const auto tiny = parse_number("3e-400");
+    ASSERT_TRUE(tiny.ok);
+    EXPECT_EQ(tiny.exact, mpq_class(mpz_class(3), mpz_class("1" + std::string(400, '0'))));
+    EXPECT_EQ(tiny.value, 0.0);
 }
 
 struct bad_case {
@@ -113,7 +157,9 @@ TEST(ParseNumber, RejectsWhatIsNoFiniteNumber)
         {"nan", "not a finite number"},
         {"-Inf", "not a finite number"},
         {"infinity", "not a finite number"},
-        {"1e999", "beyond the range"},
+        {"1e10001", "more than 10000 digits"},
+        {"1e-10000", "more than 10000 digits"},
+        {"5e999999999999999999999", "more than 10000 digits"},
         {"1\x01", "bad number '1\\x01'"},
     };
     for (const auto& c : cases) {

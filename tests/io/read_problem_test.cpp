@@ -47,8 +47,43 @@ TEST(ReadRepresentation, ReadsTheFormsFoundInRealFiles)
     ASSERT_EQ(p.nrows, 3u);
     ASSERT_EQ(p.ncols, 4u);
     EXPECT_EQ(p.entries, (std::vector<double>{1, -1, 0, 0, 0.5, 0, -1, 0, 1, 0, 0, -1}));
+    EXPECT_EQ(p.exact[4], mpq_class(1, 2));
     EXPECT_EQ(p.linearity, (std::vector<std::size_t>{1, 2}));
     EXPECT_FALSE(p.nonnegative);
+    // maximize and minimize ask for linear programs: one warning each, at its line.
+    ASSERT_EQ(p.warnings.size(), 2u);
+    EXPECT_EQ(p.warnings[0].rfind("in.ine:5: option 'maximize' is not carried out", 0), 0u)
+        << p.warnings[0];
+    EXPECT_EQ(p.warnings[1].rfind("in.ine:14: option 'minimize' is not carried out", 0), 0u)
+        << p.warnings[1];
+}
+
+TEST(ReadRepresentation, WarnsOnceForEachOptionOfOtherToolsItDoesNotCarryOut)
+{
+    const problem p = read("cube\nH-representation\nincidence\nbegin\n1 2 integer\n1 1\nend\n"
+                           "adjacency\nincidence\nprintcobasis 10\nlexmin\nnonnegative\n"
+                           "linearity 1 1\n");
+    std::vector<std::string> starts;
+    for (const std::string& warning : p.warnings)
+        starts.push_back(warning.substr(0, warning.find(" is not carried out")));
+    EXPECT_EQ(starts, (std::vector<std::string>{
+                          "in.ine:3: option 'incidence'", "in.ine:8: option 'adjacency'",
+                          "in.ine:10: option 'printcobasis'", "in.ine:11: option 'lexmin'"}));
+    EXPECT_NE(p.warnings[3].find("use --lexmin"), std::string::npos) << p.warnings[3];
+    // A name line that happens to be a word of that list is a name.
+    EXPECT_TRUE(read("redund\nbegin\n1 2 integer\n1 1\nend\n").warnings.empty());
+}
+
+TEST(ReadProblem, KeepsExactValuesAndRecordsTheFirstEntryBeyondDouble)
+{
+    const problem p = read("begin\n2 3 real\n0.1 1/3 2e400\n1 -3e500 7\nend\n");
+    EXPECT_EQ(p.exact[0], mpq_class(1, 10));
+    EXPECT_EQ(p.exact[1], mpq_class(1, 3));
+    EXPECT_EQ(p.exact[2], mpq_class(mpz_class("2" + std::string(400, '0'))));
+    EXPECT_EQ(p.entries[0], 0.1);
+    EXPECT_EQ(p.double_error_line, 3u);
+    EXPECT_EQ(p.double_error, "number '2e400' is beyond the range of double");
+    EXPECT_TRUE(read("1 2\n").double_error.empty());
 }
 
 TEST(ReadRepresentation, KeywordsAndOverridesDecideTheKind)
@@ -98,7 +133,7 @@ TEST(ReadRepresentation, ReportsTheLineAndWhatIsWrong)
         {"begin\n1 3 integer\n1 x 3\nend\n", detect, 3, "bad number 'x'"},
         {"begin\n1 3 real\n1 nan 3\nend\n", detect, 3, "'nan' is not a finite number"},
         {"begin\n1 3 real\n1 -inf 3\nend\n", detect, 3, "'-inf' is not a finite number"},
-        {"begin\n1 3 real\n1 1e400 3\nend\n", detect, 3, "beyond the range of double"},
+        {"begin\n1 3 real\n1 1e10001 3\nend\n", detect, 3, "more than 10000 digits"},
         {"begin\n1 2 rational\n1 1/0\nend\n", detect, 3, "zero denominator"},
         {"linearity 1 3\nbegin\n2 2 integer\n1 0\n0 1\nend\n", detect, 1,
          "linearity row 3 is out of range 1..2"},

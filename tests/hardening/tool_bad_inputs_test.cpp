@@ -145,7 +145,7 @@ std::vector<tool_case> tool_cases()
         // Numbers.
         // Numbers beyond the range of double are exact numbers all the same;
         // only the double arithmetic cannot take them.
-        {"beyond the range of double", {{"f.ine", h_rows("1 2 integer", "1 1e400\n")}},
+        {"beyond the range of double", {{"f.ine", h_rows("1 2 real", "1 1e400\n")}},
          {"--double", "f.ine"}, 2, "f.ine:4: number '1e400' is beyond the range of double"},
         {"below minus the range of double", {{"f.txt", "1 -1e400\n"}}, {"--double", "f.txt"}, 2,
          "f.txt:1: number '-1e400' is beyond the range of double"},

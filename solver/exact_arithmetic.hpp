@@ -1,0 +1,102 @@
+// The solver's arithmetic in exact integers: every sign is exact, so no
+// tolerance plays a part, and every ray is a primitive integer vector (its
+// coordinates have gcd 1; the direction is kept) whose values are the exact
+// integers a_i . x. The operations an arithmetic gives are listed in
+// solver/double_arithmetic.hpp.
+#ifndef VORLITH_SOLVER_EXACT_ARITHMETIC_HPP
+#define VORLITH_SOLVER_EXACT_ARITHMETIC_HPP
+
+#include "numeric/exact_integer.hpp"
+#include "numeric/matrix.hpp"
+#include "numeric/vector.hpp"
+#include "solver/initial_basis.hpp"
+#include "solver/rays.hpp"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vorlith {
+
+/// Exact integers: the values that the inequalities take are never rounded.
+struct exact_arithmetic {
+    using number = Moravex::exact_integer;
+
+    // Read from the word itself when the value is small, as it nearly always
+    // is; the library is asked only for the sign of a large one.
+    static signed char sign(const number& v)
+    {
+        const fmpz word = *v.raw();
+        if (!COEFF_IS_MPZ(word))
+            return static_cast<signed char>(static_cast<int>(word > 0) - static_cast<int>(word < 0));
+        return static_cast<signed char>(fmpz_sgn(v.raw()));
+    }
+
+    static int strict_sign(const number& v) { return sign(v); }
+
+    // Divides the coordinates by their gcd and the values alike: each value is
+    // an integer combination of the coordinates, so the division is exact.
+    void normalize(Moravex::vector<number>& coords, Moravex::vector<number>& values) const
+    {
+        if (coords.is_empty())
+            return;
+        const number g = Moravex::gcd(coords.data(), coords.size());
+        if (g.is_zero() || g == number(1))
+            return;
+        Moravex::divide_exact(coords.mutable_data(), coords.data(), coords.size(), g);
+        if (!values.is_empty())
+            Moravex::divide_exact(values.mutable_data(), values.data(), values.size(), g);
+    }
+
+    // |y| a + |x| b, with |x| and |y| first divided by their gcd so that the
+    // products stay small; then made primitive.
+    void between(const basic_ray<number>& a, const number& x, const basic_ray<number>& b,
+                 const number& y, Moravex::vector<number>& coords,
+                 Moravex::vector<number>& values) const
+    {
+        number ax = Moravex::abs(x);
+        number ay = Moravex::abs(y);
+        const number pair[2] = {ax, ay};
+        const number g = Moravex::gcd(pair, 2);
+        if (g != number(1)) {
+            Moravex::divide_exact(&ax, &ax, 1, g);
+            Moravex::divide_exact(&ay, &ay, 1, g);
+        }
+        coords = Moravex::vector<number>(a.coords.size());
+        Moravex::combine(coords.mutable_data(), a.coords.data(), ay, b.coords.data(), ax,
+                         a.coords.size());
+        values = Moravex::vector<number>(a.values.size());
+        Moravex::combine(values.mutable_data(), a.values.data(), ay, b.values.data(), ax,
+                         a.values.size());
+        normalize(coords, values);
+    }
+
+    void pack_support(const number* values, std::size_t count, std::uint32_t* words) const
+    {
+        for (std::size_t base = 0; base < count; base += 32) {
+            const std::size_t end = count < base + 32 ? count : base + 32;
+            std::uint32_t word = 0;
+            for (std::size_t p = base; p < end; ++p)
+                word |= static_cast<std::uint32_t>(*values[p].raw() != 0) << (p - base);
+            words[base / 32] = word;
+        }
+    }
+
+    std::size_t first_negative(const number* values, std::size_t from, std::size_t to) const
+    {
+        for (std::size_t p = from; p < to; ++p)
+            if (sign(values[p]) < 0)
+                return p;
+        return to;
+    }
+
+    void initial_basis(const Moravex::matrix<number>& src, Moravex::matrix<number>& start_rays,
+                       Moravex::matrix<number>& null_basis, Moravex::matrix<number>& reduced,
+                       std::size_t& rank, Moravex::vector<std::size_t>& index) const
+    {
+        vorlith::initial_basis(src, start_rays, null_basis, reduced, rank, index);
+    }
+};
+
+}  // namespace vorlith
+
+#endif  // VORLITH_SOLVER_EXACT_ARITHMETIC_HPP

@@ -12,7 +12,6 @@
 #include "fuzz/byte_reader.hpp"
 #include "fuzz/fuzz_check.hpp"
 #include "numeric/matrix.hpp"
-#include "solver/order_rules.hpp"
 #include "solver/solve_cone.hpp"
 
 #include <algorithm>
@@ -167,7 +166,8 @@ run_result run(const fuzz_case& c, bool log)
     r.edges_constructed = -12345;
     std::ostringstream log_text;
     std::size_t last_iteration = 0;
-    vorlith::order_random_state = 0;
+    // Each run starts the random order afresh, so that both runs agree.
+    std::uint32_t random_state = 0;
     vorlith::solver_params params{ineqs,
                                   eqs,
                                   r.rays,
@@ -186,7 +186,8 @@ run_result run(const fuzz_case& c, bool log)
                                   log ? 1 : 0,
                                   log_text,
                                   c.threads,
-                                  nullptr};
+                                  nullptr,
+                                  &random_state};
     params.progress = [&](std::size_t iteration, std::size_t inequalities, std::size_t) {
         FUZZ_CHECK(inequalities == c.m, "progress names another inequality count");
         FUZZ_CHECK(iteration > last_iteration && iteration <= c.m, "progress out of order");

@@ -47,13 +47,9 @@ TEST_P(ExactRun, MatchesTheTrace)
     const dmatrix ineqs = to_matrix(c.ineqs, c.ncols);
     result r;
     std::ostringstream log;
-    const double eps = 1e-8;
     const dmatrix eqs(0, c.ncols);
-    const vorlith::solver_params params{ineqs, eqs, r.rays, r.lineality,
-                                        r.ray_values, r.edges, r.rays_constructed,
-                                        r.edges_constructed, 1, 0, 1, 1, 1, eps, 0, 0, log, 1,
-                                        nullptr};
-    vorlith::double_description(ineqs, params);
+    const options opt;  // edges wanted, the other options at the module's defaults
+    vorlith::double_description(ineqs, params_for(ineqs, eqs, r, opt, log));
 
     expect_exact(r.rays, c.rays, c.ncols, "rays");
     expect_exact(r.ray_values, c.ray_values, c.ineqs.size(), "ray_values");

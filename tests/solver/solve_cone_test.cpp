@@ -10,6 +10,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -136,11 +137,7 @@ TEST(SolveCone, EdgesLeftAloneWhenNotWanted)
         r.edges = smatrix(3, 2);
         r.edges(2, 1) = 42;
         std::ostringstream log;
-        const double eps = opt.eps;
-        const vorlith::solver_params params{a, e, r.rays, r.lineality, r.ray_values, r.edges,
-                                            r.rays_constructed, r.edges_constructed, 0, 0, 1, 1, 1,
-                                            eps, 0, 0, log, 1, nullptr};
-        vorlith::solve_cone(params);
+        vorlith::solve_cone(params_for(a, e, r, opt, log));
         EXPECT_EQ(r.edges.nrows(), 3u);
         EXPECT_EQ(r.edges(2, 1), 42u);
         EXPECT_EQ(r.rays.nrows(), 5u);
@@ -165,16 +162,69 @@ TEST(SolveCone, ProgressCallbackSeesEveryIteration)
     std::vector<call> calls;
     result r;
     std::ostringstream log;
-    const double eps = 1e-8;
-    const vorlith::solver_params params{
-        a, e, r.rays, r.lineality, r.ray_values, r.edges, r.rays_constructed, r.edges_constructed,
-        1, 0, 1, 1, 1, eps, 0, 0, log, 1,
-        [&](std::size_t it, std::size_t w, std::size_t rays) { calls.push_back({it, w, rays}); }};
+    const options opt;
+    vorlith::solver_params params = params_for(a, e, r, opt, log);
+    params.progress = [&](std::size_t it, std::size_t w, std::size_t rays) {
+        calls.push_back({it, w, rays});
+    };
     vorlith::solve_cone(params);
     // Iterations 4 to 7 start with 3, 4, 5 and 5 rays.
     const std::vector<call> want = {{4, 7, 3}, {5, 7, 4}, {6, 7, 5}, {7, 7, 5}};
     EXPECT_TRUE(calls == want);
     expect_identical(r, plain);
+}
+
+// The random order's state belongs to whoever passes it: two solves on
+// threads of their own, each with its own state, give what one solve alone
+// gives and leave the shared state alone (under ThreadSanitizer a write to
+// a state both share would be reported as a race).
+TEST(SolveCone, RandomOrderStateOwnedByTheCaller)
+{
+    const dmatrix a = random_polytope(11, 4, 14);
+    options opt;
+    opt.order = 6;
+    opt.threads = 2;
+    std::uint32_t state = 0;
+    opt.random_state = &state;
+    const result first = solve(a, opt);
+    const std::uint32_t after_first = state;
+    // The sequence carries on from call to call: x := 25173 x + 13849 mod 2^32,
+    // once per position after the rank.
+    std::uint32_t expected = 0;
+    for (std::size_t step = 0; step + 5 < a.nrows(); ++step)
+        expected = expected * 25173u + 13849u;
+    EXPECT_EQ(after_first, expected);
+    const result second = solve(a, opt);
+    EXPECT_NE(state, after_first);
+
+    vorlith::order_random_state = 777;
+    std::uint32_t left = 0;
+    std::uint32_t right = 0;
+    result on_left;
+    result on_right;
+    options left_opt = opt;
+    left_opt.random_state = &left;
+    options right_opt = opt;
+    right_opt.random_state = &right;
+    std::thread one([&] { on_left = solve(a, left_opt); });
+    std::thread other([&] { on_right = solve(a, right_opt); });
+    one.join();
+    other.join();
+    expect_identical(on_left, first);
+    expect_identical(on_right, first);
+    EXPECT_EQ(left, after_first);
+    EXPECT_EQ(right, after_first);
+
+    // No state: one of the call's own, starting at 0, every time.
+    options own = opt;
+    own.random_state = nullptr;
+    expect_identical(solve(a, own), first);
+    expect_identical(solve(a, own), first);
+    EXPECT_EQ(vorlith::order_random_state, 777u);
+    vorlith::order_random_state = 0;
+    // Cones this size give the same rays whatever the order: the second call
+    // differs in its order only.
+    EXPECT_TRUE(same_cone(second, answer_of(first)));
 }
 
 }  // namespace

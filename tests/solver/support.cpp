@@ -55,22 +55,36 @@ std::vector<options> option_grid()
     return grid;
 }
 
+vorlith::solver_params params_for(const dmatrix& ineqs, const dmatrix& eqs, result& r,
+                                  const options& opt, std::ostream& log_stream)
+{
+    return vorlith::solver_params{ineqs,
+                                  eqs,
+                                  r.rays,
+                                  r.lineality,
+                                  r.ray_values,
+                                  r.edges,
+                                  r.rays_constructed,
+                                  r.edges_constructed,
+                                  opt.want_edges,
+                                  opt.order,
+                                  opt.filter_by_next,
+                                  opt.edge_test_per_ray,
+                                  opt.filter_edges,
+                                  opt.eps,
+                                  opt.log_console,
+                                  opt.log_to_stream,
+                                  log_stream,
+                                  opt.threads,
+                                  nullptr,
+                                  opt.random_state};
+}
+
 result solve(const dmatrix& ineqs, const dmatrix& eqs, const options& opt, std::ostream* log_stream)
 {
     result r;
     std::ostringstream log;
-    const double eps = opt.eps;
-    const vorlith::solver_params params{ineqs,           eqs,
-                                        r.rays,          r.lineality,
-                                        r.ray_values,    r.edges,
-                                        r.rays_constructed, r.edges_constructed,
-                                        opt.want_edges,  opt.order,
-                                        opt.filter_by_next, opt.edge_test_per_ray,
-                                        opt.filter_edges, eps,
-                                        opt.log_console, opt.log_to_stream,
-                                        log_stream ? *log_stream : log, opt.threads,
-                                        nullptr};
-    vorlith::solve_cone(params);
+    vorlith::solve_cone(params_for(ineqs, eqs, r, opt, log_stream ? *log_stream : log));
     r.log = log.str();
     return r;
 }

@@ -5,6 +5,7 @@
 
 #include "numeric/matrix.hpp"
 #include "solver/rays.hpp"
+#include "solver/solve_cone.hpp"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,8 @@ struct options {
     int log_console = 0;
     int log_to_stream = 0;
     int threads = 1;
+    /// The random order's generator state; the library's default is the shared one.
+    std::uint32_t* random_state = &vorlith::order_random_state;
 };
 std::string describe(const options& opt);
 
@@ -55,6 +58,11 @@ struct result {
     std::int64_t edges_constructed = -1;
     std::string log;  ///< what went to the caller's stream
 };
+
+/// The solver's parameters for ineqs and eqs with the options of opt (whose
+/// eps they refer to) and the outputs of r, logging to log_stream.
+vorlith::solver_params params_for(const dmatrix& ineqs, const dmatrix& eqs, result& r,
+                                  const options& opt, std::ostream& log_stream);
 
 /// Runs solve_cone on the system; the stream log is collected in result::log
 /// unless another stream is given.

@@ -21,13 +21,17 @@ struct integer_matrix {
     std::size_t cols = 0;
     std::vector<mpz_class> entries;  ///< rows * cols entries, row after row
 
+    /// 0 x 0.
     integer_matrix() = default;
+    /// row_count x col_count zeros.
     integer_matrix(std::size_t row_count, std::size_t col_count)
         : rows(row_count), cols(col_count), entries(row_count * col_count)
     {
     }
 
+    /// Entry (i, j), unchecked.
     mpz_class& operator()(std::size_t i, std::size_t j) { return entries[i * cols + j]; }
+    /// Entry (i, j), unchecked.
     const mpz_class& operator()(std::size_t i, std::size_t j) const
     {
         return entries[i * cols + j];
@@ -37,13 +41,14 @@ struct integer_matrix {
 /// The options of solve_cone that apply to exact arithmetic (there is no
 /// tolerance); defaults as in the module.
 struct exact_options {
-    bool want_edges = false;
+    bool want_edges = false;        ///< construct and return the edges
     int order = 0;                  ///< order_rule code 0..8; others act as 0
-    bool filter_by_next = true;
-    bool edge_test_per_ray = true;
-    bool filter_edges = true;
-    int threads = 1;                ///< results do not depend on it
-    std::ostream* log = nullptr;    ///< the progress log, when wanted
+    bool filter_by_next = true;     ///< pair filter looks at the first later violation only
+    bool edge_test_per_ray = true;  ///< per-ray adjacency test; false: all pairs
+    bool filter_edges = true;       ///< skip pairs no later inequality separates
+    int threads = 1;                ///< threads of the edge construction; results do not depend on it
+    std::ostream* log = nullptr;    ///< the progress log goes here when set (never to std::cout)
+    /// Called at the start of every iteration, as for solve_cone.
     progress_callback progress = nullptr;
     /// The random order's generator state, carried from call to call by its
     /// owner; nullptr: a state of this call alone, starting at 0.
@@ -54,16 +59,20 @@ struct exact_options {
 /// lineality vectors are primitive integer rows (entries with gcd 1, direction
 /// kept); ray_values(k, i) = A_i . rays_k exactly.
 struct exact_cone {
-    integer_matrix rays;
-    integer_matrix lineality;
-    integer_matrix ray_values;
-    Moravex::matrix<std::size_t> edges;  ///< e x 2, 0-based rows of adjacent rays
-    std::int64_t rays_constructed = 0;
-    std::int64_t edges_constructed = 0;
+    integer_matrix rays;                 ///< p x n, one extreme ray per row
+    integer_matrix lineality;            ///< l x n, a basis of the lineality space
+    integer_matrix ray_values;           ///< p x m, entry (k, i) = A_i . rays_k
+    Moravex::matrix<std::size_t> edges;  ///< e x 2, 0-based rows of adjacent rays; 0 x 0 unless wanted
+    std::int64_t rays_constructed = 0;   ///< rays made during the run
+    std::int64_t edges_constructed = 0;  ///< edges made during the run
 };
 
-/// Solves the cone of ineqs (m x n) and eqs (k x n; k may be 0). Throws
-/// std::invalid_argument when the column counts differ.
+/// Solves the cone of ineqs (m x n) and eqs (k x n; k may be 0) with the
+/// same method, order and counters as solve_cone, every sign decided
+/// exactly. Throws std::invalid_argument when the column counts differ or a
+/// matrix's entries do not number rows times columns, and std::bad_alloc
+/// when the solver's tables do not fit in memory (GMP, which holds the
+/// digits of large integers, ends the process when it cannot allocate).
 exact_cone solve_cone_exact(const integer_matrix& ineqs, const integer_matrix& eqs,
                             const exact_options& options = {});
 

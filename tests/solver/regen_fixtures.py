@@ -10,13 +10,17 @@ build it:
 That cone is handed to scdd_gmp (exact rational arithmetic) as an
 H-representation with a zero constant column; its extreme rays, lineality
 and ray adjacency are written to data/expected/<file>.expected. lrs solves the
-same cone as a cross-check of the ray and lineality counts.
+same cone as a cross-check of the ray and lineality counts. scdd_gmp gives no
+adjacency for a cone with lineality: there the adjacency is that of the
+pointed cone cut by the equations L x = 0 (L the lineality basis), whose rays
+are those of the cone modulo L.
 
 Usage: tests/solver/regen_fixtures.py [FILE...]   (default: every problem)
 Needs scdd_gmp (libcdd-tools) and lrs (lrslib) on the PATH.
 """
 
 import fractions
+import math
 import os
 import subprocess
 import sys
@@ -126,6 +130,69 @@ def read_adjacency(path, numbers, count):
     return sorted(pairs)
 
 
+def rank(rows):
+    """The rank of rows of Fractions."""
+    rows = [list(r) for r in rows]
+    r = 0
+    for col in range(len(rows[0]) if rows else 0):
+        pivot = next((i for i in range(r, len(rows)) if rows[i][col] != 0), None)
+        if pivot is None:
+            continue
+        rows[r], rows[pivot] = rows[pivot], rows[r]
+        for i in range(len(rows)):
+            if i != r and rows[i][col] != 0:
+                f = rows[i][col] / rows[r][col]
+                rows[i] = [a - f * b for a, b in zip(rows[i], rows[r])]
+        r += 1
+    return r
+
+
+def reduced_mod(lines):
+    """Reduces a vector modulo span(lines) to a canonical primitive integer row."""
+    basis = []  # rows in reduced echelon form, with their pivot columns
+    for line in lines:
+        v = list(line)
+        for row, col in basis:
+            if v[col] != 0:
+                v = [a - v[col] * b for a, b in zip(v, row)]
+        col = next((j for j, x in enumerate(v) if x != 0), None)
+        if col is None:
+            continue
+        v = [x / v[col] for x in v]
+        basis = [([a - r[col] * b for a, b in zip(r, v)], c) for r, c in basis]
+        basis.append((v, col))
+
+    def canonical(vector):
+        v = [fractions.Fraction(x) for x in vector]
+        for row, col in basis:
+            if v[col] != 0:
+                v = [a - v[col] * b for a, b in zip(v, row)]
+        scale = 1
+        for x in v:
+            scale = scale * x.denominator // math.gcd(scale, x.denominator)
+        ints = [int(x * scale) for x in v]
+        g = 0
+        for x in ints:
+            g = math.gcd(g, x)
+        return tuple(x // g for x in ints) if g else tuple(ints)
+    return canonical
+
+
+def pointed_adjacency(tmp, ineqs, eqs, rays, lines):
+    """Ray adjacency of a cone with lineality, from its pointed part."""
+    cone = os.path.join(tmp, "pointed.ine")
+    write_cone(cone, ineqs, eqs + lines)
+    subprocess.run(["scdd_gmp", cone], cwd=tmp, capture_output=True, check=True)
+    pointed_rays, pointed_lines, numbers = read_generators(os.path.join(tmp, "pointed.ext"))
+    assert not pointed_lines and len(pointed_rays) == len(rays), "pointed cone differs"
+    count = len(parse_problem(os.path.join(tmp, "pointed.ext"))[1])
+    pairs = read_adjacency(os.path.join(tmp, "pointed.ead"), numbers, count)
+    canonical = reduced_mod(lines)
+    position = {canonical(r): i for i, r in enumerate(rays)}
+    mapped = [position[canonical(r)] for r in pointed_rays]
+    return sorted(tuple(sorted((mapped[a], mapped[b]))) for a, b in pairs)
+
+
 def lrs_counts(cone_path):
     out = subprocess.run(["lrs", cone_path], capture_output=True, text=True, check=True).stdout
     rays, lines = 0, 0
@@ -157,7 +224,14 @@ def regenerate(name):
         subprocess.run(["scdd_gmp", cone], cwd=tmp, capture_output=True, check=True)
         rays, lines, numbers = read_generators(os.path.join(tmp, "cone.ext"))
         count = len(parse_problem(os.path.join(tmp, "cone.ext"))[1])
-        edges = read_adjacency(os.path.join(tmp, "cone.ead"), numbers, count) if not lines else None
+        if not lines:
+            edges = read_adjacency(os.path.join(tmp, "cone.ead"), numbers, count)
+            if not edges and len(rays) > 1 and rank(rays) == len(rays):
+                # scdd_gmp writes no adjacency when the starting basis is the
+                # answer: a simplicial cone, where every pair of rays spans a 2-face.
+                edges = [(a, b) for a in range(len(rays)) for b in range(a + 1, len(rays))]
+        else:
+            edges = pointed_adjacency(tmp, ineqs, eqs, rays, lines)
         lrs_rays, lrs_lines = lrs_counts(cone)
     if (lrs_rays, lrs_lines) != (len(rays), len(lines)):
         sys.exit("%s: scdd_gmp found %d rays and %d lines, lrs %d and %d"
@@ -174,15 +248,11 @@ def regenerate(name):
         f.write("lineality %d %d\n" % (len(lines), n))
         for r in lines:
             f.write(" ".join(str(x) for x in r) + "\n")
-        if edges is None:
-            # The peer gives no adjacency for a cone with lineality.
-            f.write("edges none\n")
-        else:
-            f.write("edges %d\n" % len(edges))
-            for a, b in edges:
-                f.write("%d %d\n" % (a, b))
+        f.write("edges %d\n" % len(edges))
+        for a, b in edges:
+            f.write("%d %d\n" % (a, b))
     print("%-24s %5d rays %3d lines %6s edges" % (name, len(rays), len(lines),
-                                                  "-" if edges is None else len(edges)))
+                                                  len(edges)))
 
 
 def main():

@@ -13,6 +13,9 @@ from setuptools.command.build_ext import build_ext
 
 PACKAGE_ROOT = Path(__file__).resolve().parent
 PROJECT_ROOT = PACKAGE_ROOT.parent
+# setuptools keeps its build files in the tree (python/build, python/*.egg-info)
+# unless this names another folder, as the packaging test does.
+BUILD_BASE = os.environ.get("VORLITH_SETUP_BUILD_DIR")
 
 
 def project_version():
@@ -27,7 +30,7 @@ class CMakeBuild(build_ext):
         subprocess.run(
             ["cmake", "-S", str(PROJECT_ROOT), "-B", str(build_dir),
              "-DCMAKE_BUILD_TYPE=Release", f"-DPython3_EXECUTABLE={sys.executable}",
-             "-DVORLITH_BUILD_PYTHON=ON", "-DVORLITH_BUILD_TESTS=OFF",
+             "-DVORLITH_BUILD_PYTHON=ON", "-DVORLITH_BUILD_TESTS=OFF", "-DBUILD_SHARED_LIBS=OFF",
              "-DVORLITH_BUILD_MEX=OFF", "-DVORLITH_BUILD_CLI=OFF"],
             check=True)
         subprocess.run(
@@ -45,6 +48,8 @@ class CMakeBuild(build_ext):
 
 setup(
     version=project_version(),
+    options={"build": {"build_base": BUILD_BASE}, "egg_info": {"egg_base": BUILD_BASE}}
+    if BUILD_BASE else {},
     ext_modules=[Extension("vorlith._core", sources=[])],
     cmdclass={"build_ext": CMakeBuild},
 )

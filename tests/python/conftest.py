@@ -2,6 +2,7 @@
 the build tree (PYTHONPATH set by ctest), the tool from $VORLITH."""
 
 import os
+import subprocess
 import sys
 from pathlib import Path
 
@@ -25,10 +26,19 @@ def sphere_cone(points, dim, seed=1):
 
 @pytest.fixture
 def tool():
+    """Runs the tool with the given arguments; its standard output."""
     path = os.environ.get("VORLITH")
     if not path:
         pytest.skip("the command-line tool is not built")
-    return path
+    # A sanitizer runtime preloaded for the interpreter clashes with the one
+    # linked into an instrumented tool.
+    env = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
+
+    def run(*args):
+        return subprocess.run([path, *map(str, args)], capture_output=True, text=True,
+                              check=True, env=env).stdout
+
+    return run
 
 
 def _exact_engine_available():

@@ -1,7 +1,6 @@
 """vertices and facets: the homogenisation both ways, in both arithmetics,
 against the answers of an exact peer and of the tool on the field's files."""
 
-import subprocess
 from fractions import Fraction
 from pathlib import Path
 
@@ -142,6 +141,5 @@ def test_field_files_match_the_exact_peer(name, arithmetic):
 
 @pytest.mark.parametrize("name", ["cube.ine", "sampleh3.ine", "perm4.ine", "ccc4.ext"])
 def test_field_files_match_the_tool(tool, name):
-    run = subprocess.run([tool, str(DATA / name)], capture_output=True, text=True, check=True)
     ours = solve_file(DATA / name, "double")
-    assert polyhedra.differences(ours, polyhedra.parse_cdd(run.stdout)) == []
+    assert polyhedra.differences(ours, polyhedra.parse_cdd(tool(DATA / name))) == []

@@ -2,7 +2,6 @@
 of the user's arrays, and every kind of bad argument."""
 
 import json
-import subprocess
 from fractions import Fraction
 
 import numpy as np
@@ -52,10 +51,9 @@ def test_order_names_reach_the_same_rule_as_the_tool(tool, tmp_path, order):
     vorlith.reset_random_order()
     path = tmp_path / "cone.txt"
     np.savetxt(path, A, fmt="%.17g")
-    run = subprocess.run([tool, "--plain", f"--{order}", "--stats", "--edges", "--format", "json",
-                          "--no-check", "--scale", "none", str(path)],
-                         capture_output=True, text=True, check=True)
-    stats = json.loads(run.stdout)["stats"]
+    output = tool("--plain", f"--{order}", "--stats", "--edges", "--format", "json",
+                  "--no-check", "--scale", "none", path)
+    stats = json.loads(output)["stats"]
     cone = vorlith.solve_cone(A, order=order, edges=True)
     assert (cone.rays_constructed, cone.edges_constructed) == (
         stats["rays_constructed"], stats["edges_constructed"])

@@ -2,6 +2,9 @@
 of the user's arrays, and every kind of bad argument."""
 
 import json
+import os
+import subprocess
+import sys
 from fractions import Fraction
 
 import numpy as np
@@ -199,3 +202,27 @@ def test_the_binding_checks_its_arguments_itself(call, message):
 def test_binding_rejects_non_integer_exact_entries():
     with pytest.raises(TypeError, match="Python ints"):
         _core.solve_exact([1, 2.5], 1, 2, [], 0, 2, _options())
+
+
+MEMORY_CHILD = """
+import resource, numpy as np, vorlith
+from conftest import sphere_cone
+size = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
+# Some 300 MB more than the interpreter has: the solve below needs about 1 GB.
+resource.setrlimit(resource.RLIMIT_AS, (size + 300 * 2**20, resource.RLIM_INFINITY))
+try:
+    vorlith.solve_cone(sphere_cone(70, 10))
+except MemoryError as error:
+    print("MemoryError:", error)
+print(vorlith.solve_cone([[1, 0], [0, 1]]).rays.tolist())
+"""
+
+
+@pytest.mark.skipif("asan" in os.environ.get("LD_PRELOAD", ""),
+                    reason="the sanitizer reserves more address space than the limit")
+def test_exhausted_memory_raises_memory_error_and_the_interpreter_goes_on():
+    child = subprocess.run([sys.executable, "-c", MEMORY_CHILD], capture_output=True, text=True,
+                           cwd=os.path.dirname(__file__), timeout=300)
+    assert child.returncode == 0, child.stderr
+    lines = child.stdout.splitlines()
+    assert lines[0].startswith("MemoryError") and lines[1] == "[[1.0, 0.0], [0.0, 1.0]]"

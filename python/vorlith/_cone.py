@@ -81,7 +81,9 @@ def solve_cone(
     MemoryError
         The problem needs more memory than is available.
     KeyboardInterrupt
-        Ctrl-C during the solve; everything the solve held is freed.
+        Ctrl-C during a solve on the main thread (where Python runs its signal
+        handlers; any exception such a handler raises ends the solve the same
+        way); everything the solve held is freed.
 
     The interpreter's lock is released during the solve, so other Python
     threads run meanwhile.

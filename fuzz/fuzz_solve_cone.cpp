@@ -4,8 +4,9 @@
 //   order + 2 (mod 13, so -2 .. 10), option bits, tolerance (mod 8; bit 4
 //   picks wild_values instead of entry_values), then the m * n inequality and
 //   k * n equation entries, each a byte mod 12 into the table of values.
-// Every run must keep the outputs' shapes, edge numbering and counters
-// consistent. For the tolerances of the first tier, where the entries'
+// Systems with NaN or infinite entries and tolerances of 1 or more must be
+// refused with std::invalid_argument; every other run must keep the outputs'
+// shapes, edge numbering and counters consistent. For the tolerances of the first tier, where the entries'
 // smallest nonzero value lies far above the tolerance, the rays, lineality
 // and edges must also be exactly those of a brute-force enumeration.
 #include "fuzz/cone_oracle.hpp"
@@ -21,6 +22,7 @@
 #include <limits>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -336,9 +338,31 @@ void check_against_brute_force(const fuzz_case& c, const run_result& r)
 
 }  // namespace
 
+// What the entry refuses as a user error: a NaN or infinite entry, or a
+// tolerance that is not in [0, 1).
+bool refused(const fuzz_case& c)
+{
+    for (const dense_rows* rows : {&c.ineqs, &c.eqs})
+        for (const dense_row& row : *rows)
+            for (const double v : row)
+                if (!std::isfinite(v))
+                    return true;
+    return !(c.eps >= 0.0 && c.eps < 1.0);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const fuzz_case c = decode(data, size);
+    if (refused(c)) {
+        bool thrown = false;
+        try {
+            run(c, c.log);
+        } catch (const std::invalid_argument&) {
+            thrown = true;
+        }
+        FUZZ_CHECK(thrown, "a NaN or infinite entry or tolerance was not refused");
+        return 0;
+    }
     const run_result first = run(c, c.log);
     check_structure(c, first);
     if (c.tier < exact_tiers && !c.wild)

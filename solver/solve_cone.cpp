@@ -4,11 +4,13 @@
 
 #include "solver/double_description.hpp"
 #include "solver/initial_basis.hpp"
+#include "solver/validate_system.hpp"
 
 namespace vorlith {
 
 void solve_cone(const solver_params& params)
 {
+    detail::validate_system(params.ineqs, params.eqs, params.eps);
     if (params.eqs.nrows() == 0) {
         double_description(params.ineqs, params);
         return;

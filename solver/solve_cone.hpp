@@ -53,6 +53,10 @@ struct solver_params {
 };
 
 /// Solves the cone of params; all results go through the output fields.
+/// Throws std::invalid_argument, leaving the outputs as they were, when
+/// equations are given (k > 0) with another number of columns than the
+/// inequalities, when an entry is NaN or infinite, or when eps is NaN,
+/// negative, or 1 or more.
 void solve_cone(const solver_params& params);
 
 }  // namespace vorlith

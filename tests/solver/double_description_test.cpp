@@ -230,7 +230,9 @@ namespace {
 // A NaN value lies on no side of a hyperplane. An edge from such a ray to a
 // ray cut off by the same inequality used to be kept while its cut-off end
 // was destroyed, and the next scan read the freed ray (the sanitizer build
-// reports it). The literal system came from fuzzing.
+// reports it). The literal system came from fuzzing. The public entry now
+// refuses infinite entries, but values overflowing to Inf and NaN from finite
+// ones still reach the core, so the core is run directly.
 TEST(DoubleDescription, NaNValuesDropEdgesToRaysThatAreCutOff)
 {
     const double inf = std::numeric_limits<double>::infinity();
@@ -243,7 +245,16 @@ TEST(DoubleDescription, NaNValuesDropEdgesToRaysThatAreCutOff)
         }
     for (const options& opt : runs) {
         SCOPED_TRACE(describe(opt));
-        const result got = solve(a, opt);
+        result got;
+        std::ostringstream log;
+        const dmatrix eqs(0, 3);
+        const vorlith::solver_params params{a, eqs, got.rays, got.lineality, got.ray_values,
+                                            got.edges, got.rays_constructed,
+                                            got.edges_constructed, opt.want_edges, opt.order,
+                                            opt.filter_by_next, opt.edge_test_per_ray,
+                                            opt.filter_edges, opt.eps, 0, 0, log, opt.threads,
+                                            nullptr};
+        vorlith::double_description(a, params);
         EXPECT_EQ(got.rays.ncols(), 3u);
         for (std::size_t e = 0; e < got.edges.nrows(); ++e) {
             EXPECT_LT(got.edges(e, 0), got.rays.nrows());

@@ -35,21 +35,16 @@ struct call {
 // thrown (empty if none); the outputs must be untouched on a throw.
 std::string message_of(const call& c)
 {
-    dmatrix rays = to_matrix({{7, 7}});
-    dmatrix lineality;
-    dmatrix values;
-    smatrix edges;
-    std::int64_t rays_made = -1;
-    std::int64_t edges_made = -1;
+    result r;
+    r.rays = to_matrix({{7, 7}});
+    options opt;
+    opt.eps = c.eps;
     std::ostringstream log;
-    const vorlith::solver_params params{c.ineqs, c.eqs, rays, lineality, values, edges,
-                                        rays_made, edges_made, 1, 0, 1, 1, 1,
-                                        c.eps, 0, 0, log};
     try {
-        vorlith::solve_cone(params);
+        vorlith::solve_cone(params_for(c.ineqs, c.eqs, r, opt, log));
     } catch (const std::invalid_argument& e) {
-        EXPECT_EQ(rays.nrows(), 1u) << c.name;
-        EXPECT_EQ(rays_made, -1) << c.name;
+        EXPECT_EQ(r.rays.nrows(), 1u) << c.name;
+        EXPECT_EQ(r.rays_constructed, -1) << c.name;
         return e.what();
     }
     return "";

@@ -248,13 +248,7 @@ TEST(DoubleDescription, NaNValuesDropEdgesToRaysThatAreCutOff)
         result got;
         std::ostringstream log;
         const dmatrix eqs(0, 3);
-        const vorlith::solver_params params{a, eqs, got.rays, got.lineality, got.ray_values,
-                                            got.edges, got.rays_constructed,
-                                            got.edges_constructed, opt.want_edges, opt.order,
-                                            opt.filter_by_next, opt.edge_test_per_ray,
-                                            opt.filter_edges, opt.eps, 0, 0, log, opt.threads,
-                                            nullptr};
-        vorlith::double_description(a, params);
+        vorlith::double_description(a, params_for(a, eqs, got, opt, log));
         EXPECT_EQ(got.rays.ncols(), 3u);
         for (std::size_t e = 0; e < got.edges.nrows(); ++e) {
             EXPECT_LT(got.edges(e, 0), got.rays.nrows());

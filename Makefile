@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps demo check check-fast sanitize tsan bench bench-smoke fuzz install clean
+.PHONY: all deps demo check check-fast sanitize tsan bench bench-smoke fuzz docs install clean
 
 all: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -92,6 +92,12 @@ bench-smoke:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(BUILD) --target vorlith -j $(JOBS)
 	python3 bench/run_bench.py --build $(BUILD) --smoke $(BENCH_ARGS)
+
+# The API reference of the public headers: $(BUILD)/docs/html/index.html.
+docs:
+	scripts/install-deps.sh build docs
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target docs
 
 install: all
 	cmake --install $(BUILD) --prefix $(or $(PREFIX),/usr/local)

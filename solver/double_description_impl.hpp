@@ -75,6 +75,7 @@ struct iteration_context {
     std::size_t w;
     std::size_t m;
     position j;
+    side_counts* counts;  ///< under a dynamic order, else nullptr
 };
 
 // Makes a new ray from every edge that crosses the hyperplane of position J;
@@ -105,6 +106,8 @@ std::size_t scan_edges(const iteration_context<Arithmetic>& it, basic_edge_list<
             arithmetic.between(*e->first, x, *e->second, y, coords, values);
             basic_ray<Number>* fresh = ray_lists<Number>::append(lists.on_hyperplane, coords,
                                                                  values);
+            if (it.counts != nullptr)
+                it.counts->count(*fresh, arithmetic, +1);
             if (sx < 0)
                 e->first = fresh;
             else
@@ -179,12 +182,24 @@ void double_description(const Moravex::matrix<typename Arithmetic::number>& ineq
 
     position_list processed;
     position_list remaining;
+    // A dynamic order's scores, kept up to date instead of recounted.
+    std::unique_ptr<side_counts> counts;
     if (dynamic) {
         for (std::size_t k = 0; k < r; ++k)
             processed.push_back(k);
         for (std::size_t k = r; k < w; ++k)
             remaining.push_back(k);
+        counts = std::make_unique<side_counts>(w);
+        for (const basic_ray<Number>* each : lists.current)
+            counts->count(*each, arithmetic, +1);
     }
+    // Drops the rays cut off by the current inequality, and their counts.
+    auto drop_outside = [&]() {
+        if (counts)
+            for (const basic_ray<Number>* each : lists.outside)
+                counts->count(*each, arithmetic, -1);
+        detail::ray_lists<Number>::destroy(lists.outside);
+    };
     // The edge constructions of the iterations; last and the filter are set per call.
     edge_request<Arithmetic> edge_call{w,
                                        r,
@@ -210,7 +225,7 @@ void double_description(const Moravex::matrix<typename Arithmetic::number>& ineq
 
         position j = m;
         if (dynamic) {
-            const auto chosen = choose_inequality(lists.current, remaining, order);
+            const auto chosen = counts->choose(remaining, order);
             j = *chosen;
             remaining.erase(chosen);
             processed.push_back(j);
@@ -236,16 +251,16 @@ void double_description(const Moravex::matrix<typename Arithmetic::number>& ineq
 
         if (n_in == 0 && n_on == 0) {
             log.write("The cone is subspace\n");
-            detail::ray_lists<Number>::destroy(lists.outside);
+            drop_outside();
             edges.clear();
             break;
         }
         if (n_out == 0) {
             log.write("The current inequality is redundant and it follows from previous ones\n");
         } else {
-            const detail::iteration_context<Arithmetic> it{request, w, m, j};
+            const detail::iteration_context<Arithmetic> it{request, w, m, j, counts.get()};
             const std::size_t made = detail::scan_edges(it, edges, lists);
-            detail::ray_lists<Number>::destroy(lists.outside);
+            drop_outside();
             log.write("            New ", made, " rays constructed\n");
             out.rays_constructed += static_cast<std::int64_t>(made);
             if (m < w - 1) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace vorlith {
 
@@ -47,6 +48,45 @@ void apply_order_rule(Moravex::matrix<double>& reduced, Moravex::vector<std::siz
 template <class Number>
 position_list::iterator choose_inequality(const basic_ray_list<Number>& current,
                                           position_list& remaining, int code);
+
+/// The same choice from counts: positive[j] and negative[j] are the numbers
+/// of current rays whose value at position j is above and below exactly 0.
+position_list::iterator choose_by_counts(position_list& remaining, int code,
+                                         const std::vector<std::size_t>& positive,
+                                         const std::vector<std::size_t>& negative);
+
+/// The counts that choose_by_counts reads, kept up to date as rays join and
+/// leave the cone, so that a dynamic order chooses as a recount over all
+/// current rays would, at the cost of one pass over each ray made or dropped.
+class side_counts {
+public:
+    explicit side_counts(std::size_t positions) : positive_(positions), negative_(positions) {}
+
+    /// Counts ray r in (step +1) or out (step -1); strict_sign(v) of the
+    /// arithmetic compares with exactly 0.
+    template <class Arithmetic>
+    void count(const basic_ray<typename Arithmetic::number>& r, const Arithmetic& arithmetic,
+               int step)
+    {
+        const auto* values = r.values.data();
+        const std::size_t n = positive_.size();
+        const auto delta = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(step));
+        for (std::size_t j = 0; j < n; ++j) {
+            const int s = arithmetic.strict_sign(values[j]);
+            positive_[j] += s > 0 ? delta : 0;
+            negative_[j] += s < 0 ? delta : 0;
+        }
+    }
+
+    position_list::iterator choose(position_list& remaining, int code) const
+    {
+        return choose_by_counts(remaining, code, positive_, negative_);
+    }
+
+private:
+    std::vector<std::size_t> positive_;
+    std::vector<std::size_t> negative_;
+};
 
 }  // namespace vorlith
 

@@ -6,7 +6,9 @@
 
 #include "solver/order_rules.hpp"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace vorlith {
 
@@ -105,34 +107,20 @@ template <class Number>
 position_list::iterator choose_inequality(const basic_ray_list<Number>& current,
                                           position_list& remaining, int code)
 {
-    auto chosen = remaining.begin();
-    std::size_t best = 0;
-    bool first = true;
-    for (auto candidate = remaining.begin(); candidate != remaining.end(); ++candidate) {
-        const position j = *candidate;
-        std::size_t pos = 0;
-        std::size_t neg = 0;
+    std::size_t positions = 0;
+    for (const position j : remaining)
+        positions = std::max(positions, j + 1);
+    std::vector<std::size_t> positive(positions);
+    std::vector<std::size_t> negative(positions);
+    for (const position j : remaining)
         for (const basic_ray<Number>* each : current) {
             const Number& v = each->values.data()[j];
             if (detail::is_positive(v))
-                ++pos;
+                ++positive[j];
             else if (detail::is_negative(v))
-                ++neg;
+                ++negative[j];
         }
-        std::size_t score = 0;
-        switch (code) {
-        case mincutoff: score = pos; break;
-        case maxcutoff: score = neg; break;
-        default: score = neg * pos; break;
-        }
-        const bool better = first || (code == minpairs ? score < best : score > best);
-        if (better) {
-            chosen = candidate;
-            best = score;
-            first = false;
-        }
-    }
-    return chosen;
+    return choose_by_counts(remaining, code, positive, negative);
 }
 
 }  // namespace vorlith

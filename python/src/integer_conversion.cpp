@@ -31,10 +31,11 @@ mpz_class to_mpz(const py::handle& item)
 
 py::object to_python(const mpz_class& value)
 {
+    PyObject* made = nullptr;
     if (value.fits_slong_p())
-        return py::reinterpret_steal<py::object>(PyLong_FromLong(value.get_si()));
-    const std::string text = value.get_str(16);
-    PyObject* made = PyLong_FromString(text.c_str(), nullptr, 16);
+        made = PyLong_FromLong(value.get_si());
+    else
+        made = PyLong_FromString(value.get_str(16).c_str(), nullptr, 16);
     if (made == nullptr)
         throw py::error_already_set();
     return py::reinterpret_steal<py::object>(made);

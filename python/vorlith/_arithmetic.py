@@ -123,21 +123,24 @@ class DoubleArithmetic:
         )
         return Cone(rays, lineality, values, edges, made_rays, made_edges)
 
-    def is_positive(self, value: Any) -> bool:
-        return bool(value > self.eps)
+    def positive(self, values: np.ndarray) -> np.ndarray:
+        """Which of a 1-D array's values are above the tolerance."""
+        return values > self.eps
 
-    def divide(self, row: np.ndarray, divisor: Any) -> np.ndarray:
-        return row / divisor
+    def divide_rows(self, rows: np.ndarray, divisors: np.ndarray) -> np.ndarray:
+        """Row k divided by divisors[k], as the tool does it (times the reciprocal)."""
+        return rows * (1.0 / divisors)[:, None]
 
-    def with_unit_lead(self, row: np.ndarray) -> np.ndarray:
-        """row scaled so that its first entry above eps in magnitude is +1 or -1."""
-        for entry in row:
-            if abs(entry) > self.eps:
-                return row / abs(entry)
-        return row
-
-    def stack(self, rows: list, cols: int) -> np.ndarray:
-        return np.array(rows, dtype=np.float64).reshape(len(rows), cols)
+    def with_unit_lead(self, rows: np.ndarray) -> np.ndarray:
+        """Each row scaled so that its first entry above eps in magnitude is +1
+        or -1 (rows with none stay as they are), as the tool writes them."""
+        above = np.abs(rows) > self.eps
+        has_lead = above.any(axis=1)
+        leads = np.abs(rows[np.arange(rows.shape[0]), above.argmax(axis=1)]) if rows.shape[1] else None
+        factor = np.ones(rows.shape[0])
+        if leads is not None:
+            factor[has_lead] = 1.0 / leads[has_lead]
+        return rows * factor[:, None]
 
 
 @dataclass(frozen=True)
@@ -172,21 +175,18 @@ class ExactArithmetic:
             made_edges,
         )
 
-    def is_positive(self, value: Any) -> bool:
-        return bool(value > 0)
+    def positive(self, values: np.ndarray) -> np.ndarray:
+        return np.array([value > 0 for value in values], dtype=bool)
 
-    def divide(self, row: np.ndarray, divisor: Any) -> np.ndarray:
-        return object_array([Fraction(entry, divisor) for entry in row], row.shape)
+    def divide_rows(self, rows: np.ndarray, divisors: np.ndarray) -> np.ndarray:
+        return object_array(
+            [Fraction(entry, divisor) for row, divisor in zip(rows, divisors) for entry in row],
+            rows.shape,
+        )
 
-    def with_unit_lead(self, row: np.ndarray) -> np.ndarray:
-        """row itself: exact rays are primitive integer rows already."""
-        return row
-
-    def stack(self, rows: list, cols: int) -> np.ndarray:
-        result = np.empty((len(rows), cols), dtype=object)
-        for k, row in enumerate(rows):
-            result[k, :] = row
-        return result
+    def with_unit_lead(self, rows: np.ndarray) -> np.ndarray:
+        """rows themselves: exact rays are primitive integer rows already."""
+        return rows
 
 
 Arithmetic = Union[DoubleArithmetic, ExactArithmetic]

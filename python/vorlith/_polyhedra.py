@@ -110,19 +110,17 @@ def vertices(
     eqs = _with_column(arith, eq_rhs, 0 - c)
     cone = arith.solve(ineqs, eqs, options)
 
-    vertex_rows, ray_rows = [], []
-    for k in range(cone.rays.shape[0]):
-        ray = cone.rays[k]
-        # The solver's own value of x0 >= 0 tells a vertex from a ray.
-        if arith.is_positive(cone.values[k, m]):
-            vertex_rows.append(arith.divide(ray[1:], ray[0]))
-        else:
-            ray_rows.append(arith.with_unit_lead(ray[1:]))
-    if not vertex_rows:
-        nothing = arith.stack([], n)
+    # The solver's own value of x0 >= 0 tells a vertex from a ray.
+    is_vertex = arith.positive(cone.values[:, m])
+    if not is_vertex.any():
+        nothing = _empty(arith, 0, n)
         return Generators(nothing, nothing.copy(), nothing.copy())
-    lines = cone.lineality[:, 1:]
-    return Generators(arith.stack(vertex_rows, n), arith.stack(ray_rows, n), lines.copy())
+    points = cone.rays[is_vertex]
+    return Generators(
+        arith.divide_rows(points[:, 1:], points[:, 0]),
+        arith.with_unit_lead(cone.rays[~is_vertex][:, 1:]),
+        cone.lineality[:, 1:].copy(),
+    )
 
 
 def facets(
@@ -182,7 +180,7 @@ def facets(
         eqs = np.vstack([eqs, arith.array(np.eye(1, n + 1), "unit")])
     cone = arith.solve(ineqs, eqs, options)
 
-    facet_rows = arith.stack([arith.with_unit_lead(row) for row in cone.rays], n + 1)
+    facet_rows = arith.with_unit_lead(cone.rays)
     hull = cone.lineality
     return Inequalities(
         0 - facet_rows[:, 1:], facet_rows[:, 0].copy(), 0 - hull[:, 1:], hull[:, 0].copy()

@@ -139,7 +139,9 @@ def test_field_files_match_the_exact_peer(name, arithmetic):
     assert polyhedra.differences(solve_file(DATA / name, arithmetic), expected_answer(name)) == []
 
 
-@pytest.mark.parametrize("name", ["cube.ine", "sampleh3.ine", "perm4.ine", "ccc4.ext"])
-def test_field_files_match_the_tool(tool, name):
-    ours = solve_file(DATA / name, "double")
-    assert polyhedra.differences(ours, polyhedra.parse_cdd(tool(DATA / name))) == []
+@pytest.mark.parametrize("arithmetic", ARITHMETICS)
+@pytest.mark.parametrize("name", ["cube.ine", "sampleh3.ine", "perm4.ine", "ccc4.ext", "cyclic10-4.ext"])
+def test_field_files_match_the_tool(tool, name, arithmetic):
+    ours = solve_file(DATA / name, arithmetic)
+    theirs = polyhedra.parse_cdd(tool(f"--{arithmetic}", DATA / name))
+    assert polyhedra.differences(ours, theirs) == []

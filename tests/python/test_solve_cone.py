@@ -54,7 +54,7 @@ def test_order_names_reach_the_same_rule_as_the_tool(tool, tmp_path, order):
     vorlith.reset_random_order()
     path = tmp_path / "cone.txt"
     np.savetxt(path, A, fmt="%.17g")
-    output = tool("--plain", f"--{order}", "--stats", "--edges", "--format", "json",
+    output = tool("--plain", "--double", f"--{order}", "--stats", "--edges", "--format", "json",
                   "--no-check", "--scale", "none", path)
     stats = json.loads(output)["stats"]
     cone = vorlith.solve_cone(A, order=order, edges=True)

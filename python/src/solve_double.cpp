@@ -6,7 +6,6 @@
 
 #include "solver/solve_cone.hpp"
 
-#include <cmath>
 #include <cstdint>
 #include <fstream>
 
@@ -18,8 +17,8 @@ py::tuple solve_double(const double_array& ineqs_in, const double_array& eqs_in,
                        const cone_options& options, double eps)
 {
     check_options(options);
-    if (std::isnan(eps) || eps < 0.0)
-        throw py::value_error("eps must be a non-negative number");
+    if (!(eps >= 0.0 && eps < 1.0))
+        throw py::value_error("eps must be a non-negative number below 1");
     const Moravex::matrix<double> ineqs = to_matrix(ineqs_in, "A");
     const Moravex::matrix<double> eqs = to_matrix(eqs_in, "E");
     check_columns(ineqs.ncols(), eqs.nrows(), eqs.ncols());

@@ -7,7 +7,6 @@ polyhedron functions need, so that those are written once for both.
 
 from __future__ import annotations
 
-import math
 import operator
 from dataclasses import dataclass
 from fractions import Fraction
@@ -102,8 +101,9 @@ def checked_eps(eps: Any) -> float:
         value = float(eps)
     except (TypeError, ValueError):
         raise TypeError(f"eps must be a real number, got {type(eps).__name__}") from None
-    if math.isnan(value) or value < 0.0:
-        raise ValueError(f"eps must be a non-negative number, got {eps!r}")
+    # The library's range: a tolerance of 1 or more would call every value zero.
+    if not 0.0 <= value < 1.0:
+        raise ValueError(f"eps must be a non-negative number below 1, got {eps!r}")
     return value
 
 

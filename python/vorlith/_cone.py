@@ -51,8 +51,8 @@ def solve_cone(
         violated inequality only; the per-ray adjacency test (False: all
         pairs); skip pairs that no later inequality separates.
     eps : float
-        Absolute tolerance of double arithmetic (non-negative); not used in
-        exact arithmetic.
+        Absolute tolerance of double arithmetic, at least 0 and below 1; not
+        used in exact arithmetic.
     threads : int
         Threads for the edge construction (default 1); results do not depend
         on it.

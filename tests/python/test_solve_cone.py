@@ -156,6 +156,7 @@ BAD_ARGUMENTS = [
     ((SQUARE_CONE,), {"order": 1.0}, TypeError, "order must be a name"),
     ((SQUARE_CONE,), {"eps": -1e-3}, ValueError, "eps must be a non-negative number"),
     ((SQUARE_CONE,), {"eps": float("nan")}, ValueError, "eps must be a non-negative number"),
+    ((SQUARE_CONE,), {"eps": 1.0}, ValueError, "eps must be a non-negative number below 1"),
     ((SQUARE_CONE,), {"eps": "small"}, TypeError, "eps must be a real number"),
     ((SQUARE_CONE,), {"threads": 0}, ValueError, "threads must be at least 1"),
     ((SQUARE_CONE,), {"threads": 2.5}, TypeError, "threads must be an int"),

@@ -3,7 +3,7 @@ through the homogenised cone, written once for both arithmetics."""
 
 from __future__ import annotations
 
-from typing import Any, NamedTuple, Optional, Tuple, Union
+from typing import Any, NamedTuple, Optional, Union
 
 import numpy as np
 

@@ -1,7 +1,6 @@
 """vertices and facets: the homogenisation both ways, in both arithmetics,
 against the answers of an exact peer and of the tool on the field's files."""
 
-from fractions import Fraction
 from pathlib import Path
 
 import numpy as np

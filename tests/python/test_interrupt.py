@@ -10,7 +10,7 @@ import time
 import pytest
 
 import vorlith
-from conftest import sphere_cone
+from conftest import exact_engine, sphere_cone
 
 # About 5 s to the end on an idle machine, with many short iterations at first.
 LONG_CONE = sphere_cone(60, 10, seed=1)
@@ -42,6 +42,23 @@ def test_ctrl_c_stops_a_long_solve_and_the_next_solve_works(order):
     # Nothing is left locked or half-made: the same order solves again.
     cone = vorlith.solve_cone(sphere_cone(10, 3), order=order)
     assert cone.rays.shape[1] == 4
+
+
+@exact_engine
+def test_ctrl_c_stops_a_long_exact_solve():
+    # Exact arithmetic is far slower on this cone; should Ctrl-C not stop it,
+    # end the process with its tracebacks rather than wait for the answer.
+    faulthandler.dump_traceback_later(120, exit=True)
+    try:
+        start = time.monotonic()
+        timer = _signal_soon(signal.SIGINT)
+        with pytest.raises(KeyboardInterrupt):
+            vorlith.solve_cone((LONG_CONE * 1000).round(), arithmetic="exact")
+        elapsed = time.monotonic() - start
+        timer.join()
+    finally:
+        faulthandler.cancel_dump_traceback_later()
+    assert elapsed < 2.5, f"the solve went on for {elapsed:.1f} s after Ctrl-C"
 
 
 def test_the_exception_of_another_signal_handler_comes_through():

@@ -1,50 +1,190 @@
 // The homogeneous system that the solver gets for a problem.
 #include "cli/cone_system.hpp"
 
+#include "cli/cone_output.hpp"
+
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <initializer_list>
 
 namespace vorlith::cli {
 namespace {
 
-// A power of two, so that scaling a row rounds nothing.
-double row_scale(const double* row, std::size_t n, row_scaling scaling)
+// Scale factors stay within 2^-1000 .. 2^1000, so that they and their
+// inverses are finite doubles whatever the entries (a subnormal row would
+// otherwise ask for 2^1029).
+constexpr int exponent_limit = 1000;
+
+// Rows whose largest entry reaches 2^64 are scaled down under equilibrate.
+constexpr long huge_exponent = 64;
+
+int clamp_exponent(long e)
 {
-    if (scaling == row_scaling::none)
-        return 1.0;
+    return static_cast<int>(std::clamp<long>(e, -exponent_limit, exponent_limit));
+}
+
+// The exponent that scales a row into (1/2, 1] under up and all; 0 when the
+// row stays as it is.
+int row_exponent(const double* row, std::size_t n, row_scaling scaling)
+{
     double largest = 0.0;
     for (std::size_t j = 0; j < n; ++j)
         largest = std::fmax(largest, std::fabs(row[j]));
     if (largest == 0.0 || (scaling == row_scaling::up && largest > 0.5))
-        return 1.0;
+        return 0;
     int exponent = 0;
     const double fraction = std::frexp(largest, &exponent);  // largest = fraction * 2^exponent
-    return std::ldexp(1.0, fraction == 0.5 ? 1 - exponent : -exponent);
+    return clamp_exponent(fraction == 0.5 ? 1 - exponent : -exponent);
+}
+
+// The power of two that puts the nonzero exponents lo..hi (of a row or a
+// column, already scaled) as far above 0 as below.
+int centring_exponent(long lo, long hi)
+{
+    const long sum = lo + hi;
+    return clamp_exponent(-(sum >= 0 ? sum / 2 : -((-sum + 1) / 2)));
+}
+
+// Alternate row and column passes, on the binary exponents of the entries
+// only; each pass centres every row, then every column, on 2^0. Such passes
+// settle within a few rounds; the cap only bounds pathological inputs.
+void equilibrate(const std::vector<double>& entries, std::size_t n, std::vector<int>& row_exp,
+                 std::vector<int>& col_exp)
+{
+    const std::size_t m = n == 0 ? 0 : entries.size() / n;
+    std::vector<int> exps(entries.size(), INT_MIN);  // INT_MIN: a zero entry
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        if (entries[k] != 0.0)
+            exps[k] = std::ilogb(entries[k]);
+    row_exp.assign(m, 0);
+    col_exp.assign(n, 0);
+    constexpr int max_rounds = 32;
+    for (int round = 0; round < max_rounds; ++round) {
+        bool changed = false;
+        for (std::size_t i = 0; i < m; ++i) {
+            long lo = LONG_MAX, hi = LONG_MIN;
+            for (std::size_t j = 0; j < n; ++j)
+                if (exps[i * n + j] != INT_MIN) {
+                    const long e = static_cast<long>(exps[i * n + j]) + col_exp[j];
+                    lo = std::min(lo, e);
+                    hi = std::max(hi, e);
+                }
+            if (lo == LONG_MAX)
+                continue;
+            const int r = centring_exponent(lo, hi);
+            changed = changed || r != row_exp[i];
+            row_exp[i] = r;
+        }
+        for (std::size_t j = 0; j < n; ++j) {
+            long lo = LONG_MAX, hi = LONG_MIN;
+            for (std::size_t i = 0; i < m; ++i)
+                if (exps[i * n + j] != INT_MIN) {
+                    const long e = static_cast<long>(exps[i * n + j]) + row_exp[i];
+                    lo = std::min(lo, e);
+                    hi = std::max(hi, e);
+                }
+            if (lo == LONG_MAX)
+                continue;
+            const int c = centring_exponent(lo, hi);
+            changed = changed || c != col_exp[j];
+            col_exp[j] = c;
+        }
+        if (!changed)
+            break;
+    }
 }
 
 struct row_builder {
     std::vector<double> entries;
+    std::vector<bool> scalable;  // false: a row the tool adds, which up and all leave alone
     std::size_t nrows = 0;
 
-    double add(const double* row, std::size_t n, row_scaling scaling)
+    void add(const double* row, std::size_t n, bool may_scale)
     {
-        const double factor = row_scale(row, n, scaling);
-        for (std::size_t j = 0; j < n; ++j)
-            entries.push_back(row[j] * factor);
+        entries.insert(entries.end(), row, row + n);
+        scalable.push_back(may_scale);
         ++nrows;
-        return factor;
     }
 
     Moravex::matrix<double> to_matrix(std::size_t n) const
     {
         Moravex::matrix<double> result(nrows, n);
-        if (!entries.empty()) {
-            double* target = result.mutable_data();
-            for (std::size_t k = 0; k < entries.size(); ++k)
-                target[k] = entries[k];
-        }
+        if (!entries.empty())
+            std::copy(entries.begin(), entries.end(), result.mutable_data());
         return result;
     }
 };
+
+// Whether every entry scaled by its row's and column's power of two comes
+// back unchanged, that is, neither overflows nor loses bits below the
+// normal range.
+bool scaling_is_exact(const std::vector<double>& entries, std::size_t n,
+                      const std::vector<int>& row_exp, const std::vector<int>& col_exp)
+{
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const int e = row_exp[k / n] + col_exp[k % n];
+        const double scaled = std::ldexp(entries[k], e);
+        if (!std::isfinite(scaled) || std::ldexp(scaled, -e) != entries[k])
+            return false;
+    }
+    return true;
+}
+
+// Scales the rows of both builders (inequalities first, then equations, as
+// one matrix) and returns the column exponents.
+std::vector<int> scale_rows(row_builder& ineqs, row_builder& eqs, std::size_t n,
+                            row_scaling scaling, std::vector<double>& ineq_scale)
+{
+    std::vector<double> all = ineqs.entries;
+    all.insert(all.end(), eqs.entries.begin(), eqs.entries.end());
+    const std::size_t m = ineqs.nrows + eqs.nrows;
+    std::vector<int> row_exp(m, 0);
+    std::vector<int> col_exp(n, 0);
+    if ((scaling == row_scaling::equilibrate || scaling == row_scaling::equilibrate_rows) &&
+        n != 0) {
+        equilibrate(all, n, row_exp, col_exp);
+        // Under equilibrate rows keep their size unless it is small or huge:
+        // shrinking a row of large entries brings its values at the rays
+        // towards the absolute tolerance as well (kkd18_4 loses vertices).
+        // Rows whose largest entry is below 1/2 are scaled up, those beyond
+        // 2^64, whose products would soon overflow, down, into [1/2, 1).
+        if (scaling == row_scaling::equilibrate)
+            row_exp.assign(m, 0);
+        for (std::size_t i = 0; i < m; ++i) {
+            long largest = LONG_MIN;
+            for (std::size_t j = 0; j < n; ++j)
+                if (all[i * n + j] != 0.0)
+                    largest = std::max(largest, static_cast<long>(std::ilogb(all[i * n + j])) +
+                                                    col_exp[j] + row_exp[i]);
+            if (largest != LONG_MIN && (largest < -1 || largest >= huge_exponent))
+                row_exp[i] = clamp_exponent(row_exp[i] - 1 - largest);
+        }
+    } else if (scaling != row_scaling::none) {
+        for (std::size_t i = 0; i < m; ++i) {
+            const bool may_scale =
+                i < ineqs.nrows ? ineqs.scalable[i] : eqs.scalable[i - ineqs.nrows];
+            if (may_scale)
+                row_exp[i] = row_exponent(all.data() + i * n, n, scaling);
+        }
+    }
+    if (n != 0 && !scaling_is_exact(all, n, row_exp, col_exp)) {
+        // Magnitudes too far apart within a row or column for any scaling
+        // to keep every digit: solve the rows as they were read.
+        row_exp.assign(m, 0);
+        col_exp.assign(n, 0);
+    }
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        const int e = row_exp[k / n] + col_exp[k % n];
+        double& target = k < ineqs.entries.size() ? ineqs.entries[k]
+                                                  : eqs.entries[k - ineqs.entries.size()];
+        target = std::ldexp(target, e);
+    }
+    ineq_scale.resize(ineqs.nrows);
+    for (std::size_t i = 0; i < ineqs.nrows; ++i)
+        ineq_scale[i] = std::ldexp(1.0, row_exp[i]);
+    return col_exp;
+}
 
 }  // namespace
 
@@ -54,33 +194,57 @@ cone_system make_cone_system(const io::problem& input, const io::problem* equati
     const cone_layout layout = lay_out_cone(input, equations);
     const std::size_t n = input.ncols != 0 || equations == nullptr ? input.ncols : equations->ncols;
     std::vector<double> unit;
-    // The rows the tool adds are unit rows and are left as they are.
+    // The rows the tool adds are unit rows, which up and all leave as they are.
     const auto add = [&](row_builder& builder, const system_row& row) {
         switch (row.from) {
         case system_row::origin::input:
-            return builder.add(input.entries.data() + row.index * n, n, scaling);
+            builder.add(input.entries.data() + row.index * n, n, true);
+            return;
         case system_row::origin::equations:
-            return builder.add(equations->entries.data() + row.index * n, n, scaling);
+            builder.add(equations->entries.data() + row.index * n, n, true);
+            return;
         case system_row::origin::unit:
             break;
         }
         unit.assign(n, 0.0);
         unit[row.index] = 1.0;
-        return builder.add(unit.data(), n, row_scaling::none);
+        builder.add(unit.data(), n, false);
     };
 
     cone_system system;
     row_builder ineqs;
     row_builder eqs;
     for (const system_row& row : layout.ineqs)
-        system.ineq_scale.push_back(add(ineqs, row));
+        add(ineqs, row);
     for (const system_row& row : layout.eqs)
         add(eqs, row);
     system.ineq_source = layout.ineq_source;
     system.homogenising_row = layout.homogenising_row;
+    const std::vector<int> col_exp = scale_rows(ineqs, eqs, n, scaling, system.ineq_scale);
+    if (std::any_of(col_exp.begin(), col_exp.end(), [](int e) { return e != 0; })) {
+        system.column_scale.resize(n);
+        for (std::size_t j = 0; j < n; ++j)
+            system.column_scale[j] = std::ldexp(1.0, col_exp[j]);
+    }
     system.ineqs = ineqs.to_matrix(n);
     system.eqs = eqs.to_matrix(n);
     return system;
+}
+
+void map_to_input_coordinates(const cone_system& system, cone_solution& solution)
+{
+    // The values need no change: the value of row i of the solved system at
+    // y is the factor of row i times the value of the input's row at x = C y.
+    if (system.column_scale.empty())
+        return;
+    const std::size_t n = system.column_scale.size();
+    for (Moravex::matrix<double>* vectors : {&solution.rays, &solution.lineality}) {
+        if (vectors->nrows() == 0)
+            continue;
+        double* entries = vectors->mutable_data();
+        for (std::size_t k = 0; k < vectors->nrows() * n; ++k)
+            entries[k] *= system.column_scale[k % n];
+    }
 }
 
 }  // namespace vorlith::cli

@@ -1,55 +1,165 @@
 // Products are taken afresh from the rows and the result, never from the
 // values the solver carried along, so that the check sees what a reader of
-// the output would compute.
+// the output would compute. Every tolerance is relative to the row and the
+// vector at hand: an absolute one either passes wrong rays of rows near 1e8
+// or refuses right rays of rows near 1e-8.
 #include "cli/result_check.hpp"
+
+#include <Eigen/Dense>
 
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 namespace vorlith::cli {
 namespace {
 
-// A result is taken as consistent when it is the exact answer for rows
-// perturbed by a small share of their size. The solver decides signs with
-// its absolute tolerance on rays scaled to a leading coordinate of 1, so
-// the share is a thousand tolerances: a violation is allowed up to
-// 1000 eps (1 + |row|_1 |x|_max). Field files with entries near 1e12
-// (cyclic polytopes) give right answers whose products cancel to far less
-// than that size, so the size of the terms alone would refuse them.
-constexpr double tolerances = 1000.0;
+// Below this share of the largest pivot, the rank test takes a pivot for 0.
+// The rows are the input's own, brought to unit length: their rank is that
+// of exact data, and ill-conditioned ones such as the moment curve's of the
+// cyclic polytopes keep pivots far above it.
+constexpr double rank_threshold = 1e-13;
+
+// Of |row|_1 |x|_max, the share by which a product may be off besides the
+// share check_tolerance of its terms: a coordinate that should be 0 comes
+// out as rounding noise of the ray's largest, and a row that meets only
+// such coordinates would otherwise see a violation as large as its terms.
+constexpr double noise_share = 1e-3 * check_tolerance;
+
+// The tight rows' residuals at a ray y of the solved system bound the error
+// of its coordinates relative to its largest; x = C y magnifies that bound,
+// relative to the largest entry of x, by up to max_j C_j |y|_max / |x|_max.
+double magnification(const double* y, const std::vector<double>& column_scale)
+{
+    if (column_scale.empty())
+        return 1.0;
+    double y_size = 0, x_size = 0, largest_scale = 0;
+    for (std::size_t j = 0; j < column_scale.size(); ++j) {
+        y_size = std::fmax(y_size, std::fabs(y[j]));
+        x_size = std::fmax(x_size, std::fabs(y[j]) * column_scale[j]);
+        largest_scale = std::fmax(largest_scale, column_scale[j]);
+    }
+    return y_size * largest_scale / x_size;
+}
+
+// The values the solver carries with a ray are sums of its updates, not one
+// product: they may drift further than a fresh product's rounding.
+constexpr double value_tolerance = 1e-9;
 
 struct product {
     double value;
-    double scale;  // |row|_1 * max_j |x_j|
+    double allowance;  // the largest |value| that counts as zero
+    double size;       // |row|_1 |x|_max
 };
 
-product dot(const Moravex::matrix<double>& rows, std::size_t i, const Moravex::matrix<double>& xs,
-            std::size_t k)
+product dot(const double* row, const double* x, std::size_t n)
 {
-    const std::size_t n = rows.ncols();
-    const double* row = rows.row_data(i);
-    const double* x = xs.row_data(k);
     long double value = 0;
+    long double terms = 0;
     double row_size = 0;
     double x_size = 0;
     for (std::size_t j = 0; j < n; ++j) {
-        value += static_cast<long double>(row[j]) * x[j];
+        const long double term = static_cast<long double>(row[j]) * x[j];
+        value += term;
+        terms += std::fabs(term);
         row_size += std::fabs(row[j]);
         x_size = std::fmax(x_size, std::fabs(x[j]));
     }
-    return {static_cast<double>(value), row_size * x_size};
+    const double size = row_size * x_size;
+    return {static_cast<double>(value),
+            check_tolerance * static_cast<double>(terms) + noise_share * size, size};
 }
 
-std::string describe(const char* what, std::size_t k, const char* row_kind, std::size_t i,
-                     double value, double tolerance)
+double relative(const product& p)
+{
+    return p.size == 0.0 ? 0.0 : p.value / p.size;
+}
+
+// The rank of the given rows, each brought to unit length, by QR with column
+// pivoting.
+std::size_t rank_of(const std::vector<const double*>& rows, std::size_t n)
+{
+    if (rows.empty() || n == 0)
+        return 0;
+    Eigen::MatrixXd m(static_cast<Eigen::Index>(rows.size()), static_cast<Eigen::Index>(n));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        double norm = 0.0;
+        for (std::size_t j = 0; j < n; ++j)
+            norm = std::hypot(norm, rows[i][j]);
+        for (std::size_t j = 0; j < n; ++j)
+            m(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) =
+                norm > 0.0 ? rows[i][j] / norm : 0.0;
+    }
+    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(m.rows(), m.cols());
+    qr.setThreshold(rank_threshold);
+    qr.compute(m);
+    return static_cast<std::size_t>(qr.rank());
+}
+
+std::string refusal(const std::string& what)
+{
+    return "the answer of the double engine failed its check: " + what +
+           "; run without --double for the exact answer (--no-check prints this one anyway)";
+}
+
+std::string off_row(const char* what, std::size_t k, const char* row_kind, std::size_t i,
+                    const product& p)
 {
     std::ostringstream text;
     text.precision(3);
-    text << "the answer is inconsistent: " << what << ' ' << k + 1 << " gives " << value
-         << " on " << row_kind << ' ' << i + 1 << " of the solved system (tolerance "
-         << tolerance << "); the problem may need exact arithmetic (--no-check prints the "
-         << "answer anyway)";
-    return text.str();
+    text << what << ' ' << k + 1 << " gives " << relative(p) << " times |row|_1 |" << what
+         << "|_max on " << row_kind << ' ' << i + 1 << " of the solved system";
+    return refusal(text.str());
+}
+
+struct checked_system {
+    const Moravex::matrix<double>& ineqs;
+    const Moravex::matrix<double>& eqs;
+    std::size_t ncols;
+
+    product ineq(std::size_t i, const double* x) const { return dot(ineqs.row_data(i), x, ncols); }
+    product eq(std::size_t i, const double* x) const { return dot(eqs.row_data(i), x, ncols); }
+
+    std::vector<const double*> all_rows() const
+    {
+        std::vector<const double*> rows;
+        for (std::size_t i = 0; i < ineqs.nrows(); ++i)
+            rows.push_back(ineqs.row_data(i));
+        for (std::size_t i = 0; i < eqs.nrows(); ++i)
+            rows.push_back(eqs.row_data(i));
+        return rows;
+    }
+};
+
+std::optional<std::string> check_lineality(const checked_system& s,
+                                           const Moravex::matrix<double>& lines)
+{
+    const std::size_t n = s.ncols;
+    for (std::size_t k = 0; k < lines.nrows(); ++k) {
+        const double* v = lines.row_data(k);
+        for (std::size_t i = 0; i < s.ineqs.nrows(); ++i) {
+            const product p = s.ineq(i, v);
+            if (!(std::fabs(p.value) <= p.allowance))
+                return off_row("lineality vector", k, "inequality", i, p);
+        }
+        for (std::size_t i = 0; i < s.eqs.nrows(); ++i) {
+            const product p = s.eq(i, v);
+            if (!(std::fabs(p.value) <= p.allowance))
+                return off_row("lineality vector", k, "equation", i, p);
+        }
+    }
+    std::vector<const double*> basis;
+    for (std::size_t k = 0; k < lines.nrows(); ++k)
+        basis.push_back(lines.row_data(k));
+    if (rank_of(basis, n) != lines.nrows())
+        return refusal("the " + std::to_string(lines.nrows()) +
+                       " lineality vectors are linearly dependent");
+    const std::size_t rank = rank_of(s.all_rows(), n);
+    if (rank + lines.nrows() != n)
+        return refusal("the solved system has rank " + std::to_string(rank) + " in " +
+                       std::to_string(n) + " unknowns, so its lineality space has dimension " +
+                       std::to_string(n - rank) + ", not " + std::to_string(lines.nrows()));
+    return std::nullopt;
 }
 
 }  // namespace
@@ -57,36 +167,78 @@ std::string describe(const char* what, std::size_t k, const char* row_kind, std:
 std::optional<std::string> find_inconsistency(const cone_system& system,
                                               const cone_solution& solution, double eps)
 {
-    const double share = tolerances * eps;
-    const auto tolerance = [&](const product& p) { return share * (1.0 + p.scale); };
     const Moravex::matrix<double>& rays = solution.rays;
     const Moravex::matrix<double>& lines = solution.lineality;
-    if (rays.ncols() != system.ineqs.ncols() && rays.nrows() != 0)
-        return std::nullopt;
-
-    for (std::size_t k = 0; k < rays.nrows(); ++k) {
-        for (std::size_t i = 0; i < system.ineqs.nrows(); ++i) {
-            const product p = dot(system.ineqs, i, rays, k);
-            if (!(p.value >= -tolerance(p)))
-                return describe("ray", k, "inequality", i, p.value, tolerance(p));
-        }
-        for (std::size_t i = 0; i < system.eqs.nrows(); ++i) {
-            const product p = dot(system.eqs, i, rays, k);
-            if (!(std::fabs(p.value) <= tolerance(p)))
-                return describe("ray", k, "equation", i, p.value, tolerance(p));
-        }
+    const std::size_t n = system.ineqs.ncols();
+    if ((rays.ncols() != n && rays.nrows() != 0) || (lines.ncols() != n && lines.nrows() != 0))
+        return refusal("the answer has " + std::to_string(rays.ncols()) + " columns, the system " +
+                       std::to_string(n));
+    const checked_system s{system.ineqs, system.eqs, n};
+    for (std::size_t k = 0; k < rays.nrows() + lines.nrows(); ++k) {
+        const bool is_ray = k < rays.nrows();
+        const double* x = is_ray ? rays.row_data(k) : lines.row_data(k - rays.nrows());
+        for (std::size_t j = 0; j < n; ++j)
+            if (!std::isfinite(x[j]))
+                return refusal(std::string(is_ray ? "ray " : "lineality vector ") +
+                               std::to_string(is_ray ? k + 1 : k - rays.nrows() + 1) +
+                               " is not finite");
     }
-    for (std::size_t k = 0; k < lines.nrows(); ++k) {
-        for (std::size_t i = 0; i < system.ineqs.nrows(); ++i) {
-            const product p = dot(system.ineqs, i, lines, k);
-            if (!(std::fabs(p.value) <= tolerance(p)))
-                return describe("lineality vector", k, "inequality", i, p.value, tolerance(p));
+    if (auto fault = check_lineality(s, lines))
+        return fault;
+
+    // An extreme ray of a cone with lineality space L is a face of dimension
+    // dim L + 1, cut out by tight rows of rank n - dim L - 1.
+    const std::size_t needed_rank = n - lines.nrows() - 1;
+    const Moravex::matrix<double>& values = solution.ray_values;
+    const bool has_values = values.nrows() == rays.nrows() && values.ncols() == s.ineqs.nrows();
+    std::vector<const double*> tight_rows;
+    for (std::size_t k = 0; k < rays.nrows(); ++k) {
+        const double* ray = rays.row_data(k);
+        tight_rows.clear();
+        double residual = 0.0;  // of the tight rows, relative to |row|_1 |ray|_max
+        bool is_zero = true;
+        for (std::size_t j = 0; j < n && is_zero; ++j)
+            is_zero = ray[j] == 0.0;
+        if (is_zero)
+            return refusal("ray " + std::to_string(k + 1) + " is zero");
+        for (std::size_t i = 0; i < s.ineqs.nrows(); ++i) {
+            const product p = s.ineq(i, ray);
+            if (!(p.value >= -p.allowance))
+                return off_row("ray", k, "inequality", i, p);
+            const bool is_tight = p.value <= p.allowance;
+            if (is_tight) {
+                tight_rows.push_back(s.ineqs.row_data(i));
+                residual = std::fmax(residual, std::fabs(relative(p)));
+            }
+            if (!has_values)
+                continue;
+            const double carried = values(k, i);
+            if (!(std::fabs(carried - p.value) <= value_tolerance * p.size))
+                return refusal("the value of inequality " + std::to_string(i + 1) +
+                               " carried with ray " + std::to_string(k + 1) +
+                               " is not its product with the ray");
+            if (i == system.homogenising_row && (carried > eps) == is_tight)
+                return refusal("ray " + std::to_string(k + 1) + " was taken for a " +
+                               (is_tight ? "vertex" : "ray") +
+                               " by the solver's tolerance, but its x0 is " +
+                               (is_tight ? "zero" : "nonzero") + " relative to its size");
         }
-        for (std::size_t i = 0; i < system.eqs.nrows(); ++i) {
-            const product p = dot(system.eqs, i, lines, k);
-            if (!(std::fabs(p.value) <= tolerance(p)))
-                return describe("lineality vector", k, "equation", i, p.value, tolerance(p));
+        for (std::size_t i = 0; i < s.eqs.nrows(); ++i) {
+            const product p = s.eq(i, ray);
+            if (!(std::fabs(p.value) <= p.allowance))
+                return off_row("ray", k, "equation", i, p);
+            tight_rows.push_back(s.eqs.row_data(i));
+            residual = std::fmax(residual, std::fabs(relative(p)));
         }
+        if (!(residual * magnification(ray, system.column_scale) <= check_tolerance))
+            return refusal("ray " + std::to_string(k + 1) + " is not known to enough digits: " +
+                           "the scaling of the columns magnifies the error of its small entries " +
+                           "beyond its largest");
+        const std::size_t rank = rank_of(tight_rows, n);
+        if (rank != needed_rank)
+            return refusal("ray " + std::to_string(k + 1) + " is not extreme: its tight rows " +
+                           "have rank " + std::to_string(rank) + ", an extreme ray's have " +
+                           std::to_string(needed_rank));
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // A check of the solver's answer against the system it was given: in double
 // precision with one absolute tolerance, inputs with entries of very
-// different magnitudes can give rays that do not satisfy the system.
+// different magnitudes can give rays that do not satisfy the system, rays
+// that are not extreme, or a lineality space of the wrong dimension.
 #ifndef VORLITH_CLI_RESULT_CHECK_HPP
 #define VORLITH_CLI_RESULT_CHECK_HPP
 
@@ -12,10 +13,25 @@
 
 namespace vorlith::cli {
 
-/// The first inconsistency found: a ray that violates an inequality or an
-/// equation, or a lineality vector off an inequality's or equation's
-/// hyperplane, by more than 1000 eps (1 + |row|_1 |vector|_max); nothing
-/// when the answer is consistent.
+/// A product of a row and a vector counts as zero when it is at most
+/// check_tolerance times the sum of the magnitudes of its terms (plus a
+/// thousandth of that share of |row|_1 |vector|_max, for coordinates that
+/// are rounding noise).
+constexpr double check_tolerance = 1e-10;
+
+/// The first inconsistency found between the solution (in the solved
+/// system's coordinates, before map_to_input_coordinates) and the system;
+/// nothing when the answer passes. Checked:
+/// - every lineality vector lies on every row's hyperplane, the vectors are
+///   independent, and the system's rank is the number of columns less their
+///   number;
+/// - no ray is zero, violates an inequality or leaves an equation;
+/// - each ray's tight rows (the inequalities zero at it and the equations)
+///   have rank one less than the system, as an extreme ray's must;
+/// - the values carried with each ray are the rows' products with it, and the
+///   solver's verdict (by eps) on x0 >= 0 of an H-input, which tells a
+///   vertex from a ray, is the check's.
+/// Missing rays are not found: that would take the whole computation again.
 std::optional<std::string> find_inconsistency(const cone_system& system,
                                               const cone_solution& solution, double eps);
 

@@ -24,6 +24,8 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace vorlith::cli {
 namespace {
@@ -117,8 +119,27 @@ cone_solution solve(const tool_options& options, const cone_system& system)
     return solution;
 }
 
+struct checked_solution {
+    cone_system system;
+    cone_solution solution;
+    std::optional<std::string> fault;  // what the check found; nothing without a check
+};
+
+checked_solution solve_scaled(const tool_options& options, const io::problem& input,
+                              const io::problem* equations, row_scaling scaling)
+{
+    checked_solution result{make_cone_system(input, equations, scaling), {}, std::nullopt};
+    result.solution = solve(options, result.system);
+    if (options.check)
+        result.fault = find_inconsistency(result.system, result.solution, options.eps);
+    return result;
+}
+
 // The double arithmetic's answer, or nothing when it fails its check (said on
-// standard error).
+// standard error). Under the default scaling a checked run solves twice, with
+// the rows scaled and without: each way loses rays on problems where the other
+// does not, and a lost ray is the one fault the check cannot see. Of two
+// answers that pass, the one with more rays is taken.
 std::optional<io::output_block> solve_in_double(const tool_options& options,
                                                 const io::problem& input,
                                                 const io::problem* equations)
@@ -127,15 +148,23 @@ std::optional<io::output_block> solve_in_double(const tool_options& options,
         if (p != nullptr && !p->double_error.empty())
             throw io::input_error(p->source, p->double_error_line,
                                   p->double_error + "; without --double it is read exactly");
-    const cone_system system = make_cone_system(input, equations, options.scaling);
-    const cone_solution solution = solve(options, system);
-    if (options.check)
-        if (const auto inconsistency = find_inconsistency(system, solution, options.eps)) {
-            std::cerr << "vorlith: " << input.source << ": " << *inconsistency << '\n';
-            return std::nullopt;
-        }
+    checked_solution answer = solve_scaled(options, input, equations, options.scaling);
+    if (options.check && options.scaling == row_scaling::equilibrate) {
+        checked_solution second =
+            solve_scaled(options, input, equations, row_scaling::equilibrate_rows);
+        const bool second_is_better =
+            !second.fault &&
+            (answer.fault || second.solution.rays.nrows() > answer.solution.rays.nrows());
+        if (second_is_better)
+            answer = std::move(second);
+    }
+    if (answer.fault) {
+        std::cerr << "vorlith: " << input.source << ": " << *answer.fault << '\n';
+        return std::nullopt;
+    }
+    map_to_input_coordinates(answer.system, answer.solution);
     const output_request request{options.values, options.edges, options.stats};
-    return make_output_block(input, system, solution, request, options.eps);
+    return make_output_block(input, answer.system, answer.solution, request, options.eps);
 }
 
 io::output_block solve_exactly(const tool_options& options, const io::problem& input,

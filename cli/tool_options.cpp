@@ -118,7 +118,10 @@ row_scaling parse_scaling(const char* text)
         return row_scaling::all;
     if (std::strcmp(text, "none") == 0)
         return row_scaling::none;
-    throw usage_error(std::string("--scale needs up, all or none, not '") + text + "'");
+    if (std::strcmp(text, "equilibrate") == 0)
+        return row_scaling::equilibrate;
+    throw usage_error(std::string("--scale needs equilibrate, up, all or none, not '") + text +
+                      "'");
 }
 
 io::arithmetic parse_arithmetic(const char* text)

@@ -45,7 +45,7 @@ struct tool_options {
     bool log = false;
     bool quiet = false;
     bool check = true;            ///< --no-check turns off the consistency check
-    row_scaling scaling = row_scaling::up;
+    row_scaling scaling = row_scaling::equilibrate;
     double eps = 1e-8;
     int threads = 1;
     bool help = false;

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=()
 for group in "$@"; do
   case "$group" in
-    build)  packages+=(cmake make g++ pkg-config libgmp-dev libflint-dev libmpfr-dev) ;;
+    build)  packages+=(cmake make g++ pkg-config libgmp-dev libflint-dev libmpfr-dev libeigen3-dev) ;;
     test)   packages+=(cmake make g++ googletest libgtest-dev libgmock-dev python3 valgrind) ;;
     octave) packages+=(octave liboctave-dev) ;;
     # The Python package: built against Debian's interpreter, installed with pip from the tree.

@@ -1,11 +1,19 @@
 #!/usr/bin/env python3
-"""Measures what row scaling does to the answers of vorlith: for each problem
-file, the exact answer of lrs against vorlith's under --scale up, all and none,
-as rows found, rows matching the exact answer, extra rows and missing rows.
+"""Measures what scaling and the answer check do to vorlith's double engine:
+for each problem file, lrs's exact answer against vorlith's under each
+--scale mode, as a verdict per mode: right (the same rows as lrs after
+canonical scaling, every entry compared to its own size), WRONG (exit 0 with
+another answer), refused (exit 4, the answer check), time (over the limit).
 
-    python3 tests/cli/measure_scaling.py VORLITH FILE... [-- VORLITH-OPTION...]
+    python3 tests/cli/measure_scaling.py [--modes up,equilibrate] [--timeout S]
+        [--cache DIR] VORLITH FILE... [-- VORLITH-OPTION...]
+
+Files whose exact answer lrs does not find within the time limit are left
+out; --cache keeps lrs's answers between runs.
 """
 
+import argparse
+import hashlib
 import os
 import subprocess
 import sys
@@ -14,52 +22,84 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import polyhedra  # noqa: E402
-from regenerate_expected import lrs_input, lrs_rows, expected_text  # noqa: E402
+from regenerate_expected import lrs_input, lrs_rows, expected_text, columns_of  # noqa: E402
 
 
-MODES = ("up", "all", "none")
-
-
-def exact_answer(path):
+def exact_answer(path, timeout, cache):
     with open(path) as f:
         text = f.read()
+    cached = None
+    if cache:
+        os.makedirs(cache, exist_ok=True)
+        cached = os.path.join(cache, hashlib.sha1(text.encode()).hexdigest() + ".expected")
+        if os.path.exists(cached):
+            with open(cached) as f:
+                body = f.read()
+            return None if body == "timeout\n" else polyhedra.parse_cdd(body)
     with tempfile.NamedTemporaryFile("w", suffix=".in", delete=False) as tmp:
         tmp.write(lrs_input(text))
     try:
-        out = subprocess.run(["lrs", tmp.name], capture_output=True, text=True, check=True).stdout
+        out = subprocess.run(["lrs", tmp.name], capture_output=True, text=True,
+                             timeout=timeout).stdout
+    except subprocess.TimeoutExpired:
+        out = None
     finally:
         os.unlink(tmp.name)
-    kind, regular, lines_rows, ncols = lrs_rows(out)
-    return polyhedra.parse_cdd(expected_text(path, kind, regular, lines_rows, ncols or 1))
+    if out is None:
+        body = "timeout\n"
+    else:
+        kind, regular, lines_rows, ncols = lrs_rows(out)
+        if ncols is None:
+            kind, ncols = "V-representation", columns_of(text)
+        body = expected_text(path, kind, regular, lines_rows, ncols)
+    if cached:
+        with open(cached, "w") as f:
+            f.write(body)
+    return None if out is None else polyhedra.parse_cdd(body)
 
 
-def run(vorlith, path, options):
+def verdict(vorlith, path, options, exact, timeout):
     start = time.monotonic()
-    out = subprocess.run([vorlith, "--quiet"] + options + [path], capture_output=True, text=True)
+    try:
+        out = subprocess.run([vorlith, "--quiet"] + options + [path], capture_output=True,
+                             text=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return "time", None, timeout
     seconds = time.monotonic() - start
+    if out.returncode == 4:
+        return "refused", None, seconds
     if out.returncode != 0:
-        raise RuntimeError("%s failed: %s" % (path, out.stderr))
-    return polyhedra.parse_cdd(out.stdout), seconds
-
+        return "exit %d" % out.returncode, None, seconds
+    ours = polyhedra.parse_cdd(out.stdout)
+    wrong = polyhedra.strict_differences(ours, exact)
+    return ("WRONG" if wrong else "right"), len(ours.rows), seconds
 
 
 def main(argv):
+    extra = []
     if "--" in argv:
         cut = argv.index("--")
         argv, extra = argv[:cut], argv[cut + 1:]
-    else:
-        extra = []
-    vorlith, files = argv[1], argv[2:]
-    print("| file | exact rows | " + " | ".join(
-        "--scale %s: rows / matched / extra / missing | s" % m for m in MODES) + " |")
-    print("|---|---|" + "---|---|" * len(MODES))
-    for path in files:
-        exact = exact_answer(path)
-        cells = [os.path.basename(path), str(len(exact.rows))]
-        for mode in MODES:
-            ours, seconds = run(vorlith, path, ["--scale", mode] + extra)
-            matched, surplus, missing = polyhedra.counts_of_matches(ours, exact)
-            cells.append("%d / %d / %d / %d" % (len(ours.rows), matched, surplus, missing))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--modes", default="up,equilibrate")
+    parser.add_argument("--timeout", type=float, default=20.0)
+    parser.add_argument("--cache")
+    parser.add_argument("vorlith")
+    parser.add_argument("files", nargs="+")
+    args = parser.parse_args(argv[1:])
+    modes = args.modes.split(",")
+    print("| file | lrs rows | " + " | ".join("--scale %s | s" % m for m in modes) + " |")
+    print("|---|---|" + "---|---|" * len(modes))
+    for path in args.files:
+        exact = exact_answer(path, 3 * args.timeout, args.cache)
+        if exact is None:
+            print("| %s | lrs over %gs |" % (path, 3 * args.timeout), flush=True)
+            continue
+        cells = [path, str(len(exact.rows))]
+        for mode in modes:
+            what, rows, seconds = verdict(args.vorlith, path, ["--scale", mode] + extra, exact,
+                                          args.timeout)
+            cells.append(what if rows is None or what == "right" else "%s (%d rows)" % (what, rows))
             cells.append("%.2f" % seconds)
         print("| " + " | ".join(cells) + " |", flush=True)
     return 0

@@ -202,3 +202,52 @@ def counts_of_matches(ours, theirs, tol=1e-6):
     left = canonical_rows(ours)
     extra, unmatched = _match(left, canonical_rows(theirs), tol)
     return len(left) - len(extra), len(extra), len(unmatched)
+
+
+def _entrywise_close(a, b, tol, floor):
+    return all(abs(x - y) <= max(tol * max(abs(x), abs(y)), floor) for x, y in zip(a, b))
+
+
+def _entrywise_key(row, floor):
+    return tuple(0.0 if abs(x) <= floor else float("%.5g" % x) for x in row)
+
+
+def strict_differences(ours, theirs, tol=1e-7):
+    """Like differences, but each entry of a canonical row is compared relative
+    to its own magnitude, so that a coefficient 1e-8 times the row's largest
+    is not taken for 0. Entries below 1e-12 times the largest count as 0."""
+    problems = []
+    if ours.kind != theirs.kind:
+        return ["kind %s, expected %s" % (ours.kind, theirs.kind)]
+    if ours.ncols != theirs.ncols:
+        return ["%d columns, expected %d" % (ours.ncols, theirs.ncols)]
+    if not same_span(ours.lineality, theirs.lineality, tol=1e-9):
+        return ["lineality spaces differ: %s vs %s" % (ours.lineality, theirs.lineality)]
+    left, right = canonical_rows(ours), canonical_rows(theirs)
+    largest = max([max(abs(x) for x in row) for row in left + right if row] or [1.0])
+    floor = 1e-12 * largest
+    buckets = {}
+    for row in right:
+        buckets.setdefault(_entrywise_key(row, floor), []).append(row)
+    rest = []
+    for row in left:
+        bucket = buckets.get(_entrywise_key(row, floor))
+        if bucket and _entrywise_close(row, bucket[-1], tol, floor):
+            bucket.pop()
+        else:
+            rest.append(row)
+    unmatched = [row for bucket in buckets.values() for row in bucket]
+    extra = []
+    if len(rest) * len(unmatched) > 10 ** 7:
+        extra = rest
+    else:
+        for row in rest:
+            for k, candidate in enumerate(unmatched):
+                if _entrywise_close(row, candidate, tol, floor):
+                    del unmatched[k]
+                    break
+            else:
+                extra.append(row)
+    problems.extend("unexpected row %s" % row for row in extra)
+    problems.extend("missing row %s" % row for row in unmatched)
+    return problems

@@ -109,8 +109,14 @@ def columns_of(text):
 
 
 def main():
-    data = os.path.join(HERE, "data")
-    expected = os.path.join(HERE, "expected")
+    # data/magnitudes holds the cases of large and small magnitudes that the
+    # double engine must get right or refuse; their answers go to
+    # expected/magnitudes.
+    for folder in ("", "magnitudes"):
+        regenerate(os.path.join(HERE, "data", folder), os.path.join(HERE, "expected", folder))
+
+
+def regenerate(data, expected):
     os.makedirs(expected, exist_ok=True)
     for name in sorted(os.listdir(data)):
         if not (name.endswith(".ine") or name.endswith(".ext")):

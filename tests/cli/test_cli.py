@@ -252,7 +252,7 @@ ERROR_CASES = [
     (["--eps", "1e-8x", "-"], "", "--eps needs a number >= 0 and below 1", 2),
     (["--threads", "0", "-"], "", "--threads needs a whole number", 2),
     (["--format", "xml", "-"], "", "--format needs cdd, plain or json", 2),
-    (["--scale", "some", "-"], "", "--scale needs up, all or none", 2),
+    (["--scale", "some", "-"], "", "--scale needs equilibrate, up, all or none", 2),
     (["--lexmin", "--random", "-"], "", "choose one processing order", 2),
     (["--hrep", "--vrep", "-"], "", "choose one of --hrep, --vrep and --plain", 2),
     (["--bogus"], "", "unknown option '--bogus'", 2),

@@ -76,15 +76,20 @@ SOLVER
     --eps X
         Tolerance of --double (default 1e-8): a magnitude at most X counts as
         zero. X must be a number >= 0 and below 1.
-    --scale up|all|none
+    --scale equilibrate|up|all|none
         With --double, how inequalities and equations are scaled before
         solving, always by powers of two, which leaves the polyhedron exactly
-        unchanged. up (the default): a row whose largest magnitude is below
-        1/2 is brought into (1/2, 1], so that the tolerance does not swallow
-        rows of small entries. all: every row is brought into (1/2, 1]; this
-        also shrinks the values of rows of large entries towards the tolerance
-        and loses facets of exact-integer inputs such as cyclic polytopes.
-        none: no scaling.
+        unchanged. equilibrate (the default): columns are scaled so that the
+        magnitudes in each lie about as far above 1 as below, and rows whose
+        largest magnitude is then below 1/2 or 2^64 or more are brought into
+        [1/2, 1), so that entries near 1e8 or 1e-8 reach the tolerance as
+        magnitudes near 1; with the check on, the problem is solved a second
+        time with every row scaled too, and of two answers that pass the
+        check the one with more rays is written. up: a row whose largest
+        magnitude is below 1/2 is brought into (1/2, 1]. all: every row is
+        brought into (1/2, 1]; this also shrinks the values of rows of large
+        entries towards the tolerance and loses facets of exact-integer
+        inputs such as cyclic polytopes. none: no scaling.
         Values are reported in the input's own scale either way.
     --no-scale
         The same as --scale none.
@@ -128,11 +133,16 @@ OUTPUT
     --log
         Write the solver's progress log to standard error.
     --no-check
-        With --double, print the answer without checking it. By default every
-        ray and lineality vector is checked against the solved system: a
-        violation beyond 1000 eps (1 + |row|_1 |vector|_max) means the answer
-        is not that of the input even up to the tolerance; such an answer is
-        not printed, a message says where it fails, and the exit status is 4.
+        With --double, print the answer without checking it (and solve once).
+        By default the answer is checked against the solved system, with a
+        product counting as zero up to 1e-10 of the magnitudes of its terms:
+        no ray may violate a row; the rows zero at a ray must have the rank
+        an extreme ray needs (one less than the system's); the lineality
+        vectors must lie on every hyperplane and the system's rank must leave
+        room for exactly them; the values must be the rows' products with the
+        rays. An answer that fails is not printed, a message says where it
+        fails, and the exit status is 4: without --double the exact engine
+        gives the answer. The check cannot see rays that are missing.
     -q, --quiet
         No warnings, no progress display, no message for an empty polyhedron.
         Without it, a long run on a terminal shows its progress on standard

@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps demo check check-fast sanitize tsan bench bench-smoke fuzz docs install clean
+.PHONY: all deps demo check check-fast sanitize tsan bench bench-smoke fuzz docs install octave-pkg clean
 
 all: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -98,6 +98,10 @@ docs:
 	scripts/install-deps.sh build docs
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(BUILD) --target docs
+
+# The Octave package build/octave/vorlith-VERSION.tar.gz, for pkg install.
+octave-pkg: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target octave-pkg
 
 install: all
 	cmake --install $(BUILD) --prefix $(or $(PREFIX),/usr/local)

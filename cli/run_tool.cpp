@@ -73,6 +73,15 @@ public:
         };
     }
 
+    step_callback steps()
+    {
+        if (!line_)
+            return nullptr;
+        return [this](solver_phase phase, std::size_t done, std::size_t total) {
+            line_->step(phase, done, total);
+        };
+    }
+
     void finish()
     {
         if (line_)
@@ -112,6 +121,7 @@ cone_solution solve(const tool_options& options, const cone_system& system)
                          std::cerr,
                          options.threads,
                          progress.callback()};
+    params.step_progress = progress.steps();
     const auto start = std::chrono::steady_clock::now();
     solve_cone(params);
     solution.stats.seconds = seconds_since(start);
@@ -181,6 +191,7 @@ io::output_block solve_exactly(const tool_options& options, const io::problem& i
     settings.threads = options.threads;
     settings.log = options.log ? &std::cerr : nullptr;
     settings.progress = progress.callback();
+    settings.step_progress = progress.steps();
     const auto start = std::chrono::steady_clock::now();
     const exact_cone solution = solve_cone_exact(system.ineqs, system.eqs, settings);
     io::run_stats stats;

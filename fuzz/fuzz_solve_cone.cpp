@@ -192,7 +192,7 @@ run_result run(const fuzz_case& c, bool log)
                                   &random_state};
     params.progress = [&](std::size_t iteration, std::size_t inequalities, std::size_t) {
         FUZZ_CHECK(inequalities == c.m, "progress names another inequality count");
-        FUZZ_CHECK(iteration > last_iteration && iteration <= c.m, "progress out of order");
+        FUZZ_CHECK(iteration >= last_iteration && iteration <= c.m, "progress out of order");
         last_iteration = iteration;
     };
     vorlith::solve_cone(params);

@@ -3,6 +3,7 @@
 #define VORLITH_SOLVER_CONSTRUCT_EDGES_HPP
 
 #include "solver/progress_log.hpp"
+#include "solver/progress_point.hpp"
 #include "solver/rays.hpp"
 #include "solver/solve_cone.hpp"
 
@@ -42,7 +43,8 @@ struct edge_request {
     Arithmetic arithmetic;               ///< signs of the values (the tolerance, by value)
     log_context log;
     unsigned threads;                    ///< 1 or more; results do not depend on it
-    const progress_callback* progress;   ///< the caller's progress report, or nullptr
+    const detail::progress_point* progress;  ///< the caller's progress report, or nullptr
+    solver_phase phase = solver_phase::edge_construction;  ///< the part it reports as
 };
 
 /// The edges of pool by request, appended to edges; returns their number.

@@ -178,23 +178,29 @@ void scan_ray(const Tables& tables, const candidate_index& index, std::size_t i,
 template <class Tables>
 std::vector<std::vector<std::pair<std::size_t, std::size_t>>>
 scan_rays_in_parallel(const Tables& tables, const candidate_index& index, std::size_t bound,
-                      bool filter_edges, unsigned threads)
+                      bool filter_edges, unsigned threads, const progress_point* progress,
+                      solver_phase phase)
 {
     const std::size_t n = tables.size();
-    constexpr std::size_t block = 64;
+    constexpr std::size_t block = rays_per_report;
     const std::size_t blocks = (n + block - 1) / block;
     std::vector<std::vector<std::pair<std::size_t, std::size_t>>> found(blocks);
     std::atomic<std::size_t> next{0};
     std::exception_ptr failure;
     std::mutex failure_lock;
-    auto work = [&]() {
+    // Only the calling thread reports, between its blocks; a report that
+    // throws stops the other threads after their current block.
+    auto work = [&](const progress_point* report) {
         try {
             candidate_list candidates(n);
             std::vector<std::uint32_t> united(tables.words());
-            for (std::size_t b = next++; b < blocks; b = next++)
+            for (std::size_t b = next++; b < blocks; b = next++) {
                 for (std::size_t i = b * block; i < std::min(n, (b + 1) * block); ++i)
                     scan_ray(tables, index, i, bound, filter_edges, candidates, united,
                              found[b]);
+                if (report != nullptr)
+                    report->report(phase, std::min(n, next.load() * block), n);
+            }
         } catch (...) {
             const std::lock_guard<std::mutex> hold(failure_lock);
             if (!failure)
@@ -205,11 +211,11 @@ scan_rays_in_parallel(const Tables& tables, const candidate_index& index, std::s
     std::vector<std::thread> workers;
     try {
         for (unsigned t = 1; t < threads; ++t)
-            workers.emplace_back(work);
+            workers.emplace_back(work, nullptr);
     } catch (...) {
         // Fewer threads than asked for: the others and this one do the work.
     }
-    work();
+    work(progress);
     for (std::thread& each : workers)
         each.join();
     if (failure)
@@ -250,8 +256,9 @@ std::size_t per_ray_method(const edge_request<Arithmetic>& request,
     log.write("        All ", static_cast<std::uint32_t>(n), " rays being scanned", "\n");
     const candidate_index index(tables, bound, request.threads);
     if (request.threads > 1 && n > 256) {
-        const auto found =
-            scan_rays_in_parallel(tables, index, bound, request.filter_edges, request.threads);
+        const auto found = scan_rays_in_parallel(tables, index, bound, request.filter_edges,
+                                                 request.threads, request.progress,
+                                                 request.phase);
         for (std::size_t i = 0; i < n; ++i)
             progress(i);
         for (const auto& block : found)
@@ -266,6 +273,8 @@ std::size_t per_ray_method(const edge_request<Arithmetic>& request,
         found.clear();
         scan_ray(tables, index, i, bound, request.filter_edges, candidates, united, found);
         append(found);
+        if (request.progress != nullptr && (i + 1) % rays_per_report == 0)
+            request.progress->report(request.phase, i + 1, n);
     }
     return count;
 }
@@ -290,6 +299,9 @@ std::size_t pairwise_method(const edge_request<Arithmetic>& request,
             if (pairs > 10000000 && (u == 1 || u % 10000000 == 0 || u == pairs))
                 log.write("            Step ", u, " / ", pairs, " (", 100 * u / pairs, " %)",
                           " on iteration ", iteration, " / ", w, "\n");
+            if (request.progress != nullptr && u % pairs_per_report == 0)
+                request.progress->report(request.phase, static_cast<std::size_t>(u),
+                                         static_cast<std::size_t>(pairs));
             if (request.filter_edges && tables.no_later_split(j, k))
                 continue;
             if (tables.adjacent_pair(j, k)) {

@@ -58,7 +58,8 @@ void double_description(const Moravex::matrix<double>& ineqs, const solver_param
         log_context{params.log_console, params.log_to_stream, params.log_stream},
         params.threads > 1 ? static_cast<unsigned>(params.threads) : 1u,
         &params.progress,
-        params.random_state};
+        params.random_state,
+        &params.step_progress};
     cone_generators<double> out;
     double_description(ineqs, request, out);
     // The output fields of solver_params are references to the caller's

@@ -39,10 +39,11 @@ struct cone_request {
     bool filter_edges;                 ///< skip pairs no later inequality separates
     log_context log;                   ///< its stream is flushed every iteration
     unsigned threads;                  ///< threads of the edge construction, at least 1
-    const progress_callback* progress; ///< called at every iteration when set
+    const progress_callback* progress; ///< called at every iteration and within long parts when set
     /// The random order's generator state, advanced by the call; nullptr:
     /// a state of this call alone, starting at 0.
     std::uint32_t* random_state;
+    const step_callback* step_progress = nullptr; ///< called within long parts when set
 };
 
 /// The results of one run of the core.

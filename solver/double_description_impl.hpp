@@ -76,6 +76,7 @@ struct iteration_context {
     std::size_t m;
     position j;
     side_counts* counts;  ///< under a dynamic order, else nullptr
+    const progress_point& progress;
 };
 
 // Makes a new ray from every edge that crosses the hyperplane of position J;
@@ -98,6 +99,8 @@ std::size_t scan_edges(const iteration_context<Arithmetic>& it, basic_edge_list<
         if (total > 5000 && (u == 1 || u % 5000 == 0 || u == total))
             log.write("          Edge ", u, " / ", total, " (", 100 * u / total, " %)",
                       " on iteration ", it.m + 1, " / ", it.w, "\n");
+        if (u % edges_per_report == 0)
+            it.progress.report(solver_phase::edge_scan, u, total);
         const Number& x = e->first->values.data()[it.j];
         const Number& y = e->second->values.data()[it.j];
         const int sx = arithmetic.sign(x);
@@ -200,6 +203,8 @@ void double_description(const Moravex::matrix<typename Arithmetic::number>& ineq
                 counts->count(*each, arithmetic, -1);
         detail::ray_lists<Number>::destroy(lists.outside);
     };
+    // What the long loops report; the iteration's numbers are set per iteration.
+    detail::progress_point progress{request.progress, request.step_progress, 0, w, 0};
     // The edge constructions of the iterations; last and the filter are set per call.
     edge_request<Arithmetic> edge_call{w,
                                        r,
@@ -213,12 +218,14 @@ void double_description(const Moravex::matrix<typename Arithmetic::number>& ineq
                                        arithmetic,
                                        log,
                                        request.threads,
-                                       request.progress};
+                                       &progress};
 
     for (std::size_t m = r; m < w; ++m) {
         log.log_stream.flush();
+        progress.iteration = m + 1;
+        progress.rays = lists.current.size();
         if (request.progress != nullptr && *request.progress)
-            (*request.progress)(m + 1, w, lists.current.size());
+            (*request.progress)(progress.iteration, w, progress.rays);
         log.write("\n---------------------------------------------------------------- \n");
         log.write("Iteration ", m + 1, " / ", w);
         log.write(" (Inequality No ");
@@ -258,7 +265,8 @@ void double_description(const Moravex::matrix<typename Arithmetic::number>& ineq
         if (n_out == 0) {
             log.write("The current inequality is redundant and it follows from previous ones\n");
         } else {
-            const detail::iteration_context<Arithmetic> it{request, w, m, j, counts.get()};
+            const detail::iteration_context<Arithmetic> it{request, w, m, j, counts.get(),
+                                                           progress};
             const std::size_t made = detail::scan_edges(it, edges, lists);
             drop_outside();
             log.write("            New ", made, " rays constructed\n");
@@ -285,6 +293,9 @@ void double_description(const Moravex::matrix<typename Arithmetic::number>& ineq
         constexpr bool look_ahead_in_final_call = false;
         edge_call.last = w - 1;
         edge_call.filter_edges = look_ahead_in_final_call;
+        edge_call.phase = solver_phase::final_edges;
+        progress.iteration = w;
+        progress.rays = lists.current.size();
         final_edges = find_edges(edge_call, lists.current, edges);
         log.write("                Final number of edges = ", final_edges, "\n");
         out.edges_constructed += static_cast<std::int64_t>(final_edges);

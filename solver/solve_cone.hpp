@@ -12,14 +12,32 @@
 
 namespace vorlith {
 
-/// Called at the start of every iteration with the iteration's 1-based
-/// number, the number of inequalities and the number of current rays.
 /// The generator state of the random order shared by callers that keep none
 /// of their own (solver/order_rules.hpp): 0 at load, never reset.
 extern std::uint32_t order_random_state;
 
+/// Called at the start of every iteration with the iteration's 1-based
+/// number, the number of inequalities and the number of rays at that start;
+/// and again with the same numbers within the long parts of an iteration:
+/// every few thousand edges of the edge scan and every block of rays of the
+/// edge construction (the final one after the last iteration too), so that
+/// a caller hears from the solver at least a few times a second. It is
+/// called on the calling thread only. It may throw to stop the solve: every
+/// ray and edge made is freed and the exception reaches the caller.
 using progress_callback = std::function<void(std::size_t iteration, std::size_t inequalities,
                                              std::size_t rays)>;
+
+/// The long parts of an iteration that a step_callback reports on.
+enum class solver_phase {
+    edge_scan,          ///< new rays from the edges that cross the hyperplane; done of total edges
+    edge_construction,  ///< the edges among the rays on the hyperplane; done of total rays
+    final_edges         ///< all edges of the finished cone, when asked for; done of total rays
+};
+
+/// Called within the long parts, right after the progress_callback's call
+/// there, with how much of the part is done; for displays. Called on the
+/// calling thread only; it may throw as a progress_callback may.
+using step_callback = std::function<void(solver_phase phase, std::size_t done, std::size_t total)>;
 
 /// The solver's parameter list, in the order in which callers supply it.
 /// Output fields refer to caller-owned objects and are overwritten; `edges`
@@ -50,6 +68,8 @@ struct solver_params {
     /// caller that solves on several threads at once gives each its own.
     /// nullptr: a state of this call alone, starting at 0.
     std::uint32_t* random_state = &order_random_state;
+    /// Optional report of the long parts of an iteration; changes no result.
+    step_callback step_progress = nullptr;
 };
 
 /// Solves the cone of params; all results go through the output fields.

@@ -48,8 +48,10 @@ struct exact_options {
     bool filter_edges = true;       ///< skip pairs no later inequality separates
     int threads = 1;                ///< threads of the edge construction; results do not depend on it
     std::ostream* log = nullptr;    ///< the progress log goes here when set (never to std::cout)
-    /// Called at the start of every iteration, as for solve_cone.
+    /// Called at the start of every iteration and within its long parts, as for solve_cone.
     progress_callback progress = nullptr;
+    /// Called within the long parts of an iteration, as for solve_cone.
+    step_callback step_progress = nullptr;
     /// The random order's generator state, carried from call to call by its
     /// owner; nullptr: a state of this call alone, starting at 0.
     std::uint32_t* random_state = nullptr;

@@ -1,6 +1,7 @@
-// Points spread over the unit sphere in 3-D: a quick solve whose answer with
-// --values (every facet's value at every point) is long, some 85 MB of text
-// for 1,500 points, so that writing it takes memory and time of its own.
+// Points spread over the unit sphere in 3-D: a quick solve in double
+// arithmetic whose answer with --values (every facet's value at every point)
+// is long, some 85 MB of text for 1,500 points, so that writing it takes
+// memory and time of its own.
 #ifndef VORLITH_TESTS_HARDENING_SPHERE_PROBLEM_HPP
 #define VORLITH_TESTS_HARDENING_SPHERE_PROBLEM_HPP
 

@@ -68,7 +68,7 @@ TEST(ToolOutOfMemory, AnswerIsWrittenWholeOrTheOldFileStays)
     const scratch_folder work;
     hardening::write_text(work.path() / "sphere.ext", hardening::sphere_points(1500));
     child_request reference;
-    reference.args = {VORLITH_TOOL_PATH, "-q", "--values", "-o", "whole.ine", "sphere.ext"};
+    reference.args = {VORLITH_TOOL_PATH, "-q", "--double", "--values", "-o", "whole.ine", "sphere.ext"};
     reference.working_dir = work.path();
     ASSERT_EQ(hardening::run_child(reference).exit_code, 0);
     const std::string whole = hardening::read_text(work.path() / "whole.ine");
@@ -82,7 +82,7 @@ TEST(ToolOutOfMemory, AnswerIsWrittenWholeOrTheOldFileStays)
             hardening::write_text(work.path() / "out.ine", old_output);
             hardening::write_text(stdout_path, "");
             child_request request;
-            request.args = {VORLITH_TOOL_PATH, "-q", "--values"};
+            request.args = {VORLITH_TOOL_PATH, "-q", "--double", "--values"};
             if (to_file)
                 request.args.insert(request.args.end(), {"-o", "out.ine"});
             else

@@ -28,11 +28,25 @@ class Inequalities(NamedTuple):
     d: np.ndarray
 
 
-def _matrix(arith: Arithmetic, value: Any, name: str, cols: Optional[int] = None) -> np.ndarray:
-    array = matrix_shape(as_numeric_array(value, name), name)
+def _matrix(arith: Arithmetic, value: Any, name: str, cols: Optional[int] = None,
+            empty_width: Optional[int] = None) -> np.ndarray:
+    """A 2-D argument of cols columns when given; an empty one of empty_width
+    columns when given ([] beside the argument that has them)."""
+    array = as_numeric_array(value, name)
+    if array.size == 0 and empty_width is not None:
+        array = np.zeros((0, empty_width))
+    matrix_shape(array, name)
     if cols is not None and array.shape[1] != cols:
         raise ValueError(f"{name} must have {cols} columns, got {array.shape[1]}")
     return arith.array(array, name)
+
+
+def _width(value: Optional[Any]) -> Optional[int]:
+    """The column count of a non-empty 2-D argument, else None."""
+    if value is None:
+        return None
+    shape = np.shape(value)
+    return shape[1] if len(shape) == 2 and shape[0] * shape[1] != 0 else None
 
 
 def _vector(arith: Arithmetic, value: Any, name: str, length: int) -> np.ndarray:
@@ -66,6 +80,7 @@ def vertices(
     Parameters
     ----------
     A : (m, n) array_like
+        May have no rows ([] beside equations).
     b : (m,) array_like
     C : (k, n) array_like, optional
     d : (k,) array_like, optional
@@ -92,7 +107,7 @@ def vertices(
     """
     arith = arithmetic_named(arithmetic, eps)
     options = cone_options(order=order, threads=threads)
-    a = _matrix(arith, A, "A")
+    a = _matrix(arith, A, "A", empty_width=_width(C))
     m, n = a.shape
     rhs = _vector(arith, b, "b", m)
     if (C is None) != (d is None):
@@ -138,8 +153,8 @@ def facets(
     Parameters
     ----------
     points : (p, n) array_like
-        One point per row; p may be 0 (a cone with its apex at the origin
-        when rays are given).
+        One point per row; p may be 0 ([] beside rays or lines: a cone with
+        its apex at the origin).
     rays, lines : (r, n) array_like, optional
     arithmetic : {'exact', 'double'}
         'exact' (default, as the command-line tool): A, b, C, d as object
@@ -163,7 +178,7 @@ def facets(
     """
     arith = arithmetic_named(arithmetic, eps)
     options = cone_options(order=order, threads=threads)
-    p = _matrix(arith, points, "points")
+    p = _matrix(arith, points, "points", empty_width=_width(rays) or _width(lines))
     n = p.shape[1]
     r = _empty(arith, 0, n) if rays is None else _matrix(arith, rays, "rays", n)
     ln = _empty(arith, 0, n) if lines is None else _matrix(arith, lines, "lines", n)

@@ -82,6 +82,15 @@ def test_equations_cut_a_face(arithmetic):
 
 
 @pytest.mark.parametrize("arithmetic", ARITHMETICS)
+def test_equations_alone(arithmetic):
+    # The line x1 + x2 = 1 in the plane, A given as [].
+    line = vorlith.vertices([], [], [[1, 1]], [1], arithmetic=arithmetic)
+    assert line.vertices.shape == (1, 2) and sum(line.vertices[0]) == 1
+    assert line.rays.shape == (0, 2) and line.lines.shape == (1, 2)
+    assert line.lines[0, 0] == -line.lines[0, 1] != 0
+
+
+@pytest.mark.parametrize("arithmetic", ARITHMETICS)
 def test_empty_polyhedron_has_no_generators(arithmetic):
     result = vorlith.vertices([[1], [-1]], [0, -1], arithmetic=arithmetic)  # x <= 0 and x >= 1
     assert [part.shape for part in result] == [(0, 1)] * 3
@@ -98,8 +107,9 @@ def test_facets_of_points_in_a_plane_give_its_equation(arithmetic):
 
 
 @pytest.mark.parametrize("arithmetic", ARITHMETICS)
-def test_facets_of_rays_alone_pass_through_the_origin(arithmetic):
-    hull = vorlith.facets(np.zeros((0, 2)), rays=[[1, 0], [1, 1]], arithmetic=arithmetic)
+@pytest.mark.parametrize("no_points", [np.zeros((0, 2)), []], ids=["0x2", "[]"])
+def test_facets_of_rays_alone_pass_through_the_origin(arithmetic, no_points):
+    hull = vorlith.facets(no_points, rays=[[1, 0], [1, 1]], arithmetic=arithmetic)
     assert not as_floats(hull.b).any()
     facets = sorted(map(tuple, as_floats(hull.A).tolist()))
     assert facets == [(-1.0, 1.0), (0.0, -1.0)]

@@ -3,7 +3,8 @@ BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps demo check check-fast sanitize tsan bench bench-smoke fuzz docs install octave-pkg clean
+.PHONY: all deps demo check check-fast sanitize tsan bench bench-smoke fuzz docs format format-check \
+  install octave-pkg clean
 
 all: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -102,6 +103,23 @@ docs:
 # The Octave package build/octave/vorlith-VERSION.tar.gz, for pkg install.
 octave-pkg: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) --target octave-pkg
+
+# The C and C++ sources laid out by .clang-format: format rewrites them,
+# format-check lists those that differ and fails.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.hpp' '*.c' '*.h')
+format:
+	scripts/install-deps.sh format
+	clang-format -i $(FORMAT_FILES)
+
+format-check:
+	scripts/install-deps.sh format
+	@differ=""; for f in $(FORMAT_FILES); do \
+	  clang-format --dry-run --Werror "$$f" >/dev/null 2>&1 || differ="$$differ $$f"; \
+	done; \
+	if [ -n "$$differ" ]; then \
+	  echo "Not laid out as .clang-format says (make format rewrites them):"; \
+	  for f in $$differ; do echo "  $$f"; done; exit 1; \
+	fi
 
 install: all
 	cmake --install $(BUILD) --prefix $(or $(PREFIX),/usr/local)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a make target needs, when any is missing.
-# Usage: scripts/install-deps.sh GROUP...   (groups: build test octave python peers bench fuzz docs)
+# Usage: scripts/install-deps.sh GROUP...   (groups: build test octave python peers bench fuzz docs format)
 set -euo pipefail
 
 packages=()
@@ -17,6 +17,7 @@ for group in "$@"; do
                        python3-matplotlib python3-numpy hyperfine linux-perf) ;;
     fuzz)   packages+=(clang libclang-rt-14-dev) ;;
     docs)   packages+=(doxygen) ;;
+    format) packages+=(clang-format) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac
 done

@@ -85,8 +85,7 @@ SOLVER
         [1/2, 1), so that entries near 1e8 or 1e-8 reach the tolerance as
         magnitudes near 1; with the check on, the problem is solved a second
         time with every row scaled too, and of two answers that pass the
-        check the one with more rays is written (when neither passes, a third
-        time with the rows as under up). up: a row whose largest
+        check the one with more rays is written. up: a row whose largest
         magnitude is below 1/2 is brought into (1/2, 1]. all: every row is
         brought into (1/2, 1]; this also shrinks the values of rows of large
         entries towards the tolerance and loses facets of exact-integer

@@ -149,8 +149,9 @@ checked_solution solve_scaled(const tool_options& options, const io::problem& in
 // standard error). Under the default scaling a checked run solves twice, with
 // the rows scaled and without: each way loses rays on problems where the other
 // does not, and a lost ray is the one fault the check cannot see. Of two
-// answers that pass, the one with more rays is taken; when neither passes,
-// the rows alone scaled up have a last try.
+// answers that pass, the one with more rays is taken. No third try with the
+// rows scaled up alone: on kkd38_6 it turns two refusals into half the
+// vertices with exit 0.
 std::optional<io::output_block> solve_in_double(const tool_options& options,
                                                 const io::problem& input,
                                                 const io::problem* equations)
@@ -163,17 +164,11 @@ std::optional<io::output_block> solve_in_double(const tool_options& options,
     if (options.check && options.scaling == row_scaling::equilibrate) {
         checked_solution second =
             solve_scaled(options, input, equations, row_scaling::equilibrate_rows);
-        const bool second_passes = !second.fault;
-        if (second_passes &&
-            (answer.fault || second.solution.rays.nrows() > answer.solution.rays.nrows()))
+        const bool second_is_better =
+            !second.fault &&
+            (answer.fault || second.solution.rays.nrows() > answer.solution.rays.nrows());
+        if (second_is_better)
             answer = std::move(second);
-        if (answer.fault && !second_passes) {
-            // Rows mixing magnitudes the columns cannot balance (4e-320 beside
-            // 1) may still come out right with the rows alone scaled.
-            checked_solution third = solve_scaled(options, input, equations, row_scaling::up);
-            if (!third.fault)
-                answer = std::move(third);
-        }
     }
     if (answer.fault) {
         std::cerr << "vorlith: " << input.source << ": " << *answer.fault << '\n';

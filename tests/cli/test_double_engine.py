@@ -90,7 +90,7 @@ SCALE_CASES = [
     ("tiny rows", "1e-200 3e-200\n-1e-200 5e-200\n", [[1, 0.2], [-1, 1 / 3]], []),
     ("huge rows", "1e300 -1e300\n1e300 1e300\n", [[1, -1], [1, 1]], []),
     ("subnormal and huge", "1e-310 0\n0 1e300\n", [[1, 0], [0, 1]], []),
-    ("subnormal beside 1", "4e-320 1\n-1 1\n", [[-1, 0], [1, 1]], []),
+    ("subnormal beside 1", "4e-320 1\n-1 1\n", None, None),
 ]
 
 

@@ -23,8 +23,8 @@ using output_writer = std::function<void(std::ostream&)>;
 
 /// Writes the output to a new file beside path and renames that onto path,
 /// so that path holds either its old contents or the whole output, never a
-/// part: also when writing fails, memory runs out or SIGTERM, SIGINT or SIGHUP
-/// end the process, which removes the new file. An existing file's permission
+/// part: also when writing fails, memory runs out or SIGTERM, SIGINT, SIGHUP or
+/// SIGXFSZ end the process, which removes the new file. An existing file's permission
 /// bits are kept, and its owner and group as far as the process may set them;
 /// a new file gets the permissions a new file of the process would get. A
 /// symbolic link stays and its file is replaced; other hard links of path keep

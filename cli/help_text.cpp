@@ -110,13 +110,13 @@ OUTPUT
         Write to FILE instead of standard output. The output goes to a new
         file beside FILE, which is renamed onto FILE when the output is
         complete, so FILE is never left half-written: a failed or interrupted
-        run (out of memory, a full disk, SIGTERM, SIGINT, SIGHUP) leaves it as
-        it was and removes the new file. The new file takes over FILE's
-        permissions, and its owner and group where the user may set them. A
-        symbolic link FILE stays and the file it points to is replaced; other
-        hard links of FILE keep the old contents, since FILE becomes a new
-        file. A device or a pipe is written to directly. FILE must not be the
-        input or the --eqs file.
+        run (out of memory, a full disk, a file size limit, SIGTERM, SIGINT,
+        SIGHUP) leaves it as it was and removes the new file. The new file
+        takes over FILE's permissions, and its owner and group where the user
+        may set them. A symbolic link FILE stays and the file it points to is
+        replaced; other hard links of FILE keep the old contents, since FILE
+        becomes a new file. A device or a pipe is written to directly. FILE
+        must not be the input or the --eqs file.
     --format cdd|plain|json
         cdd: a representation in the input's format (default for H- and
         V-input); plain: '#'-headed sections of rows (default for plain

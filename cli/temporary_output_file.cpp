@@ -15,7 +15,9 @@
 namespace vorlith::cli {
 namespace {
 
-constexpr int cleanup_signals[] = {SIGTERM, SIGINT, SIGHUP};
+// The signals that end a process while it writes: those of a user or a
+// session that stops it, and SIGXFSZ of a file size limit.
+constexpr int cleanup_signals[] = {SIGTERM, SIGINT, SIGHUP, SIGXFSZ};
 
 // The file the handler removes; null when there is none. A lock-free atomic
 // pointer is safe to read in a signal handler.
@@ -79,6 +81,7 @@ temporary_output_file::temporary_output_file(const std::string& target,
     path_.assign(pattern.begin(), pattern.end());
     path_.push_back('\0');
 
+    static_assert(sizeof cleanup_signals / sizeof cleanup_signals[0] == signal_count);
     struct sigaction action {};
     action.sa_handler = remove_file_and_end;
     action.sa_mask = cleanup_signal_set();

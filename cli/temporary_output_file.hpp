@@ -11,8 +11,8 @@ namespace vorlith::cli {
 
 /// A file ".BASE.XXXXXX" in the folder of a target "FOLDER/BASE", open for
 /// writing, that is removed unless rename_onto_target() succeeds: when the
-/// object goes, and also when SIGTERM, SIGINT or SIGHUP end the process while
-/// it lives, so that an interrupted run leaves the target as it was and no
+/// object goes, and also when SIGTERM, SIGINT, SIGHUP or SIGXFSZ (a file
+/// size limit) end the process while it lives, so that an interrupted run leaves the target as it was and no
 /// partial file beside it. After removing the file such a signal ends the
 /// process as it would have without the handler. A signal that the process
 /// ignores (nohup) stays ignored. Only one may exist at a time.
@@ -34,7 +34,7 @@ public:
 private:
     void restore_handlers();
 
-    static constexpr int signal_count = 3;
+    static constexpr int signal_count = 4;
 
     std::string target_;
     std::string display_name_;

@@ -97,7 +97,8 @@ running_child start_child(const child_request& request)
         if (!dir.empty() && ::chdir(dir.c_str()) != 0)
             child_fails("cannot enter the working folder");
         if (request.file_size != RLIM_INFINITY) {
-            ::signal(SIGXFSZ, SIG_IGN);
+            if (request.ignore_sigxfsz)
+                ::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{request.file_size, request.file_size};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 child_fails("cannot limit the file size");

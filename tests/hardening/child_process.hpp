@@ -19,6 +19,7 @@ struct child_request {
     std::string stdout_path;              ///< where standard output goes; empty: captured
     rlim_t address_space = RLIM_INFINITY; ///< RLIMIT_AS of the child
     rlim_t file_size = RLIM_INFINITY;     ///< RLIMIT_FSIZE, with SIGXFSZ ignored so writes fail
+    bool ignore_sigxfsz = true;           ///< false: SIGXFSZ keeps its default action, ending the child
     unsigned timeout_seconds = 120;       ///< SIGALRM ends a child that hangs
 };
 

@@ -34,6 +34,17 @@ bool writing_has_begun(const fs::path& folder)
     return false;
 }
 
+void expect_only_the_old_output(const fs::path& folder, const std::string& old_output)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"out.ine", "sphere.ext"}))
+        << "the partial new file was left";
+    EXPECT_EQ(hardening::read_text(folder / "out.ine"), old_output);
+}
+
 TEST(ToolInterruptedOutput, SignalRemovesTheNewFileAndKeepsTheOldOne)
 {
     const std::string sphere = hardening::sphere_points(1500);
@@ -59,14 +70,26 @@ TEST(ToolInterruptedOutput, SignalRemovesTheNewFileAndKeepsTheOldOne)
         ASSERT_EQ(result.signal, signal_number)
             << "not ended by the signal; exit status " << result.exit_code
             << " (finished writing before the signal?) " << result.err;
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(work.path()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"out.ine", "sphere.ext"}))
-            << "the partial new file was left";
-        EXPECT_EQ(hardening::read_text(work.path() / "out.ine"), old_output);
+        expect_only_the_old_output(work.path(), old_output);
     }
+}
+
+// A file size limit stops the write with SIGXFSZ, which ends the process
+// unless it is ignored; the new file goes as for the signals above.
+TEST(ToolInterruptedOutput, FileSizeLimitRemovesTheNewFile)
+{
+    const scratch_folder work;
+    hardening::write_text(work.path() / "sphere.ext", hardening::sphere_points(1500));
+    const std::string old_output = "old output\n";
+    hardening::write_text(work.path() / "out.ine", old_output);
+    child_request request;
+    request.args = {VORLITH_TOOL_PATH, "-q", "--double", "--values", "-o", "out.ine", "sphere.ext"};
+    request.working_dir = work.path();
+    request.file_size = 1 << 20;
+    request.ignore_sigxfsz = false;
+    const child_result result = hardening::run_child(request);
+    EXPECT_EQ(result.signal, SIGXFSZ) << "exit status " << result.exit_code << " " << result.err;
+    expect_only_the_old_output(work.path(), old_output);
 }
 
 }  // namespace

@@ -25,8 +25,7 @@ Moravex::matrix<double> to_matrix(const double_array& array, const char* name)
     for (std::size_t k = 0; k < rows * cols; ++k) {
         if (!std::isfinite(source[k]))
             throw py::value_error(std::string(name) + " has a NaN or infinite entry at (" +
-                                  std::to_string(k / cols) + ", " + std::to_string(k % cols) +
-                                  ")");
+                                  std::to_string(k / cols) + ", " + std::to_string(k % cols) + ")");
         entries[k] = source[k];
     }
     return target;

@@ -9,7 +9,8 @@
 namespace vorlith::python {
 
 /// A C-ordered float64 array; anything else is converted on the way in.
-using double_array = pybind11::array_t<double, pybind11::array::c_style | pybind11::array::forcecast>;
+using double_array =
+    pybind11::array_t<double, pybind11::array::c_style | pybind11::array::forcecast>;
 
 /// The 2-D array as a matrix. Throws ValueError, naming the argument, for
 /// another number of dimensions or a NaN or infinite entry.

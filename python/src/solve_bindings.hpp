@@ -23,8 +23,7 @@ pybind11::tuple solve_double(const double_array& ineqs, const double_array& eqs,
 /// back as tuples (flat list of Python ints, rows, cols), edges as an int64 array.
 pybind11::tuple solve_exact(const pybind11::sequence& ineqs, std::size_t ineq_rows,
                             std::size_t ineq_cols, const pybind11::sequence& eqs,
-                            std::size_t eq_rows, std::size_t eq_cols,
-                            const cone_options& options);
+                            std::size_t eq_rows, std::size_t eq_cols, const cone_options& options);
 
 }  // namespace vorlith::python
 

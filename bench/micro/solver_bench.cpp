@@ -5,6 +5,8 @@
 // the initial elimination.
 #include "bench/micro/ray_pools.hpp"
 #include "solver/construct_edges.hpp"
+#include "solver/double_description.hpp"
+#include "solver/exact_arithmetic.hpp"
 #include "solver/initial_basis.hpp"
 #include "solver/order_rules.hpp"
 #include "solver/solve_cone.hpp"
@@ -117,6 +119,48 @@ BENCHMARK(solve_cone_whole)
     ->Args({1, 32, 0})
     ->Args({1, 32, 1})
     ->Args({1, 50, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// The core alone in each arithmetic on the same integer systems, for the
+// cost of exact integers against doubles. Arguments: arithmetic (0 double,
+// 1 exact), problem and size as above, want_edges.
+void double_description_arithmetic(benchmark::State& state)
+{
+    const bool exact = state.range(0) != 0;
+    const bool cyclic = state.range(1) != 0;
+    const auto size = static_cast<std::size_t>(state.range(2));
+    const bool edges = state.range(3) != 0;
+    const Moravex::matrix<double> ineqs = cyclic ? vorlith::bench::cyclic_generators(size, 6)
+                                                 : vorlith::bench::cube_inequalities(size);
+    Moravex::matrix<Moravex::exact_integer> exact_ineqs(ineqs.nrows(), ineqs.ncols());
+    for (std::size_t i = 0; i < ineqs.nrows(); ++i)
+        for (std::size_t j = 0; j < ineqs.ncols(); ++j)
+            exact_ineqs(i, j) = Moravex::exact_integer::from_double(ineqs(i, j));
+    std::ostringstream log;
+    const vorlith::log_context quiet{0, 0, log};
+    std::size_t rays = 0;
+    for (auto _ : state) {
+        if (exact) {
+            const vorlith::cone_request<vorlith::exact_arithmetic> request{
+                {}, edges, 0, true, true, true, quiet, 1, nullptr, nullptr};
+            vorlith::cone_generators<Moravex::exact_integer> out;
+            vorlith::double_description(exact_ineqs, request, out);
+            rays = out.rays.nrows();
+        } else {
+            const vorlith::cone_request<vorlith::double_arithmetic> request{
+                {eps}, edges, 0, true, true, true, quiet, 1, nullptr, nullptr};
+            vorlith::cone_generators<double> out;
+            vorlith::double_description(ineqs, request, out);
+            rays = out.rays.nrows();
+        }
+        benchmark::DoNotOptimize(rays);
+    }
+    state.counters["rays"] = static_cast<double>(rays);
+}
+BENCHMARK(double_description_arithmetic)
+    ->ArgNames({"exact", "cyclic", "size", "edges"})
+    ->ArgsProduct({{0, 1}, {0}, {12}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {1}, {32, 50}, {0}})
     ->Unit(benchmark::kMillisecond);
 
 // The dynamic order rules count, for every remaining inequality, the

@@ -206,8 +206,10 @@ TEST(SolveCone, RandomOrderStateOwnedByTheCaller)
     left_opt.random_state = &left;
     options right_opt = opt;
     right_opt.random_state = &right;
-    std::thread one([&] { on_left = solve(a, left_opt); });
-    std::thread other([&] { on_right = solve(a, right_opt); });
+    // Each thread builds its own input: matrices count their handles without
+    // locking, so one matrix is not shared between threads.
+    std::thread one([&] { on_left = solve(random_polytope(11, 4, 14), left_opt); });
+    std::thread other([&] { on_right = solve(random_polytope(11, 4, 14), right_opt); });
     one.join();
     other.join();
     expect_identical(on_left, first);

@@ -1,17 +1,115 @@
-// Placeholder until the exact engine lands: the entry exists so that front
-// ends build against it.
+// The exact entry: the inputs become exact integers, equations are removed
+// by working in an integer basis B of their solution space (x = y B, where
+// a_i . x = (a_i B^T) . y), the exact core solves the inequalities in that
+// basis, and the results are mapped back and made primitive.
 #include "solver/solve_cone_exact.hpp"
 
+#include "numeric/exact_integer.hpp"
+#include "solver/double_description.hpp"
+#include "solver/exact_arithmetic.hpp"
+#include "solver/initial_basis.hpp"
+
+#include <iostream>
 #include <stdexcept>
+#include <string>
 
 namespace vorlith {
+namespace {
+
+using Moravex::exact_integer;
+using exact_matrix = Moravex::matrix<exact_integer>;
+
+exact_matrix to_exact(const integer_matrix& m, const char* what)
+{
+    if (m.cols != 0 && m.rows > m.entries.size() / m.cols)
+        throw std::invalid_argument(std::string(what) + ": fewer entries than rows times columns");
+    if (m.entries.size() != m.rows * m.cols)
+        throw std::invalid_argument(std::string(what) + ": more entries than rows times columns");
+    exact_matrix out(m.rows, m.cols);
+    exact_integer* target = out.mutable_data();
+    for (const mpz_class& x : m.entries)
+        *target++ = exact_integer(x);
+    return out;
+}
+
+integer_matrix to_integer_matrix(const exact_matrix& m)
+{
+    integer_matrix out(m.nrows(), m.ncols());
+    const exact_integer* source = m.data();
+    for (mpz_class& x : out.entries)
+        x = (source++)->to_mpz();
+    return out;
+}
+
+// Divides each row of rows by the gcd of its entries, and the same row of
+// values (when given) by the same number: values stay those of the rows.
+void make_rows_primitive(exact_matrix& rows, exact_matrix* values)
+{
+    const std::size_t n = rows.ncols();
+    exact_integer* data = rows.mutable_data();
+    for (std::size_t k = 0; k < rows.nrows(); ++k) {
+        const exact_integer g = Moravex::make_primitive(data + k * n, n);
+        if (values != nullptr && g > 1) {
+            exact_integer* v = values->mutable_data() + k * values->ncols();
+            Moravex::divide_exact(v, v, values->ncols(), g);
+        }
+    }
+}
+
+}  // namespace
 
 exact_cone solve_cone_exact(const integer_matrix& ineqs, const integer_matrix& eqs,
-                            const exact_options&)
+                            const exact_options& options)
 {
     if (eqs.rows != 0 && eqs.cols != ineqs.cols)
         throw std::invalid_argument("The numbers of columns in matrices are different");
-    throw std::logic_error("exact arithmetic is not available in this build");
+    const exact_matrix a = to_exact(ineqs, "inequalities");
+    const exact_matrix e = to_exact(eqs, "equations");
+
+    // Without a stream the log is off, but the context still needs one.
+    std::ostream& log_stream = options.log != nullptr ? *options.log : std::clog;
+    const cone_request<exact_arithmetic> request{
+        exact_arithmetic{},
+        options.want_edges,
+        options.order,
+        options.filter_by_next,
+        options.edge_test_per_ray,
+        options.filter_edges,
+        log_context{0, options.log != nullptr ? 1 : 0, log_stream},
+        options.threads > 1 ? static_cast<unsigned>(options.threads) : 1u,
+        options.progress ? &options.progress : nullptr,
+        options.random_state};
+
+    cone_generators<exact_integer> out;
+    if (e.nrows() == 0) {
+        double_description(a, request, out);
+    } else {
+        Moravex::vector<std::size_t> index(e.nrows());
+        for (std::size_t q = 0; q < e.nrows(); ++q)
+            index[q] = q;
+        exact_matrix start_rays;
+        exact_matrix basis;
+        exact_matrix reduced;
+        std::size_t rank = 0;
+        initial_basis(e, start_rays, basis, reduced, rank, index);
+
+        const exact_matrix in_basis = a * Moravex::transposed(basis);
+        double_description(in_basis, request, out);
+        // The values are unchanged: a_i . (y B) = (a_i B^T) . y.
+        out.rays = out.rays * basis;
+        out.lineality = out.lineality * basis;
+    }
+    make_rows_primitive(out.rays, &out.ray_values);
+    make_rows_primitive(out.lineality, nullptr);
+
+    exact_cone cone;
+    cone.rays = to_integer_matrix(out.rays);
+    cone.lineality = to_integer_matrix(out.lineality);
+    cone.ray_values = to_integer_matrix(out.ray_values);
+    cone.edges = out.edges;
+    cone.rays_constructed = out.rays_constructed;
+    cone.edges_constructed = out.edges_constructed;
+    return cone;
 }
 
 }  // namespace vorlith

@@ -1,0 +1,277 @@
+// The exact entry against the peers' exact answers (data/expected, written
+// by scdd_gmp and checked by lrs) under every order and both adjacency
+// tests, on the real problems, on the kkd problems whose entries near 1e28
+// the double engine gets wrong, and on generated families with big
+// coordinates; then the entry's own behaviour: equations, argument errors,
+// options and the agreement with the double engine where doubles are exact.
+#include "solver/solve_cone_exact.hpp"
+
+#include "tests/solver/exact_problems.hpp"
+#include "tests/solver/support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vorlith_test;
+using vorlith::exact_cone;
+using vorlith::exact_options;
+using vorlith::integer_matrix;
+
+struct exact_problem_case {
+    std::string name;  // a test name
+    std::string file;  // in data/problems
+};
+
+void PrintTo(const exact_problem_case& c, std::ostream* os) { *os << c.file; }
+
+std::string describe(const exact_options& o)
+{
+    std::ostringstream out;
+    out << "order " << o.order << (o.edge_test_per_ray ? ", per-ray test" : ", all-pairs test");
+    return out.str();
+}
+
+class ExactRealProblem : public ::testing::TestWithParam<exact_problem_case> {};
+
+TEST_P(ExactRealProblem, EqualsThePeerUnderEveryOrderAndAdjacencyTest)
+{
+    const exact_problem_case& c = GetParam();
+    const exact_system s = read_exact_problem(data_path("problems/" + c.file));
+    const exact_answer expected = read_exact_answer(data_path("expected/" + c.file + ".expected"));
+    for (int order = 0; order <= 8; ++order)
+        for (bool per_ray : {true, false}) {
+            exact_options o;
+            o.want_edges = true;
+            o.order = order;
+            o.edge_test_per_ray = per_ray;
+            SCOPED_TRACE(describe(o));
+            const exact_cone cone = vorlith::solve_cone_exact(s.ineqs, s.eqs, o);
+            EXPECT_TRUE(same_exact_cone(cone, s.ineqs, expected, true));
+        }
+}
+
+const exact_problem_case exact_problem_cases[] = {
+    {"Cube6", "cdd-cube6.ine"},
+    {"Cross6", "cdd-cross6.ine"},
+    {"Cube10", "cdd-cube10.ine"},
+    {"Cross8", "cdd-cross8.ine"},
+    {"Nonfull", "cdd-nonfull.ine"},
+    {"Sampleh1", "cdd-sampleh1.ine"},
+    {"Infeasible", "cdd-infeas.ine"},
+    {"IntegralPoints", "cdd-integralpoints.ine"},
+    {"AllZero", "cdd-allzero.ine"},
+    {"Dodecahedron", "cdd-dodeca.ine"},
+    {"Icosidodecahedron", "cdd-icododeca.ine"},
+    {"Cross4", "lrs-cross4.ine"},
+    {"In0", "lrs-in0.ine"},
+    {"In3", "lrs-in3.ine"},
+    {"Mp5H", "lrs-mp5.ine"},
+    {"Tsp5", "lrs-tsp5.ine"},
+    {"Trunc7", "lrs-trunc7.ine"},
+    {"Metric40_11", "lrs-metric40_11.ine"},
+    {"Ccc4", "cdd-ccc4.ext"},
+    {"Ccc5", "cdd-ccc5.ext"},
+    {"Ccp4", "cdd-ccp4.ext"},
+    {"Ccp5", "cdd-ccp5.ext"},
+    {"Ccc6", "cdd-ccc6.ext"},
+    {"Ccp6", "cdd-ccp6.ext"},
+    {"Cyclic10_4", "cdd-cyclic10-4.ext"},
+    {"Irbox20_4", "cdd-irbox20-4.ext"},
+    {"Reg24_5", "cdd-reg24-5.ext"},
+    {"Cp4", "lrs-cp4.ext"},
+    {"Cp5", "lrs-cp5.ext"},
+    {"Mp5V", "lrs-mp5.ext"},
+    {"CubeV", "lrs-cube.ext"},
+    // Entries up to about 1e28: the double engine loses half of the vertices.
+    {"Kkd18_4", "cdd-kkd18_4.ine"},
+    {"Kkd27_5", "cdd-kkd27_5.ine"},
+    {"Kkd38_6", "cdd-kkd38_6.ine"},
+    // Generated families (make_families.py) and the small cases a tolerance gets wrong.
+    {"Box5Near1e19", "gen-box5-1e19.ine"},
+    {"Cyclic12_4Near1e24", "gen-cyclic12_4-1e6.ext"},
+    {"Cyclic9_5Near1e29", "gen-cyclic9_5-1e5.ext"},
+    {"Segment1e8", "gen-segment-1e8.ine"},
+    {"ParabolaPoints1e8", "gen-parabola-1e8.ext"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Peers, ExactRealProblem, ::testing::ValuesIn(exact_problem_cases),
+                         case_name());
+
+integer_matrix make_integer_matrix(std::size_t rows, std::size_t cols, std::vector<long> values)
+{
+    integer_matrix m(rows, cols);
+    for (std::size_t k = 0; k < values.size(); ++k)
+        m.entries.at(k) = values[k];
+    return m;
+}
+
+TEST(SolveConeExact, RefusesMismatchedShapes)
+{
+    const integer_matrix a = make_integer_matrix(2, 3, {1, 0, 0, 0, 1, 0});
+    EXPECT_THROW(vorlith::solve_cone_exact(a, make_integer_matrix(1, 2, {1, 1})), std::invalid_argument);
+    integer_matrix short_entries(2, 3);
+    short_entries.entries.pop_back();
+    EXPECT_THROW(vorlith::solve_cone_exact(short_entries, integer_matrix()), std::invalid_argument);
+    integer_matrix long_entries(1, 2);
+    long_entries.entries.push_back(1);
+    EXPECT_THROW(vorlith::solve_cone_exact(a, long_entries), std::invalid_argument);
+    // Rows times columns beyond the size type is refused, not wrapped.
+    integer_matrix huge;
+    huge.rows = std::size_t(1) << 63;
+    huge.cols = 4;
+    EXPECT_THROW(vorlith::solve_cone_exact(huge, integer_matrix()), std::invalid_argument);
+}
+
+// Equations with big entries: the cone {x >= 0 in R^4 : x0 * (1e20 + 1) = x1 * 1e20,
+// x2 = x3} has two rays, (1e20, 1e20 + 1, 0, 0) and (0, 0, 1, 1), found only if the
+// equation is kept exactly.
+TEST(SolveConeExact, SolvesInTheExactSolutionSpaceOfTheEquations)
+{
+    integer_matrix a(4, 4);
+    for (std::size_t j = 0; j < 4; ++j)
+        a(j, j) = 1;
+    integer_matrix e(2, 4);
+    const mpz_class big("100000000000000000000");
+    e(0, 0) = big + 1;
+    e(0, 1) = -big;
+    e(1, 2) = 1;
+    e(1, 3) = -1;
+    exact_options o;
+    o.want_edges = true;
+    const exact_cone cone = vorlith::solve_cone_exact(a, e, o);
+    exact_answer expected;
+    expected.rays = {{mpq_class(big), mpq_class(big + 1), 0, 0}, {0, 0, 1, 1}};
+    expected.edges = {{0, 1}};
+    EXPECT_TRUE(same_exact_cone(cone, a, expected, true));
+    EXPECT_EQ(cone.lineality.rows, 0u);
+}
+
+// A lineality space with big entries, with and without equations: the
+// primitive basis vectors and the rays modulo it.
+TEST(SolveConeExact, LinealityRowsArePrimitiveIntegerVectors)
+{
+    // x0 >= 0 only, in R^3: the half-space, lineality of rank 2.
+    const integer_matrix a = make_integer_matrix(1, 3, {6, 0, 0});
+    const exact_cone cone = vorlith::solve_cone_exact(a, integer_matrix(0, 3));
+    exact_answer expected;
+    expected.rays = {{1, 0, 0}};
+    expected.lineality = {{0, 1, 0}, {0, 0, 1}};
+    EXPECT_TRUE(same_exact_cone(cone, a, expected, false));
+    EXPECT_EQ(cone.ray_values(0, 0), 6);
+
+    // With the equation 3 x1 = 1e30 x2 the line left is (0, 1e30, 3) / gcd.
+    integer_matrix e(1, 3);
+    e(0, 1) = 3;
+    e(0, 2) = mpz_class("-1000000000000000000000000000000");
+    const exact_cone cut = vorlith::solve_cone_exact(a, e);
+    expected.lineality = {{0, mpq_class("1000000000000000000000000000000"), 3}};
+    EXPECT_TRUE(same_exact_cone(cut, a, expected, false));
+}
+
+TEST(SolveConeExact, OptionsReachTheCore)
+{
+    const exact_system s = read_exact_problem(data_path("problems/cdd-cube6.ine"));
+    const exact_answer expected = read_exact_answer(data_path("expected/cdd-cube6.ine.expected"));
+
+    // The log goes to the given stream and to no other; progress is reported per iteration.
+    exact_options o;
+    o.want_edges = true;
+    std::ostringstream log;
+    o.log = &log;
+    std::size_t calls = 0;
+    o.progress = [&](std::size_t, std::size_t, std::size_t) { ++calls; };
+    cout_capture console;
+    const exact_cone logged = vorlith::solve_cone_exact(s.ineqs, s.eqs, o);
+    EXPECT_EQ(console.text(), "");
+    EXPECT_NE(log.str().find("rank = 7"), std::string::npos) << log.str();
+    EXPECT_GT(calls, 0u);
+    EXPECT_TRUE(same_exact_cone(logged, s.ineqs, expected, true));
+
+    // Threads change nothing; the random order advances the caller's state.
+    exact_options threaded;
+    threaded.want_edges = true;
+    threaded.threads = 4;
+    const exact_cone one = vorlith::solve_cone_exact(s.ineqs, s.eqs, exact_options{true});
+    const exact_cone four = vorlith::solve_cone_exact(s.ineqs, s.eqs, threaded);
+    EXPECT_EQ(four.rays.entries, one.rays.entries);
+    EXPECT_EQ(four.edges.nrows(), one.edges.nrows());
+    EXPECT_EQ(four.rays_constructed, one.rays_constructed);
+
+    exact_options random;
+    random.order = 6;
+    std::uint32_t state = 0;
+    random.random_state = &state;
+    vorlith::solve_cone_exact(s.ineqs, s.eqs, random);
+    EXPECT_NE(state, 0u);
+
+    // No edges unless asked for.
+    EXPECT_EQ(vorlith::solve_cone_exact(s.ineqs, s.eqs).edges.nrows(), 0u);
+}
+
+// On integer data of small magnitude, where the double engine's rounding
+// never changes a sign, the exact engine is the same method: the same rays
+// in the same order, the same edges and counters.
+TEST(SolveConeExact, FollowsTheDoubleEngineWhereDoublesAreExact)
+{
+    for (const char* file : {"cdd-cube6.ine", "lrs-mp5.ine", "cdd-ccp5.ext", "cdd-ccc5.ext", "cdd-irbox20-4.ext"}) {
+        SCOPED_TRACE(file);
+        const exact_system s = read_exact_problem(data_path(std::string("problems/") + file));
+        for (int order = 0; order <= 8; ++order) {
+            SCOPED_TRACE("order " + std::to_string(order));
+            // Both random orders start from the same state.
+            std::uint32_t exact_state = 0;
+            std::uint32_t double_state = 0;
+            exact_options o;
+            o.want_edges = true;
+            o.order = order;
+            o.random_state = &exact_state;
+            const exact_cone cone = vorlith::solve_cone_exact(s.ineqs, s.eqs, o);
+            options d;
+            d.order = order;
+            d.random_state = &double_state;
+            row_vectors a_rows, e_rows;
+            for (const auto& row : to_rational_rows(s.ineqs)) {
+                a_rows.emplace_back();
+                for (const mpq_class& x : row)
+                    a_rows.back().push_back(x.get_d());
+            }
+            for (const auto& row : to_rational_rows(s.eqs)) {
+                e_rows.emplace_back();
+                for (const mpq_class& x : row)
+                    e_rows.back().push_back(x.get_d());
+            }
+            const result got = solve(to_matrix(a_rows, s.ineqs.cols), to_matrix(e_rows, s.ineqs.cols), d);
+            ASSERT_EQ(cone.rays.rows, got.rays.nrows());
+            EXPECT_EQ(cone.rays_constructed, got.rays_constructed);
+            EXPECT_EQ(cone.edges_constructed, got.edges_constructed);
+            // Row k of both is the same direction, up to the doubles' rounding.
+            for (std::size_t k = 0; k < cone.rays.rows; ++k) {
+                double exact_max = 0.0;
+                double double_max = 0.0;
+                for (std::size_t j = 0; j < cone.rays.cols; ++j) {
+                    exact_max = std::max(exact_max, std::fabs(cone.rays(k, j).get_d()));
+                    double_max = std::max(double_max, std::fabs(got.rays(k, j)));
+                }
+                for (std::size_t j = 0; j < cone.rays.cols; ++j)
+                    EXPECT_NEAR(cone.rays(k, j).get_d() / exact_max, got.rays(k, j) / double_max, 1e-9)
+                        << "ray " << k << ", coordinate " << j;
+            }
+            ASSERT_EQ(cone.edges.nrows(), got.edges.nrows());
+            for (std::size_t e = 0; e < cone.edges.nrows(); ++e) {
+                EXPECT_EQ(cone.edges(e, 0), got.edges(e, 0));
+                EXPECT_EQ(cone.edges(e, 1), got.edges(e, 1));
+            }
+        }
+    }
+}
+
+}  // namespace

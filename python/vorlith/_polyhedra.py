@@ -173,8 +173,8 @@ def facets(
     Examples
     --------
     >>> hull = facets([[0, 0], [1, 0], [0, 1]])
-    >>> hull.A.tolist(), hull.b.tolist()
-    ([[-1, 0], [0, -1], [1, 1]], [0, 0, 1])
+    >>> sorted(zip(hull.A.tolist(), hull.b.tolist()))
+    [([-1, 0], 0), ([0, -1], 0), ([1, 1], 1)]
     """
     arith = arithmetic_named(arithmetic, eps)
     options = cone_options(order=order, threads=threads)

@@ -14,6 +14,7 @@ import subprocess
 import threading
 import time
 from dataclasses import dataclass
+from fractions import Fraction
 
 import polyio
 
@@ -178,13 +179,18 @@ class Tool:
 
 
 class Vorlith(Tool):
-    exact = False
+    """vorlith in one arithmetic: double (the fast engine, its answer checked
+    here against an exact peer) or exact (the tool's default)."""
 
-    def __init__(self, binary, edges):
+    def __init__(self, binary, edges, arithmetic="double"):
         self.binary = binary
         self.edges = edges
-        self.name = "vorlith+edges" if edges else "vorlith"
-        self.label = "vorlith --edges" if edges else "vorlith"
+        self.arithmetic = arithmetic
+        self.exact = arithmetic == "exact"
+        suffix = "-exact" if self.exact else ""
+        self.name = ("vorlith+edges" if edges else "vorlith") + suffix
+        self.label = ("vorlith --edges" if edges else "vorlith") + (
+            " --exact" if self.exact else " --double")
 
     def available(self):
         return self.binary is not None and os.access(self.binary, os.X_OK)
@@ -194,13 +200,15 @@ class Vorlith(Tool):
 
     def prepare(self, problem, workdir):
         out = os.path.join(workdir, "out.txt")
-        cmd = [self.binary, "--threads", "1", "--format", "cdd", "-o", out]
+        cmd = [self.binary, "--" + self.arithmetic, "--threads", "1", "--format", "cdd", "-o", out]
         if self.edges:
-            cmd = [self.binary, "--threads", "1", "--edges", "--format", "json",
-                   "-o", os.path.join(workdir, "out.json")]
-        # The answer is compared with an exact peer's here, so the tool's own
-        # consistency check (status 4, no output) would only hide it.
-        return cmd + ["--no-check", problem.input_path], None, os.path.join(workdir, "stdout.txt")
+            cmd = [self.binary, "--" + self.arithmetic, "--threads", "1", "--edges",
+                   "--format", "json", "-o", os.path.join(workdir, "out.json")]
+        if not self.exact:
+            # The answer is compared with an exact peer's here, so the tool's own
+            # consistency check (status 4, no output) would only hide it.
+            cmd.append("--no-check")
+        return cmd + [problem.input_path], None, os.path.join(workdir, "stdout.txt")
 
     def collect(self, problem, workdir):
         if self.edges:
@@ -219,14 +227,19 @@ def read_vorlith_json(path, problem):
     return vorlith_json_output(doc, problem)
 
 
+def _json_number(x):
+    """An entry of the JSON output: a number, or an exact fraction as "p/q"."""
+    return float(Fraction(x)) if isinstance(x, str) else float(x)
+
+
 def vorlith_json_output(doc, problem):
     """The answer and edges of the tool's JSON output: 'rays' (rays or facets),
     'lineality' (lines or equations) and 'edges', 1-based into 'rays'."""
     want_h = not problem.is_h
     if (doc.get("representation") == "H-representation") != want_h:
         return Output(None, error="output has the wrong representation")
-    rays = [list(map(float, r)) for r in doc.get("rays", [])]
-    lin = [list(map(float, r)) for r in doc.get("lineality", [])]
+    rays = [list(map(_json_number, r)) for r in doc.get("rays", [])]
+    lin = [list(map(_json_number, r)) for r in doc.get("lineality", [])]
     pf = polyio.PolyFile(is_h=want_h, rows=lin + rays, linearity=list(range(len(lin))),
                          ncols=int(doc.get("columns", len((lin + rays or [[]])[0]))))
     # File rows: the lineality rows first, then the rays.
@@ -412,6 +425,7 @@ def tool_set(vorlith_binary, ppl_binary):
     return [
         Vorlith(vorlith_binary, edges=False),
         Vorlith(vorlith_binary, edges=True),
+        Vorlith(vorlith_binary, edges=False, arithmetic="exact"),
         Cdd("scdd", exact=False),
         Cdd("scdd_gmp", exact=True),
         CddExec("cddexec", exact=False),

@@ -34,7 +34,7 @@ struct tool_options {
     output_format format = output_format::automatic;
     /// exact: every sign decided exactly (--eps, --scale and --no-check mean
     /// nothing there and are ignored); floating_point: doubles with a tolerance
-    io::arithmetic arithmetic = io::arithmetic::floating_point;
+    io::arithmetic arithmetic = io::arithmetic::exact;
     int order = 0;
     bool edges = false;
     bool values = false;

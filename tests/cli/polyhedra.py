@@ -11,6 +11,11 @@ def parse_number(token):
     return float(token)
 
 
+def parse_exact(token):
+    """A token as the exact number it spells: 0.1 is 1/10."""
+    return Fraction(token)
+
+
 class Representation:
     """Rows of an H- or V-representation; `lineality` holds the linearity rows."""
 
@@ -25,10 +30,12 @@ class Representation:
             self.kind, self.ncols, len(self.rows), len(self.lineality))
 
 
-def parse_cdd(text):
-    """Parses the text of an H- or V-representation. Accepts a size line with
-    stars for the row count, and skips lines a peer adds inside the block
-    (such as lrs's 'F#' cobasis lines)."""
+def parse_cdd(text, exact=False):
+    """Parses the text of an H- or V-representation, into floats or, with
+    exact, into Fractions. Accepts a size line with stars for the row count,
+    and skips lines a peer adds inside the block (such as lrs's 'F#' cobasis
+    lines)."""
+    number = parse_exact if exact else parse_number
     kind = "H"
     linearity = set()
     rows = []
@@ -63,7 +70,7 @@ def parse_cdd(text):
                 continue
             if word.startswith("*") or word.startswith("F#"):
                 continue
-            rows.append([parse_number(t) for t in tokens])
+            rows.append([number(t) for t in tokens])
             continue
         if state == "trailer" and word == "linearity":
             linearity.update(int(t) - 1 for t in tokens[2:])
@@ -250,4 +257,84 @@ def strict_differences(ours, theirs, tol=1e-7):
                 extra.append(row)
     problems.extend("unexpected row %s" % row for row in extra)
     problems.extend("missing row %s" % row for row in unmatched)
+    return problems
+
+
+def number_type(text):
+    """The number type of the size line after 'begin', which may have stars for
+    the row count."""
+    lines = iter(text.splitlines())
+    for line in lines:
+        if line.split()[:1] != ["begin"]:
+            continue
+        for size in lines:
+            tokens = size.split()
+            if not tokens:
+                continue
+            if not tokens[0].strip("*") and len(tokens) >= 3 and tokens[1].isdigit():
+                return tokens[2]
+            if not tokens[0].startswith("*"):
+                return tokens[2] if len(tokens) > 2 else None
+    return None
+
+
+def _exact_basis(vectors):
+    """An orthogonal basis of the span of vectors, in Fractions."""
+    basis = []
+    for v in vectors:
+        w = list(v)
+        for b in basis:
+            c = _dot(w, b) / _dot(b, b)
+            w = [x - c * y for x, y in zip(w, b)]
+        if any(w):
+            basis.append(w)
+    return basis
+
+
+def primitive(row):
+    """row times a positive factor: integers without a common divisor."""
+    lcm = 1
+    for x in row:
+        lcm = lcm * x.denominator // math.gcd(lcm, x.denominator)
+    ints = [int(x * lcm) for x in row]
+    g = 0
+    for x in ints:
+        g = math.gcd(g, x)
+    return tuple(x // g for x in ints) if g else tuple(ints)
+
+
+def exact_canonical_rows(rep):
+    """The rows of rep (parsed with exact=True) as a set of tuples, each
+    projected orthogonally off the lineality space, which makes it unique, and
+    scaled positively: a V-row with a positive leading entry to leading 1,
+    any other row to primitive integers."""
+    basis = _exact_basis(rep.lineality)
+    result = set()
+    for row in rep.rows:
+        w = list(row)
+        for b in basis:
+            c = _dot(w, b) / _dot(b, b)
+            w = [x - c * y for x, y in zip(w, b)]
+        if rep.kind == "V" and w[0] > 0:
+            result.add(tuple(x / w[0] for x in w))
+        else:
+            result.add(primitive(w))
+    return result
+
+
+def exact_differences(ours, theirs):
+    """What tells two exactly parsed representations apart; empty when they
+    hold the same rows up to positive scaling and the same lineality space.
+    Rows a peer prints twice count once."""
+    problems = []
+    if (ours.kind, ours.ncols) != (theirs.kind, theirs.ncols):
+        return ["%s with %d columns, expected %s with %d" % (
+            ours.kind, ours.ncols, theirs.kind, theirs.ncols)]
+    rank = len(_exact_basis(ours.lineality))
+    if rank != len(_exact_basis(theirs.lineality)) or \
+            rank != len(_exact_basis(ours.lineality + theirs.lineality)):
+        return ["lineality spaces differ: %s vs %s" % (ours.lineality, theirs.lineality)]
+    mine, other = exact_canonical_rows(ours), exact_canonical_rows(theirs)
+    problems += ["unexpected row %s" % (r,) for r in sorted(mine - other)]
+    problems += ["missing row %s" % (r,) for r in sorted(other - mine)]
     return problems

@@ -6,12 +6,14 @@ Expected answers come from expected/, computed once by an exact peer."""
 import json
 import os
 import resource
+import shutil
 import stat
 import subprocess
 import sys
 import tempfile
 import threading
 import unittest
+from fractions import Fraction
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -22,6 +24,9 @@ EXPECTED = os.path.join(HERE, "expected")
 VORLITH = os.environ.get("VORLITH", "vorlith")
 if os.sep in VORLITH:
     VORLITH = os.path.abspath(VORLITH)
+
+# The tool's default first: exact integers; then doubles with a tolerance.
+ARITHMETICS = [[], ["--double"]]
 
 ORDERS = ["--minindex", "--maxindex", "--lexmin", "--lexmax", "--mincutoff",
           "--maxcutoff", "--random", "--minpairs", "--maxpairs"]
@@ -39,9 +44,18 @@ def data(name):
     return os.path.join(DATA, name)
 
 
-def expected(name):
+def expected(name, exact=False):
     with open(os.path.join(EXPECTED, name + ".expected")) as f:
-        return polyhedra.parse_cdd(f.read())
+        return polyhedra.parse_cdd(f.read(), exact)
+
+
+def agrees_with_expected(test, text, name, arithmetic):
+    """Exact output must be lrs's answer exactly; double output up to rounding."""
+    if arithmetic:
+        test.assertEqual(polyhedra.differences(polyhedra.parse_cdd(text), expected(name)), [])
+    else:
+        test.assertEqual(polyhedra.exact_differences(polyhedra.parse_cdd(text, True),
+                                                     expected(name, True)), [])
 
 
 def solve(args, stdin=None):
@@ -62,17 +76,26 @@ class RoundTrips(unittest.TestCase):
         for name in sorted(os.listdir(DATA)):
             if not name.endswith((".ine", ".ext")):
                 continue
-            with self.subTest(name):
-                ours = polyhedra.parse_cdd(solve([data(name)]).stdout)
-                self.assertEqual(polyhedra.differences(ours, expected(name)), [])
+            for arithmetic in ARITHMETICS:
+                with self.subTest(name=name, arithmetic=arithmetic):
+                    agrees_with_expected(self, solve(arithmetic + [data(name)]).stdout, name,
+                                         arithmetic)
 
     def test_converting_back_gives_the_input_again(self):
         # H -> V -> H and V -> H -> V, through the tool's own output format.
         for name in ["cube.ine", "cross4.ine", "cube.ext", "cyclic10-4.ext", "dodeca.ine"]:
-            with self.subTest(name):
-                there = solve([data(name)]).stdout
-                back = polyhedra.parse_cdd(solve(["-"], stdin=there).stdout)
-                self.assertEqual(polyhedra.differences(back, read_input(name)), [])
+            for arithmetic in ARITHMETICS:
+                with self.subTest(name=name, arithmetic=arithmetic):
+                    there = solve(arithmetic + [data(name)]).stdout
+                    back = solve(arithmetic + ["-"], stdin=there).stdout
+                    if arithmetic:
+                        self.assertEqual(polyhedra.differences(polyhedra.parse_cdd(back),
+                                                               read_input(name)), [])
+                    else:
+                        with open(data(name)) as f:
+                            given = polyhedra.parse_cdd(f.read(), True)
+                        self.assertEqual(polyhedra.exact_differences(
+                            polyhedra.parse_cdd(back, True), given), [])
 
     def test_standard_input_is_read_when_file_is_absent_or_dash(self):
         with open(data("cube.ine")) as f:
@@ -85,14 +108,16 @@ class RoundTrips(unittest.TestCase):
 
 class Options(unittest.TestCase):
     def test_every_solver_option_gives_the_same_polyhedron(self):
+        # --scale, --no-scale and --eps mean nothing in exact arithmetic and are ignored there.
         variants = [[o] for o in ORDERS] + [
             ["--pairwise"], ["--no-filter-edges"], ["--filter-all-later"], ["--threads", "4"],
             ["--scale", "all"], ["--no-scale"], ["--eps", "1e-10"], ["--log"]]
         for name in ["cross4.ine", "cyclic10-4.ext", "perm4.ine", "sampleh1.ine"]:
-            for variant in variants:
-                with self.subTest(name=name, variant=variant):
-                    ours = polyhedra.parse_cdd(solve(variant + ["--edges", data(name)]).stdout)
-                    self.assertEqual(polyhedra.differences(ours, expected(name)), [])
+            for arithmetic in ARITHMETICS:
+                for variant in variants:
+                    with self.subTest(name=name, arithmetic=arithmetic, variant=variant):
+                        text = solve(arithmetic + variant + ["--edges", data(name)]).stdout
+                        agrees_with_expected(self, text, name, arithmetic)
 
     def test_log_goes_to_standard_error_only(self):
         quiet = solve([data("cross4.ine")])
@@ -105,7 +130,8 @@ class Options(unittest.TestCase):
         for option in ORDERS + ["--edges", "--values", "--eps", "--pairwise", "--no-filter-edges",
                                 "--filter-all-later", "--stats", "--log", "--format",
                                 "--threads", "--quiet", "--hrep", "--vrep", "--plain", "--eqs",
-                                "--scale", "--no-scale", "EXIT STATUS"]:
+                                "--scale", "--no-scale", "--arithmetic", "--exact", "--double",
+                                "EXIT STATUS"]:
             self.assertIn(option, result.stdout)
         self.assertRegex(solve(["--version"]).stdout, r"^vorlith \d+\.\d+\.\d+\n$")
 
@@ -159,15 +185,25 @@ def dot(a, b):
     return sum(x * y for x, y in zip(a, b))
 
 
+def json_exact(x):
+    """An exact entry of the JSON output: an integer or the string "p/q"."""
+    if isinstance(x, str):
+        return Fraction(x)
+    if not isinstance(x, int):
+        raise AssertionError("exact output holds the non-integer number %r" % x)
+    return Fraction(x)
+
+
 class Values(unittest.TestCase):
     def check_values(self, name, args=(), stdin=None):
         source = [data(name)] if stdin is None else ["-"]
         output = json.loads(solve(list(args) + ["--values", "--format", "json"] + source,
                                   stdin=stdin).stdout)
+        exact = output["arithmetic"] == "exact"
         if stdin is None:
             with open(data(name)) as f:
                 stdin = f.read()
-        given = polyhedra.parse_cdd(stdin)
+        given = polyhedra.parse_cdd(stdin, exact)
         # Rows of the input in file order: the regular rows and the linearity rows.
         all_rows = []
         lines = stdin.splitlines()
@@ -182,22 +218,33 @@ class Values(unittest.TestCase):
         self.assertEqual(output["value_rows"],
                          [k for k in range(1, len(all_rows) + 1) if k not in linear])
         for ray, values in zip(output["rays"], output["values"]):
+            if exact:
+                ray, values = list(map(json_exact, ray)), list(map(json_exact, values))
             for k, value in zip(output["value_rows"], values):
-                exact = dot(all_rows[k - 1], ray)
-                self.assertAlmostEqual(value, exact, delta=1e-9 * max(1.0, abs(exact)))
+                at_ray = dot(all_rows[k - 1], ray)
+                if exact:
+                    self.assertEqual(value, at_ray)
+                else:
+                    self.assertAlmostEqual(value, at_ray, delta=1e-9 * max(1.0, abs(at_ray)))
         return output
 
     def test_values_are_those_of_the_input_rows_at_the_output_rows(self):
-        for name in ["cube.ine", "cube.ext", "perm4.ine", "cyclic10-4.ext", "diamond.ine"]:
-            for scaling in (["--scale", "up"], ["--scale", "all"], ["--no-scale"]):
-                with self.subTest(name=name, scaling=scaling):
-                    self.check_values(name, scaling)
+        for name in ["cube.ine", "cube.ext", "perm4.ine", "cyclic10-4.ext", "diamond.ine",
+                     "dodeca.ine"]:
+            for variant in ([], ["--double", "--scale", "up"], ["--double", "--scale", "all"],
+                            ["--double", "--no-scale"]):
+                with self.subTest(name=name, variant=variant):
+                    self.check_values(name, variant)
 
     def test_rows_of_small_entries_keep_their_own_scale(self):
-        # Scaled up before solving, the rows' values must come back in 1e-9 units.
+        # Scaled before solving, the rows' values must come back in 1e-9 units:
+        # exactly 2/10^9 in exact arithmetic.
         tiny = "H-representation\nbegin\n4 3 real\n" + "".join(
             "1e-9 %s\n" % r for r in ["-1e-9 0", "1e-9 0", "0 -1e-9", "0 1e-9"]) + "end\n"
-        output = self.check_values("", stdin=tiny)
+        exact = self.check_values("", stdin=tiny)
+        self.assertEqual(max(max(map(json_exact, v)) for v in exact["values"]),
+                         Fraction(2, 10 ** 9))
+        output = self.check_values("", ["--double"], stdin=tiny)
         self.assertEqual(len(output["rays"]), 4)
         self.assertAlmostEqual(max(max(v) for v in output["values"]), 2e-9, delta=1e-18)
 
@@ -243,7 +290,8 @@ ERROR_CASES = [
     (["-"], "begin\n1 3 integer\n1 2 3\n", "<stdin>:3: missing 'end'", 2),
     (["-"], "begin\n1 3 real\n1 NaN 3\nend\n", "<stdin>:3: entry 'NaN' is not a finite number", 2),
     (["-"], "begin\n1 3 real\n1 inf 3\nend\n", "<stdin>:3: entry 'inf' is not a finite number", 2),
-    (["-"], "begin\n1 3 real\n1 2e308 3\nend\n", "<stdin>:3: number '2e308' is beyond", 2),
+    (["--double", "-"], "begin\n1 3 real\n1 2e308 3\nend\n",
+     "<stdin>:3: number '2e308' is beyond", 2),
     (["-"], "1 2\n3\n", "<stdin>:2: row 2 has 1 numbers, expected 2", 2),
     (["-"], "", "no rows", 2),
     (["no-such-file.ine"], None, "cannot open 'no-such-file.ine'", 2),
@@ -351,17 +399,162 @@ class Reading(unittest.TestCase):
                 self.assertEqual(solve(["-q", "-"], stdin=text).stderr, "")
 
 
+def h_text(rows, number_type="integer", after=""):
+    ncols = len(rows[0].split())
+    return "H-representation\nbegin\n%d %d %s\n%s\nend\n%s" % (
+        len(rows), ncols, number_type, "\n".join(rows), after)
+
+
+def v_text(rows, number_type="integer"):
+    return h_text(rows, number_type).replace("H-representation", "V-representation")
+
+
+def exact_answer(args, stdin=None):
+    return polyhedra.parse_cdd(solve(args, stdin).stdout, True)
+
+
+def representation(kind, rows, lineality=()):
+    exact_rows = [[Fraction(x) for x in r] for r in rows]
+    return polyhedra.Representation(kind, len(exact_rows[0]) if exact_rows else 0, exact_rows,
+                                    [[Fraction(x) for x in r] for r in lineality])
+
+
+class ExactArithmetic(unittest.TestCase):
+    def test_inputs_that_doubles_get_wrong_are_solved_exactly(self):
+        cases = [
+            # A vertex at 1e8: with doubles the segment [0, 1e8] becomes the half-line x >= 0.
+            ("segment to 1e8", h_text(["0 1", "100000000 -1"]),
+             representation("V", [[1, 0], [1, 100000000]])),
+            # The segment [1e8, 1e8 + 1], reported empty with doubles.
+            ("segment at 1e8", h_text(["-100000000 1", "100000001 -1"]),
+             representation("V", [[1, 100000000], [1, 100000001]])),
+            # Three points on the parabola y = x^2 near x = 1e4: the facets' small
+            # coefficients are no rounding noise.
+            ("points near 1e8", v_text(["1 10000 100000000", "1 10001 100020001",
+                                        "1 10002 100040004"]),
+             representation("H", [[100010000, -20001, 1], [100030002, -20003, 1],
+                                  [-100020000, 20002, -1]])),
+            # Decimals are the numbers they spell: 0.1 is 1/10, not the double near it.
+            ("decimals", h_text(["0.3 -1", "-0.1 1"], "real"),
+             representation("V", [["1", "1/10"], ["1", "3/10"]])),
+        ]
+        for name, text, answer in cases:
+            with self.subTest(name):
+                self.assertEqual(polyhedra.exact_differences(exact_answer(["-"], text), answer),
+                                 [])
+
+    def test_output_types_and_forms_are_those_the_exact_peers_write(self):
+        # Vertices with leading 1 and p/q coordinates; rays, facets and
+        # equations as primitive integer rows.
+        diamond = solve([data("diamond.ine")]).stdout
+        self.assertEqual(polyhedra.number_type(diamond), "rational")
+        self.assertIn(" 1 1/2 0\n", diamond)
+        cube = solve([data("cube.ine")]).stdout
+        self.assertEqual(polyhedra.number_type(cube), "integer")
+        self.assertEqual(polyhedra.number_type(solve(["--double", data("cube.ine")]).stdout),
+                         "real")
+        vertices = solve([data("dodeca.ine")]).stdout
+        for row in polyhedra.parse_cdd(vertices, True).rows:
+            self.assertEqual(row[0], 1)
+        facets = polyhedra.parse_cdd(solve(["-"], stdin=vertices).stdout, True)
+        for row in facets.rows + facets.lineality:
+            self.assertEqual(polyhedra.primitive(row), tuple(row))
+        # A ray and a line of an unbounded polyhedron: integers, x0 = 0.
+        lines = polyhedra.parse_cdd(solve([data("sampleh3.ine")]).stdout, True)
+        for row in lines.lineality + [r for r in lines.rows if r[0] == 0]:
+            self.assertEqual(row[0], 0)
+            self.assertEqual(polyhedra.primitive(row), tuple(row))
+
+    def test_options_of_the_double_arithmetic_change_nothing(self):
+        plain = solve([data("cyclic10-4.ext")]).stdout
+        for variant in (["--eps", "0.5"], ["--scale", "all"], ["--no-scale"], ["--no-check"],
+                        ["--exact"], ["--arithmetic", "exact"]):
+            with self.subTest(variant):
+                self.assertEqual(solve(variant + [data("cyclic10-4.ext")]).stdout, plain)
+
+    def test_numbers_beyond_the_range_of_double(self):
+        text = h_text(["0 1", "1e400 -1"], "real")
+        answer = exact_answer(["-"], text)
+        self.assertEqual(polyhedra.exact_differences(
+            answer, representation("V", [[1, 0], [1, 10 ** 400]])), [])
+        refused = run(["--double", "-"], text)
+        self.assertEqual(refused.returncode, 2)
+        self.assertIn("<stdin>:5: number '1e400' is beyond the range of double", refused.stderr)
+
+    def test_plain_output_and_json_keep_fractions(self):
+        # The cone over a triangle with a vertex at (1/3, 1/2).
+        cone = "1 0 0\n0 1 0\n-3 -2 6\n"
+        plain = solve(["--plain", "--values", "-"], stdin=cone).stdout
+        self.assertIn("# rays 3 3\n", plain)
+        document = json.loads(solve(["--plain", "--format", "json", "--values", "-"],
+                                    stdin=cone).stdout)
+        for row in document["rays"] + document["values"]:
+            self.assertTrue(all(isinstance(x, int) for x in row), row)
+        vertices = json.loads(solve(["--format", "json", "-"], stdin=h_text(
+            ["0 1 0", "0 0 1", "1 -3 -2"])).stdout)
+        self.assertIn([1, "1/3", 0], vertices["rays"])
+        self.assertIn([1, 0, "1/2"], vertices["rays"])
+
+
+def run_peer(command, name, text, folder):
+    """The answer of an exact peer on text, written as the file name in folder."""
+    path = os.path.join(folder, name)
+    with open(path, "w") as f:
+        f.write(text)
+    if command == "lrs":
+        result = subprocess.run(["lrs", path], capture_output=True, text=True, timeout=120)
+        output = result.stdout
+    else:
+        result = subprocess.run([command, path], capture_output=True, text=True, timeout=120,
+                                cwd=folder)
+        # cddlib names its output after the input with or without its suffix.
+        suffix = ".ext" if name.endswith(".ine") else ".ine"
+        out_path = next((p for p in (path[:-4] + suffix, path + suffix) if os.path.exists(p)),
+                        path[:-4] + suffix)
+        with open(out_path) as f:
+            output = f.read()
+    if result.returncode != 0:
+        raise AssertionError("%s failed on vorlith's output: %s" % (command, result.stderr))
+    return polyhedra.parse_cdd(output, True)
+
+
+PEERS = [p for p in ("lrs", "scdd_gmp") if shutil.which(p)]
+
+
+@unittest.skipUnless(PEERS, "no exact peer (lrs, scdd_gmp) installed; make check installs them")
+class PeersReadTheOutput(unittest.TestCase):
+    def test_round_trips_through_the_exact_peers(self):
+        # H -> V by vorlith -> H by the peer, and V -> H -> V: the peer reads
+        # vorlith's output and its answer is vorlith's own answer on that output.
+        for name in ["cube.ine", "diamond.ine", "dodeca.ine", "sampleh3.ine", "lcube.ine",
+                     "nonfull.ine", "cube.ext", "cyclic10-4.ext", "ccc4.ext"]:
+            there = solve([data(name)]).stdout
+            ours = polyhedra.parse_cdd(solve(["-"], stdin=there).stdout, True)
+            other = ".ext" if name.endswith(".ine") else ".ine"
+            for peer in PEERS:
+                with self.subTest(name=name, peer=peer), \
+                        tempfile.TemporaryDirectory() as folder:
+                    theirs = run_peer(peer, "answer" + other, there, folder)
+                    if theirs.kind == "V" and not any(r[0] for r in theirs.rows):
+                        # cddlib writes the cone of a system with b = 0 by its
+                        # rays alone; lrs and vorlith add its apex, the origin.
+                        theirs.rows.append([Fraction(1)] + [Fraction(0)] * (theirs.ncols - 1))
+                    self.assertEqual(polyhedra.exact_differences(ours, theirs), [])
+
+
+
 class ConsistencyCheck(unittest.TestCase):
     def test_answers_of_ill_conditioned_but_solvable_files_pass_the_check(self):
         # Entries up to 16^10: the facets' products cancel far below the
         # rows' size, yet they are lrs's 660 facets.
-        result = solve([data("check/cyclic16-10.ext")])
+        result = solve(["--double", data("check/cyclic16-10.ext")])
         self.assertEqual(len(polyhedra.parse_cdd(result.stdout).rows), 660)
 
     def test_no_check_prints_the_same_answer(self):
         for name in ["cube.ine", "cyclic10-4.ext", "sampleh3.ine", "lcube.ine", "nonfull.ine"]:
-            self.assertEqual(solve([data(name)]).stdout, solve(["--no-check", data(name)]).stdout,
-                             name)
+            for arithmetic in ARITHMETICS:
+                self.assertEqual(solve(arithmetic + [data(name)]).stdout,
+                                 solve(arithmetic + ["--no-check", data(name)]).stdout, name)
 
 
 class OutputFiles(unittest.TestCase):
@@ -513,30 +706,38 @@ class OutOfMemory(unittest.TestCase):
 class Json(unittest.TestCase):
     def test_json_holds_the_numbers_of_the_cdd_output(self):
         for name in ["cube.ine", "perm4.ine", "sampleh1.ine", "lcube.ine", "cyclic10-4.ext",
-                     "inf.ine"]:
-            with self.subTest(name):
-                common = ["--edges", "--values", data(name)]
-                cdd = solve(common).stdout
-                document = json.loads(solve(["--format", "json", "--stats"] + common).stdout)
-                block = polyhedra.parse_cdd(cdd)
-                self.assertEqual(document["rays"], block.rows)
-                self.assertEqual(document["lineality"], block.lineality)
-                self.assertEqual(document["columns"], block.ncols)
-                self.assertEqual(document["representation"],
-                                 block.kind + "-representation")
-                self.assertEqual(document["empty"], name == "inf.ine")
-                edges = [[int(t) for t in line.split()[1:]] for line in cdd.splitlines()
-                         if line.startswith("* ") and len(line.split()) == 3
-                         and line.split()[1].isdigit()]
-                self.assertEqual(document["edges"], edges)
-                values = [[float(t) for t in line.split()[2:]] for line in cdd.splitlines()
-                          if line.startswith("* ") and line.split()[1].endswith(":")
-                          and line.split()[1][:-1].isdigit()]
-                self.assertEqual(document["values"], values)
-                stats = document["stats"]
-                self.assertGreaterEqual(stats["rays_constructed"], len(block.rows))
-                self.assertGreaterEqual(stats["edges_constructed"], len(document["edges"]))
-                self.assertGreaterEqual(stats["seconds"], 0.0)
+                     "inf.ine", "diamond.ine"]:
+            for arithmetic in ARITHMETICS:
+                with self.subTest(name=name, arithmetic=arithmetic):
+                    exact = not arithmetic
+                    number = json_exact if exact else float
+                    common = arithmetic + ["--edges", "--values", data(name)]
+                    cdd = solve(common).stdout
+                    document = json.loads(solve(["--format", "json", "--stats"] + common).stdout)
+                    block = polyhedra.parse_cdd(cdd, exact)
+                    self.assertEqual(document["arithmetic"], "exact" if exact else "double")
+                    self.assertEqual(document["stats"]["arithmetic"], document["arithmetic"])
+                    self.assertEqual([list(map(number, r)) for r in document["rays"]], block.rows)
+                    self.assertEqual([list(map(number, r)) for r in document["lineality"]],
+                                     block.lineality)
+                    self.assertEqual(document["columns"], block.ncols)
+                    self.assertEqual(document["representation"],
+                                     block.kind + "-representation")
+                    self.assertEqual(document["empty"], name == "inf.ine")
+                    edges = [[int(t) for t in line.split()[1:]] for line in cdd.splitlines()
+                             if line.startswith("* ") and len(line.split()) == 3
+                             and line.split()[1].isdigit()]
+                    self.assertEqual(document["edges"], edges)
+                    parse = polyhedra.parse_exact if exact else float
+                    values = [[parse(t) for t in line.split()[2:]] for line in cdd.splitlines()
+                              if line.startswith("* ") and line.split()[1].endswith(":")
+                              and line.split()[1][:-1].isdigit()]
+                    self.assertEqual([list(map(number, r)) for r in document.get("values", [])],
+                                     values)
+                    stats = document["stats"]
+                    self.assertGreaterEqual(stats["rays_constructed"], len(block.rows))
+                    self.assertGreaterEqual(stats["edges_constructed"], len(document["edges"]))
+                    self.assertGreaterEqual(stats["seconds"], 0.0)
 
 
 class Plain(unittest.TestCase):

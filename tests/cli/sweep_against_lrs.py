@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""The tool's default run on every problem file of a folder, against lrs.
+
+For each *.ine and *.ext file under the folder (default: the field's real
+problems in ../shared/problems beside the repository), lrs computes the other
+representation with a time limit; where it finishes, vorlith runs on the
+file as a user would run it (no options) with the same limit, and the two
+answers are compared exactly: rows as sets after canonical scaling (each row
+projected off the lineality space, vertices to leading 1, other rows to
+primitive integers), lineality spaces by their span. Where lrs says it
+restarted in 128-bit or GMP arithmetic, scdd_gmp answers too and is the
+reference when the two peers disagree (lrs 7.1 once printed a wrong integer
+in its 128-bit mode).
+
+A vorlith run that exits with an error is a refusal, not a wrong answer; the
+script exits 1 when any answer is wrong.
+
+    python3 tests/cli/sweep_against_lrs.py --vorlith build/cli/vorlith --jobs 4
+"""
+
+import argparse
+import concurrent.futures
+import os
+import subprocess
+import sys
+import tempfile
+import time
+from fractions import Fraction
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(REPO, "bench"))
+import polyhedra  # noqa: E402
+import polyio  # noqa: E402
+
+
+def run(cmd, limit, cwd=None):
+    """(status, stdout, stderr, seconds) with status ok | error | timeout."""
+    start = time.perf_counter()
+    try:
+        result = subprocess.run(cmd, capture_output=True, text=True, timeout=limit, cwd=cwd,
+                                errors="replace")
+    except subprocess.TimeoutExpired:
+        return "timeout", "", "", limit
+    seconds = time.perf_counter() - start
+    return ("ok" if result.returncode == 0 else "error"), result.stdout, result.stderr, seconds
+
+
+def last_block(text):
+    """lrs starts over with wider arithmetic after an overflow and prints the
+    answer again: the text from the last representation keyword on."""
+    lines = text.splitlines()
+    starts = [i for i, line in enumerate(lines)
+              if line.strip() in ("H-representation", "V-representation")]
+    return "\n".join(lines[starts[-1]:] if starts else lines) + "\n"
+
+
+def answer(text, apex_dropped=False):
+    rep = polyhedra.parse_cdd(last_block(text), True)
+    if apex_dropped and rep.kind == "V" and not any(r[0] for r in rep.rows):
+        # cddlib writes the cone of a system with b = 0 by its rays alone;
+        # lrs and vorlith add its apex, the origin.
+        rep.rows.append([Fraction(1)] + [Fraction(0)] * (rep.ncols - 1))
+    return rep
+
+
+def count(rep):
+    rows = len(polyhedra.exact_canonical_rows(rep))
+    return "%d" % rows + (" +%dL" % len(rep.lineality) if rep.lineality else "")
+
+
+def scdd_gmp_answer(exact_text, is_h, folder, limit):
+    name = "problem" + (".ine" if is_h else ".ext")
+    with open(os.path.join(folder, name), "w") as f:
+        f.write(exact_text)
+    status, _, _, _ = run(["scdd_gmp", name], limit, cwd=folder)
+    if status != "ok":
+        return None, status
+    suffix = ".ext" if is_h else ".ine"
+    for candidate in (name[:-4] + suffix, name + suffix):
+        path = os.path.join(folder, candidate)
+        if os.path.exists(path):
+            with open(path) as f:
+                return answer(f.read(), apex_dropped=True), "ok"
+    return None, "no output"
+
+
+def sweep_one(path, args):
+    """One table row: (file, lrs count, vorlith count, verdict, note)."""
+    name = os.path.relpath(path, args.problems)
+    try:
+        exact_file = polyio.normalized(polyio.read_file(path))
+    except (polyio.FormatError, ValueError, ZeroDivisionError) as e:
+        return name, "-", "-", "unreadable", str(e)[:60]
+    # The peers get the rows alone: options after 'end' (LP objectives,
+    # redundancy removal) would change what lrs computes.
+    exact_text = polyio.format_text(exact_file)
+    with tempfile.TemporaryDirectory() as folder:
+        lrs_input = os.path.join(folder, "lrs" + (".ine" if exact_file.is_h else ".ext"))
+        with open(lrs_input, "w") as f:
+            f.write(exact_text)
+        lrs_status, lrs_out, lrs_err, lrs_seconds = run(["lrs", lrs_input], args.timeout)
+        if lrs_status != "ok" or "begin" not in lrs_out:
+            return name, "lrs " + lrs_status, "-", "not solved by lrs", ""
+        restarted = "restart" in (lrs_out + lrs_err).lower()
+        reference = answer(lrs_out)
+        note = "lrs %.1fs" % lrs_seconds
+        if restarted:
+            gmp, gmp_status = scdd_gmp_answer(exact_text, exact_file.is_h, folder, args.timeout)
+            if gmp is None:
+                note += "; lrs restarted, scdd_gmp " + gmp_status
+            elif polyhedra.exact_differences(gmp, reference):
+                note += "; lrs restarted and disagrees with scdd_gmp, which is the reference"
+                reference = gmp
+            else:
+                note += "; lrs restarted, scdd_gmp agrees"
+
+        status, out, err, seconds = run([args.vorlith, path], args.timeout)
+        if status == "timeout":
+            return name, count(reference), "-", "timeout", note
+        if status == "error":
+            said = err.strip().splitlines()[-1] if err.strip() else "no message"
+            return name, count(reference), "-", "refused", note + "; " + said[:80]
+        ours = answer(out)
+        note += "; vorlith %.1fs" % seconds
+        differences = polyhedra.exact_differences(ours, reference)
+        verdict = "mismatch" if differences else "match"
+        if differences:
+            note += "; %d differences, first: %s" % (len(differences), differences[0][:80])
+        return name, count(reference), count(ours), verdict, note
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--vorlith", default=os.path.join(REPO, "build", "cli", "vorlith"))
+    parser.add_argument("--problems",
+                        default=os.path.join(os.path.dirname(REPO), "shared", "problems"))
+    parser.add_argument("--timeout", type=float, default=60.0, help="seconds per file per tool")
+    parser.add_argument("--jobs", type=int, default=4, help="files at once")
+    parser.add_argument("--only", default="", help="files whose path contains this text")
+    args = parser.parse_args()
+    args.vorlith = os.path.abspath(args.vorlith)
+    paths = sorted(os.path.join(root, f) for root, _, files in os.walk(args.problems)
+                   for f in files if f.endswith((".ine", ".ext")) and args.only in
+                   os.path.join(root, f))
+    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        rows = list(pool.map(lambda p: sweep_one(p, args), paths))
+
+    print("| file | lrs | vorlith | verdict | note |")
+    print("|---|---|---|---|---|")
+    for row in rows:
+        print("| " + " | ".join(row) + " |")
+    tally = {}
+    for row in rows:
+        tally[row[3]] = tally.get(row[3], 0) + 1
+    print("\n" + ", ".join("%s: %d" % item for item in sorted(tally.items())))
+    return 1 if tally.get("mismatch") else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,5 +1,6 @@
 // The vorlith command-line tool: exit statuses and the messages of failures.
 #include "cli/deliver_output.hpp"
+#include "cli/exact_memory.hpp"
 #include "io/input_error.hpp"
 #include "cli/run_tool.hpp"
 #include "cli/tool_options.hpp"
@@ -15,6 +16,7 @@
 int main(int argc, char** argv)
 {
     using namespace vorlith::cli;
+    end_cleanly_when_exact_memory_runs_out();
     try {
         const tool_options options = parse_command_line(argc, argv);
         if (options.help) {

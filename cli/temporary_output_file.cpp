@@ -26,8 +26,7 @@ static_assert(std::atomic<const char*>::is_always_lock_free);
 
 extern "C" void remove_file_and_end(int signal_number)
 {
-    if (const char* path = file_to_remove.load())
-        ::unlink(path);
+    remove_pending_output_file();
     // The signal is blocked while its handler runs; raised again with the
     // default action, it ends the process as soon as the handler returns, so
     // that the parent sees the usual status of a process ended by it.
@@ -141,6 +140,12 @@ void temporary_output_file::rename_onto_target()
         throw output_error(describe(display_name_, errno));
     removed_ = true;
     file_to_remove.store(nullptr);
+}
+
+void remove_pending_output_file() noexcept
+{
+    if (const char* path = file_to_remove.load())
+        ::unlink(path);
 }
 
 }  // namespace vorlith::cli

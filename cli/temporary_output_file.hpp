@@ -45,6 +45,10 @@ private:
     bool handled_[signal_count] = {};
 };
 
+/// Removes the file of the temporary_output_file that exists, if any; safe in
+/// a signal handler and in a process that ends at once (_exit) after it.
+void remove_pending_output_file() noexcept;
+
 }  // namespace vorlith::cli
 
 #endif  // VORLITH_CLI_TEMPORARY_OUTPUT_FILE_HPP

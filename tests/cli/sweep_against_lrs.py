@@ -18,11 +18,21 @@ script exits 1 when any answer is wrong.
     python3 tests/cli/sweep_against_lrs.py --vorlith build/cli/vorlith --jobs 4
 """
 
+import os
+import sys
+
+try:
+    import numpy  # noqa: F401  (the benchmark's file reader needs it)
+except ImportError:  # a private interpreter without the Debian modules
+    system_python = "/usr/bin/python3"
+    if os.path.realpath(sys.executable) != os.path.realpath(system_python) and \
+            os.path.exists(system_python):
+        os.execv(system_python, [system_python] + sys.argv)
+    raise
+
 import argparse
 import concurrent.futures
-import os
 import subprocess
-import sys
 import tempfile
 import time
 from fractions import Fraction
@@ -144,6 +154,9 @@ def main():
     paths = sorted(os.path.join(root, f) for root, _, files in os.walk(args.problems)
                    for f in files if f.endswith((".ine", ".ext")) and args.only in
                    os.path.join(root, f))
+    if not paths:
+        print("sweep: no *.ine or *.ext files under %s" % args.problems, file=sys.stderr)
+        return 2
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         rows = list(pool.map(lambda p: sweep_one(p, args), paths))
 

@@ -374,9 +374,11 @@ READING_CASES = [
     ("misspelt option after end",
      "H-representation\n" + SQUARE_FACETS + "linearty 1 1\n", "V",
      "<stdin>:9: unknown option 'linearty'; ignored"),
+    # Options that vorlith does not carry out: a warning each, not silence.
     ("options of the field's tools with their arguments",
      "H-representation\n" + SQUARE_FACETS + "incidence\nmaximize\n0 1 1\nredund 1 2\n", "V",
-     None),
+     "<stdin>:10: option 'maximize' is not carried out by vorlith; ignored (no linear "
+     "programming)"),
     ("description lines before begin",
      "square\nUnit square, 4 facets\nfrom 1993 7 6\nH-representation\n" + SQUARE_FACETS, "V",
      None),

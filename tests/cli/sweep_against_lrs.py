@@ -158,7 +158,11 @@ def main():
         print("sweep: no *.ine or *.ext files under %s" % args.problems, file=sys.stderr)
         return 2
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        rows = list(pool.map(lambda p: sweep_one(p, args), paths))
+        futures = {pool.submit(sweep_one, p, args): p for p in paths}
+        for done, future in enumerate(concurrent.futures.as_completed(futures), 1):
+            print("[%d/%d] %s" % (done, len(paths), " | ".join(future.result())),
+                  file=sys.stderr, flush=True)
+        rows = [future.result() for future in futures]
 
     print("| file | lrs | vorlith | verdict | note |")
     print("|---|---|---|---|---|")

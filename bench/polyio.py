@@ -137,12 +137,20 @@ def read_file(path, exact: bool = True) -> PolyFile:
 def normalized(pf: PolyFile) -> PolyFile:
     """The same polyhedron as a plain exact file that every peer reads alike.
 
-    Tool options are dropped, and lrs' 'nonnegative' (x >= 0 implied, not
-    listed) becomes explicit rows, since the other tools do not know it.
+    Tool options are dropped, 'linearity' after 'end' joins the one before
+    'begin', and lrs' 'nonnegative' (x >= 0 implied, not listed) becomes
+    explicit rows, since the other tools do not know it.
     """
     rows = [list(r) for r in pf.rows]
     lin = list(pf.linearity)
-    if pf.is_h and any(o.split()[0].lower() == "nonnegative" for o in pf.options_before):
+    # Both lines mean the same after 'end' as before 'begin' (cddlib's files
+    # put 'linearity' there, lrs' files 'nonnegative').
+    for option in pf.options_after:
+        words = option.split()
+        if words[0].lower() == "linearity" and len(words) > 1 and words[1].isdigit():
+            lin += [int(w) - 1 for w in words[2:2 + int(words[1])]]
+    options = pf.options_before + pf.options_after
+    if pf.is_h and any(o.split()[0].lower() == "nonnegative" for o in options):
         for i in range(1, pf.ncols):
             rows.append([Fraction(int(j == i)) for j in range(pf.ncols)])
     all_int = all(q.denominator == 1 for r in rows for q in r)

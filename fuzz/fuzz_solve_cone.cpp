@@ -8,12 +8,17 @@
 // refused with std::invalid_argument; every other run must keep the outputs'
 // shapes, edge numbering and counters consistent. For the tolerances of the first tier, where the entries'
 // smallest nonzero value lies far above the tolerance, the rays, lineality
-// and edges must also be exactly those of a brute-force enumeration.
+// and edges must also be exactly those of a brute-force enumeration. The
+// same system, each entry doubled to an integer, is solved in exact
+// arithmetic too, and checked against an exact brute-force enumeration with
+// no tolerance at all.
 #include "fuzz/cone_oracle.hpp"
+#include "fuzz/cone_oracle_exact.hpp"
 #include "fuzz/byte_reader.hpp"
 #include "fuzz/fuzz_check.hpp"
 #include "numeric/matrix.hpp"
 #include "solver/solve_cone.hpp"
+#include "solver/solve_cone_exact.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -336,6 +341,128 @@ void check_against_brute_force(const fuzz_case& c, const run_result& r)
         }
 }
 
+using vorlith::fuzz::integer_row;
+using vorlith::fuzz::integer_rows;
+
+// The rows times 2: every entry of entry_values becomes an integer, and the
+// cone stays the same.
+integer_rows doubled(const dense_rows& rows)
+{
+    integer_rows out;
+    for (const dense_row& row : rows) {
+        integer_row r;
+        for (double x : row)
+            r.emplace_back(static_cast<long>(2 * x));
+        out.push_back(r);
+    }
+    return out;
+}
+
+vorlith::integer_matrix to_integer_matrix(const integer_rows& rows, std::size_t n)
+{
+    vorlith::integer_matrix m(rows.size(), n);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            m(i, j) = rows[i][j];
+    return m;
+}
+
+integer_row exact_row(const vorlith::integer_matrix& m, std::size_t i)
+{
+    return integer_row(m.entries.begin() + static_cast<std::ptrdiff_t>(i * m.cols),
+                       m.entries.begin() + static_cast<std::ptrdiff_t>((i + 1) * m.cols));
+}
+
+bool is_primitive(const integer_row& x)
+{
+    mpz_class g = 0;
+    for (const mpz_class& v : x)
+        mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), v.get_mpz_t());
+    return g == 1;
+}
+
+vorlith::exact_cone run_exact(const fuzz_case& c, const integer_rows& ineqs,
+                              const integer_rows& eqs)
+{
+    vorlith::exact_options options;
+    options.want_edges = c.want_edges != 0;
+    options.order = c.order;
+    options.filter_by_next = c.filter_by_next != 0;
+    options.edge_test_per_ray = c.edge_test_per_ray != 0;
+    options.filter_edges = c.filter_edges != 0;
+    options.threads = c.threads;
+    std::uint32_t random_state = 0;
+    options.random_state = &random_state;
+    return vorlith::solve_cone_exact(to_integer_matrix(ineqs, c.n), to_integer_matrix(eqs, c.n),
+                                     options);
+}
+
+// Exact answers, compared exactly: rays primitive, in the cone, extreme and
+// one per extreme ray, with their exact values; the lineality basis in the
+// kernel and of the right size; the edges exactly the adjacent pairs.
+void check_exact(const fuzz_case& c)
+{
+    using namespace vorlith::fuzz;
+    const integer_rows ineqs = doubled(c.ineqs);
+    const integer_rows eqs = doubled(c.eqs);
+    const vorlith::exact_cone r = run_exact(c, ineqs, eqs);
+    const std::size_t n = c.n;
+    const std::size_t p = r.rays.rows;
+    FUZZ_CHECK(r.rays.cols == n && r.lineality.cols == n, "exact outputs need one column per unknown");
+    FUZZ_CHECK(r.ray_values.rows == p && r.ray_values.cols == c.m,
+               "exact ray_values must be rays x inequalities");
+    FUZZ_CHECK(r.rays_constructed >= static_cast<std::int64_t>(p), "fewer exact rays made than returned");
+
+    integer_rows lineality;
+    for (std::size_t q = 0; q < r.lineality.rows; ++q) {
+        const integer_row x = exact_row(r.lineality, q);
+        for (const integer_rows* rows : {&ineqs, &eqs})
+            for (const integer_row& a : *rows)
+                FUZZ_CHECK(exact_dot(a, x) == 0, "exact lineality vector outside the kernel");
+        lineality.push_back(x);
+    }
+    FUZZ_CHECK(exact_rank(lineality, n) == lineality.size(), "exact lineality vectors are dependent");
+    const exact_cone_facts facts = brute_force_cone_exact(ineqs, eqs, n);
+    FUZZ_CHECK(lineality.size() == facts.lineality_dim, "exact lineality basis of the wrong size");
+
+    std::vector<std::uint32_t> zero_sets;
+    for (std::size_t k = 0; k < p; ++k) {
+        const integer_row x = exact_row(r.rays, k);
+        FUZZ_CHECK(is_primitive(x), "exact ray not primitive");
+        for (const integer_row& e : eqs)
+            FUZZ_CHECK(exact_dot(e, x) == 0, "exact ray violates an equation");
+        for (std::size_t i = 0; i < c.m; ++i) {
+            const mpz_class value = exact_dot(ineqs[i], x);
+            FUZZ_CHECK(value >= 0, "exact ray violates an inequality");
+            FUZZ_CHECK(r.ray_values(k, i) == value, "exact ray value differs from the inequality at the ray");
+        }
+        zero_sets.push_back(exact_zero_set(ineqs, x));
+    }
+    std::vector<std::uint32_t> sorted = zero_sets;
+    std::sort(sorted.begin(), sorted.end());
+    FUZZ_CHECK(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end(),
+               "two exact rays on the same face: parallel or not extreme");
+    FUZZ_CHECK(sorted == facts.ray_zero_sets, "exact rays differ from the cone's extreme rays");
+
+    if (c.want_edges == 0)
+        return;
+    FUZZ_CHECK(r.edges.ncols() == 2 || r.edges.nrows() == 0, "exact edges need two columns");
+    std::set<std::pair<std::size_t, std::size_t>> reported;
+    for (std::size_t q = 0; q < r.edges.nrows(); ++q) {
+        const std::size_t a = r.edges(q, 0);
+        const std::size_t b = r.edges(q, 1);
+        FUZZ_CHECK(a < p && b < p && a != b, "exact edge does not join two rays");
+        FUZZ_CHECK(reported.insert({std::min(a, b), std::max(a, b)}).second, "exact edge listed twice");
+    }
+    for (std::size_t a = 0; a < p; ++a)
+        for (std::size_t b = a + 1; b < p; ++b) {
+            const bool is_edge =
+                adjacent_exact(ineqs, eqs, n, facts.lineality_dim, zero_sets[a], zero_sets[b]);
+            FUZZ_CHECK(is_edge == (reported.count({a, b}) == 1),
+                       is_edge ? "an exact edge is missing" : "two exact rays reported adjacent are not");
+        }
+}
+
 }  // namespace
 
 // What the entry refuses as a user error: a NaN or infinite entry, or a
@@ -367,6 +494,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_structure(c, first);
     if (c.tier < exact_tiers && !c.wild)
         check_against_brute_force(c, first);
+    if (!c.wild)
+        check_exact(c);
     // A second run with the log switched the other way: same results, bit for bit.
     const run_result second = run(c, !c.log);
     FUZZ_CHECK(same(first.rays, second.rays) && same(first.lineality, second.lineality) &&

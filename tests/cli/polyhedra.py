@@ -245,8 +245,8 @@ def strict_differences(ours, theirs, tol=1e-7):
             rest.append(row)
     unmatched = [row for bucket in buckets.values() for row in bucket]
     extra = []
-    if len(rest) * len(unmatched) > 10 ** 7:
-        extra = rest
+    if len(rest) * len(unmatched) > 10 ** 5:
+        extra = rest  # too far apart to be worth pairing one by one
     else:
         for row in rest:
             for k, candidate in enumerate(unmatched):

@@ -40,17 +40,3 @@ def tool():
 
     return run
 
-
-def _exact_engine_available():
-    try:
-        import vorlith
-
-        vorlith.solve_cone([[1]], arithmetic="exact")
-    except RuntimeError:
-        return False
-    return True
-
-
-# Until the exact engine is in the library the exact entry refuses every call.
-exact_engine = pytest.mark.skipif(not _exact_engine_available(),
-                                  reason="exact arithmetic is not in this build")

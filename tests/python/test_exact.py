@@ -8,9 +8,8 @@ import numpy as np
 import pytest
 
 import vorlith
-from conftest import SQUARE_CONE, exact_engine
+from conftest import SQUARE_CONE
 
-@exact_engine
 def test_worked_example_in_integers():
     cone = vorlith.solve_cone(SQUARE_CONE, edges=True, arithmetic="exact")
     assert cone.rays.dtype == object and all(type(x) is int for x in cone.rays.flat)
@@ -20,7 +19,6 @@ def test_worked_example_in_integers():
     assert (cone.rays_constructed, cone.edges_constructed) == (5, 7)
 
 
-@exact_engine
 def test_rays_are_primitive_and_values_exact_for_fraction_rows():
     A = np.array([[Fraction(-1, 3), 0, Fraction(1, 3)], [1, 0, 1], [0, -1, 1], [0, Fraction(2, 7), 1]],
                  dtype=object)
@@ -31,7 +29,6 @@ def test_rays_are_primitive_and_values_exact_for_fraction_rows():
     assert any(type(v) is Fraction and v.denominator != 1 for v in cone.values.flat)
 
 
-@exact_engine
 @pytest.mark.parametrize(
     "entry",
     [Fraction(1, 10), Decimal("0.1"), 0.1, np.float64(0.1)],
@@ -45,7 +42,6 @@ def test_entries_are_taken_at_their_exact_value(entry):
     assert sorted(segment.vertices[:, 0].tolist()) == [0, expected]
 
 
-@exact_engine
 def test_magnitudes_beyond_doubles_and_machine_words():
     # The segment [-(10**25), 10**30 + 1]: no double holds 10**30 + 1, no int64 either.
     low, high = -(10**25), 10**30 + 1
@@ -54,7 +50,6 @@ def test_magnitudes_beyond_doubles_and_machine_words():
     assert all(type(v) is Fraction for v in segment.vertices.flat)
 
 
-@exact_engine
 def test_a_vertex_far_out_that_doubles_lose():
     # 0 <= x <= 1e8: in doubles the homogenising coordinate 1e-8 falls under
     # the tolerance and the segment turns into a half-line.
@@ -62,7 +57,6 @@ def test_a_vertex_far_out_that_doubles_lose():
     assert sorted(exact.vertices[:, 0].tolist()) == [0, 10**8] and exact.rays.shape == (0, 1)
 
 
-@exact_engine
 def test_facets_in_integers():
     hull = vorlith.facets([[0, 0], [Fraction(1, 2), 0], [0, Fraction(1, 3)]])
     facets = sorted(zip(map(tuple, hull.A.tolist()), hull.b.tolist()))

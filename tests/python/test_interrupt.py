@@ -10,7 +10,7 @@ import time
 import pytest
 
 import vorlith
-from conftest import exact_engine, sphere_cone
+from conftest import sphere_cone
 
 # About 5 s to the end on an idle machine, with many short iterations at first.
 LONG_CONE = sphere_cone(60, 10, seed=1)
@@ -44,7 +44,6 @@ def test_ctrl_c_stops_a_long_solve_and_the_next_solve_works(order):
     assert cone.rays.shape[1] == 4
 
 
-@exact_engine
 def test_ctrl_c_stops_a_long_exact_solve():
     # Exact arithmetic is far slower on this cone; should Ctrl-C not stop it,
     # end the process with its tracebacks rather than wait for the answer.

@@ -7,16 +7,13 @@ import numpy as np
 import pytest
 
 import vorlith
-from conftest import TESTS, exact_engine
+from conftest import TESTS
 import polyhedra
 
 DATA = TESTS / "cli" / "data"
 EXPECTED = TESTS / "cli" / "expected"
 
-ARITHMETICS = [
-    "double",
-    pytest.param("exact", marks=exact_engine),
-]
+ARITHMETICS = ["double", "exact"]
 
 
 def as_floats(array):

@@ -2,7 +2,7 @@
 
 Double arithmetic takes float64 arrays. Exact arithmetic takes every entry at
 its exact value (ints, fractions.Fraction, decimal.Decimal, and floats at
-their binary value) as an object array of Fractions.
+their binary value) as an object array of Python ints and Fractions.
 """
 
 from __future__ import annotations
@@ -11,7 +11,7 @@ import math
 import numbers
 from decimal import Decimal
 from fractions import Fraction
-from typing import Any, Iterable, List, Tuple
+from typing import Any, Iterable, List, Tuple, Union
 
 import numpy as np
 
@@ -75,13 +75,14 @@ def double_array(array: np.ndarray, name: str) -> np.ndarray:
     return result
 
 
-def exact_value(entry: Any, name: str) -> Fraction:
-    """The exact rational value of one entry."""
+def exact_value(entry: Any, name: str) -> Union[int, Fraction]:
+    """The exact rational value of one entry: an int or a Fraction."""
+    kind = type(entry)
+    if kind is int or kind is Fraction:  # the common cases, without the abstract checks
+        return entry
     _check_entry(entry, name)
     if isinstance(entry, (bool, np.bool_, numbers.Integral)):
-        return Fraction(int(entry))
-    if isinstance(entry, Fraction):
-        return entry
+        return int(entry)
     if isinstance(entry, numbers.Rational):
         return Fraction(int(entry.numerator), int(entry.denominator))
     if isinstance(entry, Decimal):
@@ -91,14 +92,27 @@ def exact_value(entry: Any, name: str) -> Fraction:
     number = float(entry)
     if not math.isfinite(number):
         raise ValueError(f"{name} has a NaN or infinite entry")
-    return Fraction(number)
+    return int(number) if number.is_integer() else Fraction(number)
+
+
+# Integral doubles below this convert to int64 and then to Python ints exactly.
+_INT64_SAFE = float(2**62)
 
 
 def exact_array(array: np.ndarray, name: str) -> np.ndarray:
-    """array with each entry as an exact Fraction, in an object array of its shape."""
-    if array.dtype.kind == "f" and not np.isfinite(array).all():
-        raise ValueError(f"{name} has a NaN or infinite entry at {_first_nonfinite(array)}")
-    entries: Iterable[Any] = array.reshape(-1) if array.dtype.kind == "O" else array.reshape(-1).tolist()
+    """array with each entry at its exact value (a Python int, or a Fraction
+    where it is not an integer), in an object array of its shape."""
+    kind = array.dtype.kind
+    if kind in "biu":
+        return array.astype(object)
+    if kind == "f":
+        if not np.isfinite(array).all():
+            raise ValueError(f"{name} has a NaN or infinite entry at {_first_nonfinite(array)}")
+        if (array == np.round(array)).all() and (np.abs(array) < _INT64_SAFE).all():
+            return array.astype(np.int64).astype(object)
+        entries: Iterable[Any] = array.reshape(-1).tolist()
+    else:
+        entries = array.reshape(-1)
     return object_array([exact_value(entry, name) for entry in entries], array.shape)
 
 
@@ -110,12 +124,16 @@ def object_array(entries: List[Any], shape: Tuple[int, ...]) -> np.ndarray:
 
 
 def integer_rows(rows: np.ndarray) -> Tuple[List[int], List[int]]:
-    """Each row of a 2-D Fraction array times the lcm of its denominators,
+    """Each row of a 2-D exact array times the lcm of its denominators,
     flattened; and those factors. Positive factors keep the cone of each row."""
     flat: List[int] = []
     factors: List[int] = []
-    for row in rows:
-        factor = math.lcm(*(entry.denominator for entry in row)) if len(row) else 1
+    for row in rows.tolist():
+        if all(type(entry) is int for entry in row):
+            flat.extend(row)
+            factors.append(1)
+            continue
+        factor = math.lcm(*(entry.denominator for entry in row))
         flat.extend(int(entry * factor) for entry in row)
         factors.append(factor)
     return flat, factors

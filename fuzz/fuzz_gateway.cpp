@@ -5,6 +5,9 @@
 // one of the gateway's own messages and leave no output, or make exactly the
 // outputs asked for, shaped as the arguments say; no array may be left over.
 //
+// Both modules are fuzzed: vorlithmx, and vorlithmx_exact when the high bit
+// of the nlhs byte is set.
+//
 // Input layout, missing bytes read as 0: nrhs (mod 10), nlhs (mod 8), the
 // creation that fails (below 0x20: after that many, else never), then per
 // input a class byte, two shape bytes, a flag byte and one byte per element
@@ -13,6 +16,7 @@
 #include "fuzz/fuzz_check.hpp"
 #include "gateway/banner.hpp"
 #include "gateway/gateway_call.hpp"
+#include "gateway/mex_entry.hpp"
 
 #include <cmath>
 #include <cstddef>
@@ -170,7 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     byte_reader bytes(data, size);
     const int nrhs = bytes.next() % 10;
-    const int nlhs = bytes.next() % 8;
+    const std::uint8_t nlhs_byte = bytes.next();
+    const int nlhs = nlhs_byte % 8;
+    const gw::arithmetic kind =
+        (nlhs_byte & 0x80u) != 0 ? gw::arithmetic::exact : gw::arithmetic::double_precision;
     const std::uint8_t failing = bytes.next();
     const int live_before = standin::live_arrays();
     std::vector<const mxArray*> in;
@@ -185,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         captured_stdout capture;
         standin::fail_creation_after(failing < 0x20 ? failing % 7 : -1);
         try {
-            mexFunction(nlhs, out, nrhs, in.data());
+            gw::call_module(kind, nlhs, out, nrhs, in.data());
         } catch (const standin::mex_error& error) {
             failed = true;
             message = error.what();
@@ -196,6 +203,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (failed) {
         FUZZ_CHECK(known_message(message), message.c_str());
+        FUZZ_CHECK(kind == gw::arithmetic::double_precision || message != gw::message_bad_tolerance,
+                   "the exact module checked the value of its tolerance");
         for (mxArray* array : out)
             FUZZ_CHECK(array == nullptr, "an output was stored by a call that failed");
     } else if (nrhs == 0) {

@@ -2,6 +2,7 @@
 // checks and their messages, option conversions, outputs and their shapes,
 // and the release of everything on each way out.
 #include "gateway/gateway_call.hpp"
+#include "gateway/mex_entry.hpp"
 
 #include <gtest/gtest.h>
 
@@ -48,12 +49,17 @@ protected:
     mxArray* scalar(double value) { return keep(standin::make_scalar(value)); }
     mxArray* empty() { return matrix(0, 0, {}); }
 
-    /// Calls the entry with room for eight outputs; what it made is released at the end.
-    std::vector<mxArray*> call(int nlhs, const std::vector<const mxArray*>& inputs)
+    /// Calls the entry with room for eight outputs; what it made is released at
+    /// the end. vorlithmx's mexFunction, or the exact module's body.
+    std::vector<mxArray*> call(int nlhs, const std::vector<const mxArray*>& inputs,
+                               gw::arithmetic kind = gw::arithmetic::double_precision)
     {
         std::vector<mxArray*> outputs(8, nullptr);
         std::vector<const mxArray*> in = inputs;
-        mexFunction(nlhs, outputs.data(), static_cast<int>(in.size()), in.data());
+        if (kind == gw::arithmetic::exact)
+            gw::call_module(kind, nlhs, outputs.data(), static_cast<int>(in.size()), in.data());
+        else
+            mexFunction(nlhs, outputs.data(), static_cast<int>(in.size()), in.data());
         for (mxArray* array : outputs)
             if (array != nullptr)
                 keep(array);
@@ -61,13 +67,14 @@ protected:
     }
 
     /// The message of the error the call reports; no output may be left behind.
-    std::string error_of(int nlhs, const std::vector<const mxArray*>& inputs)
+    std::string error_of(int nlhs, const std::vector<const mxArray*>& inputs,
+                         gw::arithmetic kind = gw::arithmetic::double_precision)
     {
         std::vector<mxArray*> outputs(8, nullptr);
         std::vector<const mxArray*> in = inputs;
         std::string message = "(no error)";
         try {
-            mexFunction(nlhs, outputs.data(), static_cast<int>(in.size()), in.data());
+            gw::call_module(kind, nlhs, outputs.data(), static_cast<int>(in.size()), in.data());
         } catch (const standin::mex_error& error) {
             message = error.what();
         }
@@ -298,6 +305,66 @@ TEST_F(GatewayCall, InterruptStopsTheCallAndTheNextCallWorks)
     const auto out = call(6, {matrix(10, 6, cube), empty(), scalar(1)});
     EXPECT_EQ(mxGetM(out[0]), 32u);
     EXPECT_EQ(mxGetM(out[3]), 80u);
+}
+
+TEST_F(GatewayCall, ExactModuleGivesTheWorkedExampleAsTheDoubleOne)
+{
+    for (int order = 0; order <= 8; ++order) {
+        SCOPED_TRACE(testing::Message() << "order " << order);
+        const std::vector<const mxArray*> inputs = {matrix(4, 3, square_cone), empty(), scalar(1),
+                                                    scalar(order)};
+        const auto in_doubles = call(6, inputs);
+        const auto exact = call(6, inputs, gw::arithmetic::exact);
+        for (std::size_t k = 0; k < 6; ++k) {
+            EXPECT_EQ(shape(exact[k]), shape(in_doubles[k])) << "output " << k + 1;
+            EXPECT_EQ(standin::by_rows(exact[k]), standin::by_rows(in_doubles[k])) << "output " << k + 1;
+        }
+    }
+}
+
+TEST_F(GatewayCall, ExactModuleSolvesTheDoublesOwnValues)
+{
+    // x1 = 2^60 x0 and x1 = (2^60 + 256) x0 bound a wedge with x2 >= 0 and
+    // x1 >= x2: rows a tolerance of 1e-8 cannot tell apart, each ray rounded
+    // once from its exact value, and the values of the caller's rows at it.
+    const double big = 1152921504606846976.0;
+    const std::vector<double> wedge = {1, 0, 0, -big, 1, 0, big + 256, -1, 0, 0, 0, 1, 0, 1, -1};
+    const auto out = call(3, {matrix(5, 3, wedge)}, gw::arithmetic::exact);
+    ASSERT_EQ(shape(out[0]), (std::vector<std::size_t>{4, 3}));
+    std::vector<std::vector<double>> rays;
+    const auto entries = standin::by_rows(out[0]);
+    for (std::size_t k = 0; k < 4; ++k)
+        rays.push_back({entries[3 * k], entries[3 * k + 1], entries[3 * k + 2]});
+    std::sort(rays.begin(), rays.end());
+    const std::vector<std::vector<double>> expected = {
+        {1, big, 0}, {1, big, big}, {1, big + 256, 0}, {1, big + 256, big + 256}};
+    EXPECT_EQ(rays, expected);
+    EXPECT_EQ(shape(out[1]), (std::vector<std::size_t>{0, 3}));
+
+    // The ray (3, 1, 0) on x0 = 3 x1 comes back as the double nearest to (1, 1/3, 0).
+    const auto third = call(3, {matrix(5, 3, {1, -3, 0, -1, 3, 0, 0, 0, 1, 0, 0, -1, 1, 0, 0})},
+                            gw::arithmetic::exact);
+    EXPECT_EQ(standin::by_rows(third[0]), (std::vector<double>{1, 1.0 / 3.0, 0}));
+    EXPECT_EQ(standin::by_rows(third[2]), (std::vector<double>{0, 0, 0, 0, 1}));
+}
+
+TEST_F(GatewayCall, ExactModuleIgnoresTheToleranceButChecksItsClass)
+{
+    mxArray* a = matrix(4, 3, square_cone);
+    for (double tolerance : {inf, -1.0, nan, 1.0}) {
+        SCOPED_TRACE(testing::Message() << "tolerance " << tolerance);
+        const auto out = call(1, {a, empty(), empty(), empty(), empty(), empty(), empty(),
+                                  scalar(tolerance)},
+                              gw::arithmetic::exact);
+        EXPECT_EQ(mxGetM(out[0]), 4u);
+    }
+    mxArray* cell = keep(standin::make_array(array_class::cell_, {1, 1}, {0}));
+    EXPECT_EQ(error_of(1, {a, empty(), empty(), empty(), empty(), empty(), empty(), cell},
+                       gw::arithmetic::exact),
+              gw::message_option_class);
+    EXPECT_EQ(error_of(1, {matrix(1, 3, {1, nan, 0})}, gw::arithmetic::exact), gw::message_not_finite);
+    standin::interrupt_after_checks(0);
+    EXPECT_EQ(error_of(1, {matrix(4, 3, square_cone)}, gw::arithmetic::exact), "Interrupted");
 }
 
 // Option conversions, read without solving.

@@ -1,17 +1,6 @@
 function gateway_exact()
 % vorlithmx_exact: the worked example exactly as vorlithmx gives it, and the
-% right answer where vorlithmx's tolerance gives a wrong one. Exits with 77
-% (skipped) in a build whose solver has no exact arithmetic yet.
-  try
-    vorlithmx_exact([1 0; 0 1]);
-  catch failure
-    if ~isempty(strfind(failure.message, 'not available in this build'))
-      printf('skipped: %s\n', failure.message);
-      exit(77);
-    end
-    rethrow(failure);
-  end
-
+% right answer where vorlithmx's tolerance gives a wrong one.
   % Every output of the worked example, with edges and under each order.
   A = [-1 0 1; 1 0 1; 0 -1 1; 0 1 1];
   for order = 0:8

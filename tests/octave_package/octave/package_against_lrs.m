@@ -3,18 +3,11 @@ function package_against_lrs(problem_dir, expected_dir)
 % of problem_dir against lrs's answers in expected_dir (regen_expected.sh):
 % exactly equal by default, within rounding with 'double'. big_coords.ine is
 % one that the double module gets wrong.
-  exact = exact_available();
-  if ~exact
-    printf('the solver has no exact arithmetic yet: only ''double'' is checked\n');
-  end
   for file = dir(fullfile(problem_dir, '*.*'))'
     name = file.name;
     problem = read_cdd(fullfile(problem_dir, name));
     expected = read_cdd(fullfile(expected_dir, [name '.lrs']));
-    arithmetics = {};
-    if exact
-      arithmetics{end+1} = 'exact';
-    end
+    arithmetics = {'exact'};
     if ~strcmp(name, 'big_coords.ine')
       arithmetics{end+1} = 'double';
     end
@@ -28,22 +21,11 @@ function package_against_lrs(problem_dir, expected_dir)
       end
     end
   end
-  if exact
-    % The double module's answer differs from lrs's here; the default does not.
-    problem = read_cdd(fullfile(problem_dir, 'big_coords.ine'));
-    [A, b] = inequalities(problem);
-    assert(~isequal(size(vorlith_vertices(A, b, 'double')), [4 2]), ...
-           'vorlithmx is now right on big_coords.ine: pick another problem');
-  end
-end
-
-function yes = exact_available()
-  yes = true;
-  try
-    vorlithmx_exact([1 0; 0 1]);
-  catch failure
-    yes = isempty(strfind(failure.message, 'not available in this build'));
-  end
+  % The double module's answer differs from lrs's here; the default does not.
+  problem = read_cdd(fullfile(problem_dir, 'big_coords.ine'));
+  [A, b] = inequalities(problem);
+  assert(~isequal(size(vorlith_vertices(A, b, 'double')), [4 2]), ...
+         'vorlithmx is now right on big_coords.ine: pick another problem');
 end
 
 % A*x <= b and C*x = d from the rows [b a] of b + a*x >= 0 (= 0 on linearity rows).

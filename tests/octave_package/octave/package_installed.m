@@ -15,14 +15,7 @@ function package_installed(prefix)
   assert([nr ne], [5 7]);
 
   square = [-1 0; 1 0; 0 -1; 0 1];
-  arithmetics = {'double'};
-  try
-    vorlithmx_exact(square);
-    arithmetics{end+1} = 'exact';
-  catch failure
-    assert(~isempty(strfind(failure.message, 'not available in this build')), failure.message);
-  end
-  for a = arithmetics
+  for a = {'double', 'exact'}
     V = vorlith_vertices(square, ones(4, 1), a{1});
     assert(sortrows(V), [-1 -1; -1 1; 1 -1; 1 1]);
     [A, b] = vorlith_facets(V, a{1});

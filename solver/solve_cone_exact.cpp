@@ -78,7 +78,8 @@ exact_cone solve_cone_exact(const integer_matrix& ineqs, const integer_matrix& e
         log_context{0, options.log != nullptr ? 1 : 0, log_stream},
         options.threads > 1 ? static_cast<unsigned>(options.threads) : 1u,
         options.progress ? &options.progress : nullptr,
-        options.random_state};
+        options.random_state,
+        options.step_progress ? &options.step_progress : nullptr};
 
     cone_generators<exact_integer> out;
     if (e.nrows() == 0) {

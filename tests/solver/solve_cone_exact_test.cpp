@@ -217,6 +217,31 @@ TEST(SolveConeExact, OptionsReachTheCore)
     EXPECT_EQ(vorlith::solve_cone_exact(s.ineqs, s.eqs).edges.nrows(), 0u);
 }
 
+// The cone over the cube [-1, 1]^13, whose edge scans grow past the
+// reporting intervals: the step reports reach the caller, and one that
+// throws stops the solve with its exception.
+TEST(SolveConeExact, StepReportsReachTheCallerAndMayStopTheSolve)
+{
+    const std::size_t d = 13;
+    integer_matrix a(2 * d, d + 1);
+    for (std::size_t i = 0; i < d; ++i) {
+        a(2 * i, 0) = 1;
+        a(2 * i, 1 + i) = 1;
+        a(2 * i + 1, 0) = 1;
+        a(2 * i + 1, 1 + i) = -1;
+    }
+    exact_options o;
+    std::size_t steps = 0;
+    o.step_progress = [&](vorlith::solver_phase, std::size_t, std::size_t) { ++steps; };
+    const exact_cone cone = vorlith::solve_cone_exact(a, integer_matrix(0, d + 1), o);
+    EXPECT_EQ(cone.rays.rows, std::size_t(1) << d);
+    EXPECT_GT(steps, 0u);
+
+    struct stop {};
+    o.step_progress = [](vorlith::solver_phase, std::size_t, std::size_t) { throw stop{}; };
+    EXPECT_THROW(vorlith::solve_cone_exact(a, integer_matrix(0, d + 1), o), stop);
+}
+
 // On integer data of small magnitude, where the double engine's rounding
 // never changes a sign, the exact engine is the same method: the same rays
 // in the same order, the same edges and counters.

@@ -165,4 +165,6 @@ exact_integer dot(const exact_integer* a, const exact_integer* b, std::size_t n)
     return result;
 }
 
+void release_thread_integers() { flint_cleanup(); }
+
 }  // namespace Moravex

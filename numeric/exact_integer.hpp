@@ -191,6 +191,11 @@ exact_integer make_primitive(exact_integer* a, std::size_t n);
 /// The sum of a[k] * b[k] for k < n.
 exact_integer dot(const exact_integer* a, const exact_integer* b, std::size_t n);
 
+/// Returns this thread's cache of freed large integers to the system. FLINT
+/// keeps one per thread, and a thread that ends without this call loses it:
+/// a thread that frees exact integers of 2^62 or more calls it before it ends.
+void release_thread_integers();
+
 }  // namespace Moravex
 
 #endif  // MORAVEX_NUMERIC_EXACT_INTEGER_HPP

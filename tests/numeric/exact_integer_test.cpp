@@ -328,7 +328,8 @@ TEST(ExactIntegerRowsTest, MatrixAndVectorOperationsHoldExactValues)
 TEST(ExactIntegerTest, ValuesMayBeFreedByAnotherThread)
 {
     // The solver's threads make big values that the calling thread keeps or frees, and
-    // the other way round; FLINT caches integers per thread.
+    // the other way round; FLINT caches integers per thread, and the worker gives its
+    // cache back before it ends (the leak check of the sanitizer build sees it otherwise).
     std::vector<exact_integer> made_here(2000, power_of_two(100));
     std::vector<exact_integer> made_there;
     std::thread worker([&] {
@@ -336,6 +337,7 @@ TEST(ExactIntegerTest, ValuesMayBeFreedByAnotherThread)
             made_here[k] = exact_integer();  // frees in the worker what main allocated
         for (int k = 0; k < 2000; ++k)
             made_there.push_back(power_of_two(70) + k);
+        Moravex::release_thread_integers();
     });
     worker.join();
     EXPECT_TRUE(made_here[1999].is_zero());

@@ -217,6 +217,25 @@ TEST(SolveConeExact, OptionsReachTheCore)
     EXPECT_EQ(vorlith::solve_cone_exact(s.ineqs, s.eqs).edges.nrows(), 0u);
 }
 
+// Entries near 1e28 on four threads: the same answer as on one.
+TEST(SolveConeExact, ThreadsGiveTheSameAnswerWithBigNumbers)
+{
+    const exact_system s = read_exact_problem(data_path("problems/cdd-kkd38_6.ine"));
+    for (bool per_ray : {true, false}) {
+        exact_options o;
+        o.want_edges = true;
+        o.edge_test_per_ray = per_ray;
+        const exact_cone one = vorlith::solve_cone_exact(s.ineqs, s.eqs, o);
+        o.threads = 4;
+        const exact_cone four = vorlith::solve_cone_exact(s.ineqs, s.eqs, o);
+        EXPECT_EQ(four.rays.entries, one.rays.entries);
+        EXPECT_EQ(four.ray_values.entries, one.ray_values.entries);
+        ASSERT_EQ(four.edges.nrows(), one.edges.nrows());
+        for (std::size_t e = 0; e < one.edges.nrows(); ++e)
+            EXPECT_TRUE(four.edges(e, 0) == one.edges(e, 0) && four.edges(e, 1) == one.edges(e, 1));
+    }
+}
+
 // The cone over the cube [-1, 1]^13, whose edge scans grow past the
 // reporting intervals: the step reports reach the caller, and one that
 // throws stops the solve with its exception.

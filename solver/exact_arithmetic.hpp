@@ -55,11 +55,11 @@ struct exact_arithmetic {
     {
         number ax = Moravex::abs(x);
         number ay = Moravex::abs(y);
-        const number pair[2] = {ax, ay};
-        const number g = Moravex::gcd(pair, 2);
-        if (g != number(1)) {
-            Moravex::divide_exact(&ax, &ax, 1, g);
-            Moravex::divide_exact(&ay, &ay, 1, g);
+        number g;
+        fmpz_gcd(g.raw(), ax.raw(), ay.raw());
+        if (!fmpz_is_one(g.raw())) {
+            fmpz_divexact(ax.raw(), ax.raw(), g.raw());
+            fmpz_divexact(ay.raw(), ay.raw(), g.raw());
         }
         coords = Moravex::vector<number>(a.coords.size());
         Moravex::combine(coords.mutable_data(), a.coords.data(), ay, b.coords.data(), ax,

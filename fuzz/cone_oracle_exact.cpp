@@ -98,8 +98,8 @@ exact_cone_facts brute_force_cone_exact(const integer_rows& ineqs, const integer
                                         std::size_t n)
 {
     exact_cone_facts facts;
-    const std::uint32_t all = ineqs.size() >= 32 ? 0xFFFFFFFFu
-                                                 : (std::uint32_t{1} << ineqs.size()) - 1;
+    const std::uint32_t all =
+        ineqs.size() >= 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << ineqs.size()) - 1;
     facts.lineality_dim = n - exact_rank(select(ineqs, all, eqs), n);
     std::set<std::uint32_t> found;
     for (std::uint32_t set = 0;; ++set) {

@@ -34,23 +34,31 @@
 
 namespace {
 
+using Moravex::matrix;
 using vorlith::fuzz::dense_row;
 using vorlith::fuzz::dense_rows;
-using Moravex::matrix;
 
 // Zero is listed twice: degenerate cones are where the method is most fragile.
 constexpr double entry_values[] = {0, 1, -1, 0.5, -0.5, 2, -2, 1.5, -1.5, 0, 1, -1};
 constexpr std::size_t entry_count = sizeof entry_values / sizeof entry_values[0];
 // Entries that no exact answer is expected for, but that must not harm the solver.
-constexpr double wild_values[] = {0, 1, -1, std::numeric_limits<double>::infinity(),
+constexpr double wild_values[] = {0,
+                                  1,
+                                  -1,
+                                  std::numeric_limits<double>::infinity(),
                                   -std::numeric_limits<double>::infinity(),
-                                  std::numeric_limits<double>::quiet_NaN(), 1e300, -1e300,
-                                  1e-300, 0.5, 2, -2};
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  1e300,
+                                  -1e300,
+                                  1e-300,
+                                  0.5,
+                                  2,
+                                  -2};
 static_assert(sizeof wild_values == sizeof entry_values, "both tables are indexed alike");
 
 // The first exact_tiers tolerances get the full comparison with brute force.
-constexpr double tolerances[] = {1e-8, 1e-12, 1e-10, 1e-9, 0.0, 1e-6, 0.25,
-                                 std::numeric_limits<double>::infinity()};
+constexpr double tolerances[] = {1e-8, 1e-12, 1e-10, 1e-9,
+                                 0.0,  1e-6,  0.25,  std::numeric_limits<double>::infinity()};
 constexpr std::size_t exact_tiers = 4;
 
 using vorlith::fuzz::byte_reader;
@@ -222,7 +230,8 @@ void check_structure(const fuzz_case& c, const run_result& r)
     }
     const std::size_t e = r.edges.nrows();
     FUZZ_CHECK(r.edges.ncols() == 2, "edges need two columns");
-    FUZZ_CHECK(r.edges_constructed >= static_cast<std::int64_t>(e), "fewer edges made than returned");
+    FUZZ_CHECK(r.edges_constructed >= static_cast<std::int64_t>(e),
+               "fewer edges made than returned");
     std::set<std::pair<std::size_t, std::size_t>> seen;
     for (std::size_t q = 0; q < e; ++q) {
         const std::size_t a = r.edges(q, 0);
@@ -408,10 +417,12 @@ void check_exact(const fuzz_case& c)
     const vorlith::exact_cone r = run_exact(c, ineqs, eqs);
     const std::size_t n = c.n;
     const std::size_t p = r.rays.rows;
-    FUZZ_CHECK(r.rays.cols == n && r.lineality.cols == n, "exact outputs need one column per unknown");
+    FUZZ_CHECK(r.rays.cols == n && r.lineality.cols == n,
+               "exact outputs need one column per unknown");
     FUZZ_CHECK(r.ray_values.rows == p && r.ray_values.cols == c.m,
                "exact ray_values must be rays x inequalities");
-    FUZZ_CHECK(r.rays_constructed >= static_cast<std::int64_t>(p), "fewer exact rays made than returned");
+    FUZZ_CHECK(r.rays_constructed >= static_cast<std::int64_t>(p),
+               "fewer exact rays made than returned");
 
     integer_rows lineality;
     for (std::size_t q = 0; q < r.lineality.rows; ++q) {
@@ -421,7 +432,8 @@ void check_exact(const fuzz_case& c)
                 FUZZ_CHECK(exact_dot(a, x) == 0, "exact lineality vector outside the kernel");
         lineality.push_back(x);
     }
-    FUZZ_CHECK(exact_rank(lineality, n) == lineality.size(), "exact lineality vectors are dependent");
+    FUZZ_CHECK(exact_rank(lineality, n) == lineality.size(),
+               "exact lineality vectors are dependent");
     const exact_cone_facts facts = brute_force_cone_exact(ineqs, eqs, n);
     FUZZ_CHECK(lineality.size() == facts.lineality_dim, "exact lineality basis of the wrong size");
 
@@ -434,7 +446,8 @@ void check_exact(const fuzz_case& c)
         for (std::size_t i = 0; i < c.m; ++i) {
             const mpz_class value = exact_dot(ineqs[i], x);
             FUZZ_CHECK(value >= 0, "exact ray violates an inequality");
-            FUZZ_CHECK(r.ray_values(k, i) == value, "exact ray value differs from the inequality at the ray");
+            FUZZ_CHECK(r.ray_values(k, i) == value,
+                       "exact ray value differs from the inequality at the ray");
         }
         zero_sets.push_back(exact_zero_set(ineqs, x));
     }
@@ -452,14 +465,16 @@ void check_exact(const fuzz_case& c)
         const std::size_t a = r.edges(q, 0);
         const std::size_t b = r.edges(q, 1);
         FUZZ_CHECK(a < p && b < p && a != b, "exact edge does not join two rays");
-        FUZZ_CHECK(reported.insert({std::min(a, b), std::max(a, b)}).second, "exact edge listed twice");
+        FUZZ_CHECK(reported.insert({std::min(a, b), std::max(a, b)}).second,
+                   "exact edge listed twice");
     }
     for (std::size_t a = 0; a < p; ++a)
         for (std::size_t b = a + 1; b < p; ++b) {
             const bool is_edge =
                 adjacent_exact(ineqs, eqs, n, facts.lineality_dim, zero_sets[a], zero_sets[b]);
             FUZZ_CHECK(is_edge == (reported.count({a, b}) == 1),
-                       is_edge ? "an exact edge is missing" : "two exact rays reported adjacent are not");
+                       is_edge ? "an exact edge is missing"
+                               : "two exact rays reported adjacent are not");
         }
 }
 

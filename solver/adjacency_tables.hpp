@@ -128,8 +128,8 @@ public:
         // processed positions come first, then the remaining ones.
         if (!static_order_) {
             order_.resize(w_);
-            auto next = std::copy(request.processed.begin(), request.processed.end(),
-                                  order_.begin());
+            auto next =
+                std::copy(request.processed.begin(), request.processed.end(), order_.begin());
             std::copy(request.remaining.begin(), request.remaining.end(), next);
         }
         std::copy(pool.begin(), pool.end(), rays_.begin());

@@ -16,8 +16,7 @@ namespace {
 // same either way.
 inline __attribute__((always_inline)) void
 find_candidates_inline(const std::uint32_t* supports, std::size_t words, std::size_t from,
-                       std::size_t to, std::size_t i, std::size_t bound,
-                       candidate_list& candidates)
+                       std::size_t to, std::size_t i, std::size_t bound, candidate_list& candidates)
 {
     const std::uint32_t* si = supports + i * words;
     if (words == 1) {
@@ -49,10 +48,11 @@ void find_candidates_portable(const std::uint32_t* supports, std::size_t words, 
 }
 
 #ifdef VORLITH_X86_KERNELS
-__attribute__((target("popcnt"))) void
-find_candidates_popcount(const std::uint32_t* supports, std::size_t words, std::size_t from,
-                         std::size_t to, std::size_t i, std::size_t bound,
-                         candidate_list& candidates)
+__attribute__((target("popcnt"))) void find_candidates_popcount(const std::uint32_t* supports,
+                                                                std::size_t words, std::size_t from,
+                                                                std::size_t to, std::size_t i,
+                                                                std::size_t bound,
+                                                                candidate_list& candidates)
 {
     find_candidates_inline(supports, words, from, to, i, bound, candidates);
 }
@@ -60,9 +60,9 @@ find_candidates_popcount(const std::uint32_t* supports, std::size_t words, std::
 // The same candidates eight rays at a time: the population count of each
 // 32-bit lane is summed from a nibble table, then compared with the bound.
 __attribute__((target("avx2"))) void
-find_candidates_avx2(const std::uint32_t* supports, const std::uint32_t* by_word,
-                     std::size_t words, std::size_t n, std::size_t from, std::size_t to,
-                     std::size_t i, std::size_t bound, candidate_list& candidates)
+find_candidates_avx2(const std::uint32_t* supports, const std::uint32_t* by_word, std::size_t words,
+                     std::size_t n, std::size_t from, std::size_t to, std::size_t i,
+                     std::size_t bound, candidate_list& candidates)
 {
     const std::uint32_t* si = supports + i * words;
     const __m256i nibble_counts = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
@@ -84,8 +84,8 @@ find_candidates_avx2(const std::uint32_t* supports, const std::uint32_t* by_word
             const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(united, 4), low_nibbles);
             const __m256i bytes = _mm256_add_epi8(_mm256_shuffle_epi8(nibble_counts, lo),
                                                   _mm256_shuffle_epi8(nibble_counts, hi));
-            total = _mm256_add_epi32(
-                total, _mm256_madd_epi16(_mm256_maddubs_epi16(bytes, ones8), ones16));
+            total = _mm256_add_epi32(total,
+                                     _mm256_madd_epi16(_mm256_maddubs_epi16(bytes, ones8), ones16));
         }
         const __m256i over = _mm256_cmpgt_epi32(total, limit);
         auto within = static_cast<unsigned>(~_mm256_movemask_ps(_mm256_castsi256_ps(over))) & 0xffu;
@@ -126,8 +126,7 @@ void find_candidates(const adjacency_tables& tables, std::size_t from, std::size
     case kernel_set::popcount:
         find_candidates_popcount(tables.supports(), tables.words(), from, to, i, bound, candidates);
         return;
-    case kernel_set::portable:
-        break;
+    case kernel_set::portable: break;
     }
 #endif
     find_candidates_portable(tables.supports(), tables.words(), from, to, i, bound, candidates);

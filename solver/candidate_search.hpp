@@ -21,7 +21,7 @@ struct candidate_list {
     std::vector<std::size_t> rays;
     std::vector<std::size_t> union_sizes;
     std::vector<std::size_t> by_union;
-    std::vector<char> split_later;         // indexed by ray number; valid for partners above
+    std::vector<char> split_later;  // indexed by ray number; valid for partners above
     std::vector<std::size_t> bucket_start;
     std::size_t smallest = 0;
     std::size_t largest = 0;
@@ -122,7 +122,8 @@ public:
         kind_.assign(n_, isolated);
         std::size_t entries = 0;
         for (std::size_t k = 0; k < n_; ++k) {
-            const std::size_t zeros = positions - bit_count(tables.supports() + k * words_, positions);
+            const std::size_t zeros =
+                positions - bit_count(tables.supports() + k * words_, positions);
             if (zeros < q_)
                 continue;
             if (zeros <= q_ + 1) {

@@ -27,10 +27,9 @@ template std::size_t find_edges(const edge_request<double_arithmetic>&, const ra
 
 void construct_edges(std::size_t ineq_count, std::size_t rank, std::size_t last,
                      const position_list& processed, const position_list& remaining,
-                     const ray_list& pool, edge_list& edges, int static_order,
-                     std::size_t& count, int filter_edges, int filter_by_next,
-                     int edge_test_per_ray, int log_console, int log_to_stream,
-                     std::ostream& log_stream, const double& eps, int threads)
+                     const ray_list& pool, edge_list& edges, int static_order, std::size_t& count,
+                     int filter_edges, int filter_by_next, int edge_test_per_ray, int log_console,
+                     int log_to_stream, std::ostream& log_stream, const double& eps, int threads)
 {
     const edge_request<double_arithmetic> request{
         ineq_count,

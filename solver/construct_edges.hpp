@@ -19,10 +19,10 @@ namespace vorlith {
 /// look-ahead filter. Changes no ray and no earlier edge.
 void construct_edges(std::size_t ineq_count, std::size_t rank, std::size_t last,
                      const position_list& processed, const position_list& remaining,
-                     const ray_list& pool, edge_list& edges, int static_order,
-                     std::size_t& count, int filter_edges, int filter_by_next,
-                     int edge_test_per_ray, int log_console, int log_to_stream,
-                     std::ostream& log_stream, const double& eps, int threads = 1);
+                     const ray_list& pool, edge_list& edges, int static_order, std::size_t& count,
+                     int filter_edges, int filter_by_next, int edge_test_per_ray, int log_console,
+                     int log_to_stream, std::ostream& log_stream, const double& eps,
+                     int threads = 1);
 
 /// The number of 1-bits in words 0 .. (nbits - 1) / 32 of set.
 std::size_t bit_count(const std::uint32_t* set, std::size_t nbits);
@@ -31,18 +31,18 @@ std::size_t bit_count(const std::uint32_t* set, std::size_t nbits);
 /// ask for it: everything below the entry reads this.
 template <class Arithmetic>
 struct edge_request {
-    std::size_t ineq_count;              ///< w, the length of every ray's values
-    std::size_t rank;                    ///< r; last + 1 >= r
-    std::size_t last;                    ///< positions 0 .. last form the support sets
-    const position_list& processed;      ///< read only under a dynamic order
-    const position_list& remaining;      ///< read only under a dynamic order
-    bool static_order;                   ///< a ray's values are in processing order
-    bool filter_edges;                   ///< skip pairs no later inequality separates
-    bool filter_by_next;                 ///< the filter looks at the first later violation only
-    bool per_ray;                        ///< per-ray adjacency test; false: all pairs
-    Arithmetic arithmetic;               ///< signs of the values (the tolerance, by value)
+    std::size_t ineq_count;          ///< w, the length of every ray's values
+    std::size_t rank;                ///< r; last + 1 >= r
+    std::size_t last;                ///< positions 0 .. last form the support sets
+    const position_list& processed;  ///< read only under a dynamic order
+    const position_list& remaining;  ///< read only under a dynamic order
+    bool static_order;               ///< a ray's values are in processing order
+    bool filter_edges;               ///< skip pairs no later inequality separates
+    bool filter_by_next;             ///< the filter looks at the first later violation only
+    bool per_ray;                    ///< per-ray adjacency test; false: all pairs
+    Arithmetic arithmetic;           ///< signs of the values (the tolerance, by value)
     log_context log;
-    unsigned threads;                    ///< 1 or more; results do not depend on it
+    unsigned threads;                        ///< 1 or more; results do not depend on it
     const detail::progress_point* progress;  ///< the caller's progress report, or nullptr
     solver_phase phase = solver_phase::edge_construction;  ///< the part it reports as
 };

@@ -72,8 +72,9 @@ std::size_t first_within(const candidate_list& candidates, std::size_t end,
 constexpr std::size_t gathered_words = 4;
 
 // The same as first_within, reading the supports from the tables.
-inline std::size_t first_within_tables(const adjacency_tables& tables, const candidate_list& candidates,
-                                std::size_t end, const std::uint32_t* set, std::size_t f)
+inline std::size_t first_within_tables(const adjacency_tables& tables,
+                                       const candidate_list& candidates, std::size_t end,
+                                       const std::uint32_t* set, std::size_t f)
 {
     for (std::size_t c = 0; c < end; ++c) {
         const std::size_t g = candidates.by_union[c];
@@ -83,8 +84,9 @@ inline std::size_t first_within_tables(const adjacency_tables& tables, const can
     return end;
 }
 
-inline std::size_t first_within_any(const adjacency_tables& tables, const candidate_list& candidates,
-                             std::size_t end, const std::uint32_t* set, std::size_t f)
+inline std::size_t first_within_any(const adjacency_tables& tables,
+                                    const candidate_list& candidates, std::size_t end,
+                                    const std::uint32_t* set, std::size_t f)
 {
     static_assert(gathered_words == 4, "one case per gathered length");
     switch (tables.words()) {
@@ -105,9 +107,8 @@ inline std::size_t first_within_any(const adjacency_tables& tables, const candid
 // which the candidates are tried decides which one refutes a pair, never
 // whether one does.
 template <class Tables>
-void scan_ray(const Tables& tables, const candidate_index& index, std::size_t i,
-              std::size_t bound, bool filter_edges, candidate_list& candidates,
-              std::vector<std::uint32_t>& united,
+void scan_ray(const Tables& tables, const candidate_index& index, std::size_t i, std::size_t bound,
+              bool filter_edges, candidate_list& candidates, std::vector<std::uint32_t>& united,
               std::vector<std::pair<std::size_t, std::size_t>>& found)
 {
     // A union is never smaller than support(i): then ray i has no candidate.
@@ -162,8 +163,7 @@ void scan_ray(const Tables& tables, const candidate_index& index, std::size_t i,
             continue;
         const std::size_t limit = candidates.union_sizes[c];
         const std::size_t end = candidates.count_up_to(limit);
-        const std::size_t refuter =
-            first_within_any(tables, candidates, end, united.data(), f);
+        const std::size_t refuter = first_within_any(tables, candidates, end, united.data(), f);
         const bool adjacent = refuter == end;
         if (!adjacent)
             blocker = candidates.by_union[refuter];
@@ -196,8 +196,7 @@ scan_rays_in_parallel(const Tables& tables, const candidate_index& index, std::s
             std::vector<std::uint32_t> united(tables.words());
             for (std::size_t b = next++; b < blocks; b = next++) {
                 for (std::size_t i = b * block; i < std::min(n, (b + 1) * block); ++i)
-                    scan_ray(tables, index, i, bound, filter_edges, candidates, united,
-                             found[b]);
+                    scan_ray(tables, index, i, bound, filter_edges, candidates, united, found[b]);
                 if (report != nullptr)
                     report->report(phase, std::min(n, next.load() * block), n);
             }
@@ -257,8 +256,7 @@ std::size_t per_ray_method(const edge_request<Arithmetic>& request,
     const candidate_index index(tables, bound, request.threads);
     if (request.threads > 1 && n > 256) {
         const auto found = scan_rays_in_parallel(tables, index, bound, request.filter_edges,
-                                                 request.threads, request.progress,
-                                                 request.phase);
+                                                 request.threads, request.progress, request.phase);
         for (std::size_t i = 0; i < n; ++i)
             progress(i);
         for (const auto& block : found)

@@ -48,7 +48,10 @@ struct double_arithmetic {
     signed char sign(double v) const { return detail::sign_of(v, eps); }
 
     // A NaN compares neither way and has sign 0 in both forms.
-    static int strict_sign(double v) { return static_cast<int>(v > 0.0) - static_cast<int>(v < 0.0); }
+    static int strict_sign(double v)
+    {
+        return static_cast<int>(v > 0.0) - static_cast<int>(v < 0.0);
+    }
 
     void normalize(Moravex::vector<double>& coords, Moravex::vector<double>& values) const
     {

@@ -43,8 +43,7 @@ void normalize_ray(Moravex::vector<double>& coords, Moravex::vector<double>& val
 }
 
 template void double_description(const Moravex::matrix<double>&,
-                                 const cone_request<double_arithmetic>&,
-                                 cone_generators<double>&);
+                                 const cone_request<double_arithmetic>&, cone_generators<double>&);
 
 void double_description(const Moravex::matrix<double>& ineqs, const solver_params& params)
 {

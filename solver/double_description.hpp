@@ -31,30 +31,31 @@ namespace vorlith {
 /// What one run of the core is asked to do.
 template <class Arithmetic>
 struct cone_request {
-    Arithmetic arithmetic;             ///< for doubles, the tolerance
-    bool want_edges;                   ///< construct and return the edges
-    int order;                         ///< order_rule code 0..8; others act as 0
-    bool filter_by_next;               ///< pair filter looks at the first later violation only
-    bool edge_test_per_ray;            ///< per-ray adjacency test; false: all pairs
-    bool filter_edges;                 ///< skip pairs no later inequality separates
-    log_context log;                   ///< its stream is flushed every iteration
-    unsigned threads;                  ///< threads of the edge construction, at least 1
-    const progress_callback* progress; ///< called at every iteration and within long parts when set
+    Arithmetic arithmetic;   ///< for doubles, the tolerance
+    bool want_edges;         ///< construct and return the edges
+    int order;               ///< order_rule code 0..8; others act as 0
+    bool filter_by_next;     ///< pair filter looks at the first later violation only
+    bool edge_test_per_ray;  ///< per-ray adjacency test; false: all pairs
+    bool filter_edges;       ///< skip pairs no later inequality separates
+    log_context log;         ///< its stream is flushed every iteration
+    unsigned threads;        ///< threads of the edge construction, at least 1
+    const progress_callback*
+        progress;  ///< called at every iteration and within long parts when set
     /// The random order's generator state, advanced by the call; nullptr:
     /// a state of this call alone, starting at 0.
     std::uint32_t* random_state;
-    const step_callback* step_progress = nullptr; ///< called within long parts when set
+    const step_callback* step_progress = nullptr;  ///< called within long parts when set
 };
 
 /// The results of one run of the core.
 template <class Number>
 struct cone_generators {
-    Moravex::matrix<Number> rays;              ///< p x d, one extreme ray per row
-    Moravex::matrix<Number> lineality;         ///< l x d, a basis of the lineality space
-    Moravex::matrix<Number> ray_values;        ///< p x w, entry (k, i) = a_i . rays_k
-    Moravex::matrix<std::size_t> edges;        ///< e x 2 when edges are wanted, else 0 x 0
-    std::int64_t rays_constructed = 0;         ///< rays made during the run
-    std::int64_t edges_constructed = 0;        ///< edges made during the run
+    Moravex::matrix<Number> rays;        ///< p x d, one extreme ray per row
+    Moravex::matrix<Number> lineality;   ///< l x d, a basis of the lineality space
+    Moravex::matrix<Number> ray_values;  ///< p x w, entry (k, i) = a_i . rays_k
+    Moravex::matrix<std::size_t> edges;  ///< e x 2 when edges are wanted, else 0 x 0
+    std::int64_t rays_constructed = 0;   ///< rays made during the run
+    std::int64_t edges_constructed = 0;  ///< edges made during the run
 };
 
 /// Solves ineqs (w x d) as asked; every output of out is overwritten.

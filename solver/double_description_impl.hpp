@@ -107,8 +107,8 @@ std::size_t scan_edges(const iteration_context<Arithmetic>& it, basic_edge_list<
         const int sy = arithmetic.sign(y);
         if ((sx < 0 && sy > 0) || (sx > 0 && sy < 0)) {
             arithmetic.between(*e->first, x, *e->second, y, coords, values);
-            basic_ray<Number>* fresh = ray_lists<Number>::append(lists.on_hyperplane, coords,
-                                                                 values);
+            basic_ray<Number>* fresh =
+                ray_lists<Number>::append(lists.on_hyperplane, coords, values);
             if (it.counts != nullptr)
                 it.counts->count(*fresh, arithmetic, +1);
             if (sx < 0)
@@ -265,8 +265,8 @@ void double_description(const Moravex::matrix<typename Arithmetic::number>& ineq
         if (n_out == 0) {
             log.write("The current inequality is redundant and it follows from previous ones\n");
         } else {
-            const detail::iteration_context<Arithmetic> it{request, w, m, j, counts.get(),
-                                                           progress};
+            const detail::iteration_context<Arithmetic> it{request,      w,       m, j,
+                                                           counts.get(), progress};
             const std::size_t made = detail::scan_edges(it, edges, lists);
             drop_outside();
             log.write("            New ", made, " rays constructed\n");

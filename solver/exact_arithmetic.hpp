@@ -27,7 +27,8 @@ struct exact_arithmetic {
     {
         const fmpz word = *v.raw();
         if (!COEFF_IS_MPZ(word))
-            return static_cast<signed char>(static_cast<int>(word > 0) - static_cast<int>(word < 0));
+            return static_cast<signed char>(static_cast<int>(word > 0) -
+                                            static_cast<int>(word < 0));
         return static_cast<signed char>(fmpz_sgn(v.raw()));
     }
 

@@ -43,8 +43,8 @@ position_list::iterator choose_by_counts(position_list& remaining, int code,
     return chosen;
 }
 
-template void apply_order_rule(Moravex::matrix<double>&, Moravex::vector<std::size_t>&,
-                               std::size_t, int, std::uint32_t&);
+template void apply_order_rule(Moravex::matrix<double>&, Moravex::vector<std::size_t>&, std::size_t,
+                               int, std::uint32_t&);
 template position_list::iterator choose_inequality(const ray_list&, position_list&, int);
 
 }  // namespace vorlith

@@ -49,8 +49,8 @@ void select_lexicographic(Moravex::matrix<Number>& reduced, Moravex::vector<std:
     for (std::size_t a = r; a < w; ++a) {
         std::size_t b = a;
         for (std::size_t i = a + 1; i < w; ++i) {
-            const bool better = smallest_first ? column_less(reduced, i, b)
-                                               : column_less(reduced, b, i);
+            const bool better =
+                smallest_first ? column_less(reduced, i, b) : column_less(reduced, b, i);
             if (better)
                 b = i;
         }
@@ -85,12 +85,8 @@ void apply_order_rule(Moravex::matrix<Number>& reduced, Moravex::vector<std::siz
         for (std::size_t i = r; i < (r + w) / 2; ++i)
             detail::swap_positions(reduced, index, i, r + w - 1 - i);
         break;
-    case lexmin:
-        detail::select_lexicographic(reduced, index, r, true);
-        break;
-    case lexmax:
-        detail::select_lexicographic(reduced, index, r, false);
-        break;
+    case lexmin: detail::select_lexicographic(reduced, index, r, true); break;
+    case lexmax: detail::select_lexicographic(reduced, index, r, false); break;
     case random:
         for (std::size_t a = r; a < w; ++a) {
             random_state = random_state * 25173u + 13849u;
@@ -98,8 +94,7 @@ void apply_order_rule(Moravex::matrix<Number>& reduced, Moravex::vector<std::siz
             detail::swap_positions(reduced, index, a, t);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -163,8 +163,8 @@ TEST(ExactCore, SameStepsAsDoublesWhereDoublesAreExact)
     for (std::uint64_t seed = 1; seed <= 3; ++seed)
         systems.push_back(random_polytope(seed, 3 + seed % 2, 10 + 2 * seed));
     // A cone with a lineality space of dimension 1 (the last coordinate is free).
-    systems.push_back(to_matrix({{1, 1, 0, 0}, {1, -1, 0, 0}, {1, 0, 1, 0}, {1, 0, -1, 0},
-                                 {2, 1, 1, 0}}));
+    systems.push_back(
+        to_matrix({{1, 1, 0, 0}, {1, -1, 0, 0}, {1, 0, 1, 0}, {1, 0, -1, 0}, {2, 1, 1, 0}}));
     for (const dmatrix& a : systems)
         for (options opt : option_grid()) {
             expect_same_as_double(a, opt);
@@ -287,13 +287,12 @@ const exact_integer two_to_60 = exact_integer(std::int64_t{1} << 60);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExactWideNumbers,
-    ::testing::Values(wide_case{"Segment1e8", {{0, 1}, {100000000, -1}, {1, 0}}, 2, segment_answer()},
-                      wide_case{"BoxAt1e17", offset_box(power_of_ten(17)), 4,
-                                box_answer(power_of_ten(17))},
-                      wide_case{"BoxAt2To60", offset_box(two_to_60), 4, box_answer(two_to_60)},
-                      // Beyond the machine word: the numbers are promoted on the way.
-                      wide_case{"BoxAt1e40", offset_box(power_of_ten(40)), 4,
-                                box_answer(power_of_ten(40))}),
+    ::testing::Values(
+        wide_case{"Segment1e8", {{0, 1}, {100000000, -1}, {1, 0}}, 2, segment_answer()},
+        wide_case{"BoxAt1e17", offset_box(power_of_ten(17)), 4, box_answer(power_of_ten(17))},
+        wide_case{"BoxAt2To60", offset_box(two_to_60), 4, box_answer(two_to_60)},
+        // Beyond the machine word: the numbers are promoted on the way.
+        wide_case{"BoxAt1e40", offset_box(power_of_ten(40)), 4, box_answer(power_of_ten(40))}),
     case_name());
 
 }  // namespace

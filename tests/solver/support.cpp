@@ -245,7 +245,8 @@ edge_set mapped_edges(const smatrix& edges, const std::vector<std::size_t>& to_e
     return out;
 }
 
-edge_set pairs_where(std::size_t count, const std::function<bool(std::size_t, std::size_t)>& adjacent)
+edge_set pairs_where(std::size_t count,
+                     const std::function<bool(std::size_t, std::size_t)>& adjacent)
 {
     edge_set out;
     for (std::size_t i = 0; i < count; ++i)
@@ -293,11 +294,13 @@ edge_set pairs_where(std::size_t count, const std::function<bool(std::size_t, st
         std::size_t shown = 0;
         for (const auto& e : edges)
             if (!expected.edges.count(e) && shown++ < 5)
-                failure << " extra " << format_row(theirs[e.first]) << "-" << format_row(theirs[e.second]);
+                failure << " extra " << format_row(theirs[e.first]) << "-"
+                        << format_row(theirs[e.second]);
         shown = 0;
         for (const auto& e : expected.edges)
             if (!edges.count(e) && shown++ < 5)
-                failure << " missing " << format_row(theirs[e.first]) << "-" << format_row(theirs[e.second]);
+                failure << " missing " << format_row(theirs[e.first]) << "-"
+                        << format_row(theirs[e.second]);
         return failure;
     }
     return ::testing::AssertionSuccess();
@@ -360,6 +363,9 @@ std::string read_file(const std::string& path)
     return s.str();
 }
 
-std::string data_path(const std::string& name) { return std::string(VORLITH_SOLVER_TEST_DATA) + "/" + name; }
+std::string data_path(const std::string& name)
+{
+    return std::string(VORLITH_SOLVER_TEST_DATA) + "/" + name;
+}
 
 }  // namespace vorlith_test

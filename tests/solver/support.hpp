@@ -106,7 +106,8 @@ ray_match match_rays(const row_vectors& got, const row_vectors& expected, double
 edge_set mapped_edges(const smatrix& edges, const std::vector<std::size_t>& to_expected);
 
 /// All pairs (i < j) of expected rays for which adjacent(i, j) holds.
-edge_set pairs_where(std::size_t count, const std::function<bool(std::size_t, std::size_t)>& adjacent);
+edge_set pairs_where(std::size_t count,
+                     const std::function<bool(std::size_t, std::size_t)>& adjacent);
 
 /// A known answer: rays, lineality span and, when has_edges, the adjacent pairs.
 struct cone_answer {

@@ -107,3 +107,32 @@ def test_restarting_the_random_order_during_a_random_solve_waits_for_it():
         solver.join()
     finally:
         faulthandler.cancel_dump_traceback_later()
+
+
+@pytest.mark.parametrize("arithmetic", ["double", "exact"])
+def test_solves_on_several_threads_at_once_give_the_answers_of_one_at_a_time(arithmetic):
+    cones = [(sphere_cone(30, 5, seed=s) * 64).round() for s in range(4)]
+    orders = ["minindex", "random", "maxpairs", "random"]
+    vorlith.reset_random_order()
+    alone = [vorlith.solve_cone(A, order=o, edges=True, arithmetic=arithmetic)
+             for A, o in zip(cones, orders)]
+    vorlith.reset_random_order()
+    together = [None] * len(cones)
+
+    def solve(k):
+        together[k] = vorlith.solve_cone(cones[k], order=orders[k], edges=True,
+                                         arithmetic=arithmetic)
+
+    threads = [threading.Thread(target=solve, args=(k,)) for k in range(len(cones))]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    for k, (one, other) in enumerate(zip(alone, together)):
+        if orders[k] == "random":
+            # Which of the two random solves takes the state first is open:
+            # the same cone, its rays perhaps in another order.
+            assert sorted(one.rays.tolist()) == sorted(other.rays.tolist())
+        else:
+            assert one.rays.tolist() == other.rays.tolist()
+            assert one.edges.tolist() == other.edges.tolist()

@@ -34,16 +34,39 @@ using standin::array_class;
 namespace gw = vorlith::gateway;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double special_values[] = {
-    0,      1,    -1,    2,     -2,        0.5,          -0.5,          2.9,
-    -0.7,   3,    1e-8,  std::numeric_limits<double>::quiet_NaN(), inf, -inf, 1e300, -1e300,
-    2147483648.0, -2147483649.0, 1e10, 8, 9, 1e-300, 0, 1, 4294967296.0, -0.0, 6, 0};
+constexpr double special_values[] = {0,
+                                     1,
+                                     -1,
+                                     2,
+                                     -2,
+                                     0.5,
+                                     -0.5,
+                                     2.9,
+                                     -0.7,
+                                     3,
+                                     1e-8,
+                                     std::numeric_limits<double>::quiet_NaN(),
+                                     inf,
+                                     -inf,
+                                     1e300,
+                                     -1e300,
+                                     2147483648.0,
+                                     -2147483649.0,
+                                     1e10,
+                                     8,
+                                     9,
+                                     1e-300,
+                                     0,
+                                     1,
+                                     4294967296.0,
+                                     -0.0,
+                                     6,
+                                     0};
 constexpr std::size_t special_count = sizeof special_values / sizeof special_values[0];
 
-constexpr array_class classes[] = {array_class::double_,  array_class::double_,
-                                   array_class::double_,  array_class::single_,
-                                   array_class::int32_,   array_class::logical_,
-                                   array_class::char_,    array_class::cell_};
+constexpr array_class classes[] = {
+    array_class::double_, array_class::double_,  array_class::double_, array_class::single_,
+    array_class::int32_,  array_class::logical_, array_class::char_,   array_class::cell_};
 
 using vorlith::fuzz::byte_reader;
 
@@ -122,7 +145,8 @@ void check_outputs(int nlhs, const std::vector<const mxArray*>& in, mxArray* con
     if (wanted >= 2)
         FUZZ_CHECK(mxGetN(out[1]) == n && mxGetM(out[1]) <= n, "output 2 is misshapen");
     if (wanted >= 3)
-        FUZZ_CHECK(mxGetM(out[2]) == p && mxGetN(out[2]) == m, "output 3 must be rays x inequalities");
+        FUZZ_CHECK(mxGetM(out[2]) == p && mxGetN(out[2]) == m,
+                   "output 3 must be rays x inequalities");
     if (wanted >= 4) {
         const mxArray* edges = out[3];
         if (takes_effect(in, 2) && option_on(in[2])) {
@@ -146,9 +170,9 @@ void check_outputs(int nlhs, const std::vector<const mxArray*>& in, mxArray* con
 
 bool known_message(const std::string& message)
 {
-    for (const char* known : {gw::message_not_real_matrix, gw::message_column_mismatch,
-                              gw::message_not_finite, gw::message_option_class, gw::message_bad_tolerance,
-                              gw::message_out_of_memory})
+    for (const char* known :
+         {gw::message_not_real_matrix, gw::message_column_mismatch, gw::message_not_finite,
+          gw::message_option_class, gw::message_bad_tolerance, gw::message_out_of_memory})
         if (message == known)
             return true;
     return false;

@@ -137,7 +137,8 @@ double nearest_double(const mpz_class& numerator, long exponent, const mpz_class
     return nearest_double(q);
 }
 
-Moravex::matrix<double> normalized_rows(const integer_matrix& rows, std::vector<mpz_class>& divisors)
+Moravex::matrix<double> normalized_rows(const integer_matrix& rows,
+                                        std::vector<mpz_class>& divisors)
 {
     Moravex::matrix<double> result(rows.rows, rows.cols);
     divisors.assign(rows.rows, mpz_class(1));

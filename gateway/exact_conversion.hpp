@@ -31,7 +31,8 @@ double nearest_double(const mpz_class& numerator, long exponent, const mpz_class
 /// Rows scaled so that the first nonzero entry of each is +1 or -1, divided
 /// exactly and each entry rounded once; divisors[k] receives |that entry| of
 /// row k (1 for a zero row).
-Moravex::matrix<double> normalized_rows(const integer_matrix& rows, std::vector<mpz_class>& divisors);
+Moravex::matrix<double> normalized_rows(const integer_matrix& rows,
+                                        std::vector<mpz_class>& divisors);
 
 }  // namespace vorlith::gateway
 

@@ -196,8 +196,8 @@ const char* run_call(arithmetic kind, int nlhs, mxArray* plhs[], int nrhs,
     call_inputs in;
     if (const char* message = read_inputs(nrhs, prhs, in, kind))
         return message;
-    const call_results results = solve_call(
-        kind, in, [](std::size_t, std::size_t, std::size_t) { stop_if_interrupted(); });
+    const call_results results =
+        solve_call(kind, in, [](std::size_t, std::size_t, std::size_t) { stop_if_interrupted(); });
 
     // Output 1 is made also when no output was asked for: it becomes the answer.
     const int wanted = nlhs < 1 ? 1 : (nlhs > max_outputs ? max_outputs : nlhs);

@@ -23,16 +23,26 @@ call_results solve_in_doubles(const call_inputs& in, const progress_callback& pr
     call_results out;
     std::ofstream log_stream;  // never opened: the host's call never logs
     const call_options& opt = in.options;
-    const solver_params params{in.ineqs,           in.eqs,
-                               out.rays,           out.lineality,
-                               out.ray_values,     out.edges,
-                               out.rays_constructed, out.edges_constructed,
-                               opt.want_edges,     opt.order,
-                               opt.filter_by_next, opt.edge_test_per_ray,
-                               opt.filter_edges,   opt.eps,
-                               0,                  0,
-                               log_stream,         1,
-                               progress,           &double_random_state};
+    const solver_params params{in.ineqs,
+                               in.eqs,
+                               out.rays,
+                               out.lineality,
+                               out.ray_values,
+                               out.edges,
+                               out.rays_constructed,
+                               out.edges_constructed,
+                               opt.want_edges,
+                               opt.order,
+                               opt.filter_by_next,
+                               opt.edge_test_per_ray,
+                               opt.filter_edges,
+                               opt.eps,
+                               0,
+                               0,
+                               log_stream,
+                               1,
+                               progress,
+                               &double_random_state};
     solve_cone(params);
     return out;
 }

@@ -41,12 +41,15 @@ TEST(ExactConversion, RowsBecomeIntegersScaledByAPowerOfTwo)
         std::vector<long> integers;  ///< empty: only the round trip is checked
     } cases[] = {
         {"halves", {0.5, 3, 0}, {1, 6, 0}},
-        {"a common factor of 2^8 is taken out", {1152921504606846976.0, 1152921504606847232.0, -256},
+        {"a common factor of 2^8 is taken out",
+         {1152921504606846976.0, 1152921504606847232.0, -256},
          {4503599627370496, 4503599627370497, -1}},
         {"zero row", {0, 0, 0}, {0, 0, 0}},
         {"negative odd integers stay", {-3, 5, 7}, {-3, 5, 7}},
         {"subnormal beside 1", {smallest, 1, 0}, {}},
-        {"the largest double beside the smallest", {std::numeric_limits<double>::max(), -smallest, 0.1}, {}},
+        {"the largest double beside the smallest",
+         {std::numeric_limits<double>::max(), -smallest, 0.1},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,7 +61,8 @@ TEST(ExactConversion, RowsBecomeIntegersScaledByAPowerOfTwo)
         ASSERT_EQ(scaled.rows.cols, 3u);
         mpz_class gcd_of_row = 0;
         for (std::size_t j = 0; j < 3; ++j) {
-            EXPECT_EQ(times_power_of_two(scaled.rows(0, j), -scaled.row_shifts[0]), exact_value(c.row[j]))
+            EXPECT_EQ(times_power_of_two(scaled.rows(0, j), -scaled.row_shifts[0]),
+                      exact_value(c.row[j]))
                 << "entry " << j;
             mpz_gcd(gcd_of_row.get_mpz_t(), gcd_of_row.get_mpz_t(), scaled.rows(0, j).get_mpz_t());
             if (!c.integers.empty()) {
@@ -66,7 +70,8 @@ TEST(ExactConversion, RowsBecomeIntegersScaledByAPowerOfTwo)
             }
         }
         // The smallest power of two: some entry is odd, unless the row is zero.
-        EXPECT_TRUE(gcd_of_row == 0 || mpz_odd_p(gcd_of_row.get_mpz_t()) != 0) << gcd_of_row.get_str();
+        EXPECT_TRUE(gcd_of_row == 0 || mpz_odd_p(gcd_of_row.get_mpz_t()) != 0)
+            << gcd_of_row.get_str();
     }
 }
 
@@ -94,7 +99,8 @@ TEST(ExactConversion, RationalsRoundOnceToTheNearestDouble)
         {"a subnormal over 3", 1, -1070, 3, 5 * smallest},
         {"beyond the largest double", 1, 1024, 1, inf},
         {"minus beyond the largest double", -1, 1100, 3, -inf},
-        {"the largest double", (mpz_class(1) << 53) - 1, 971, 1, std::numeric_limits<double>::max()},
+        {"the largest double", (mpz_class(1) << 53) - 1, 971, 1,
+         std::numeric_limits<double>::max()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -94,7 +94,8 @@ std::vector<std::size_t> shape(const mxArray* array) { return {mxGetM(array), mx
 TEST_F(GatewayCall, WorkedExampleGivesEveryOutput)
 {
     const auto out = call(6, {matrix(4, 3, square_cone), empty(), scalar(1)});
-    EXPECT_EQ(standin::by_rows(out[0]), (std::vector<double>{-1, -1, 1, 1, -1, 1, -1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(standin::by_rows(out[0]),
+              (std::vector<double>{-1, -1, 1, 1, -1, 1, -1, 1, 1, 1, 1, 1}));
     EXPECT_EQ(shape(out[0]), (std::vector<std::size_t>{4, 3}));
     EXPECT_EQ(shape(out[1]), (std::vector<std::size_t>{0, 3}));
     EXPECT_EQ(standin::by_rows(out[2]),
@@ -116,7 +117,8 @@ TEST_F(GatewayCall, OutputsAreMadeAsFarAsAskedAndOutputOneAlways)
         SCOPED_TRACE(testing::Message() << "nlhs " << c.nlhs);
         const auto out = call(c.nlhs, {matrix(4, 3, square_cone)});
         for (int k = 0; k < 8; ++k)
-            EXPECT_EQ(out[static_cast<std::size_t>(k)] != nullptr, k < c.made) << "output " << k + 1;
+            EXPECT_EQ(out[static_cast<std::size_t>(k)] != nullptr, k < c.made)
+                << "output " << k + 1;
     }
 }
 
@@ -143,25 +145,42 @@ TEST_F(GatewayCall, BadInputsAreReportedWithTheirMessages)
         {"single input 1", {single}, not_real},
         {"3-D input 1", {three_d}, not_real},
         {"char input 1", {text}, not_real},
-        {"empty char input 1", {keep(standin::make_array(array_class::char_, {0, 0}, {}))}, not_real},
-        {"complex input 2", {a34, keep(standin::make_array(array_class::double_, {1, 4},
-                                                           {1, 2, 3, 4}, true))}, not_real},
+        {"empty char input 1",
+         {keep(standin::make_array(array_class::char_, {0, 0}, {}))},
+         not_real},
+        {"complex input 2",
+         {a34, keep(standin::make_array(array_class::double_, {1, 4}, {1, 2, 3, 4}, true))},
+         not_real},
         {"single input 2", {a34, single}, not_real},
         {"column mismatch", {a34, e25}, columns},
         {"input 1 checked before input 2", {complex, e25}, not_real},
         {"input 2 checked before its columns", {a34, three_d}, not_real},
         {"cell option", {a34, empty(), cell}, option_class},
-        {"cell tolerance", {a34, empty(), empty(), empty(), empty(), empty(), empty(), cell}, option_class},
-        {"NaN tolerance", {a34, empty(), empty(), empty(), empty(), empty(), empty(), scalar(nan)}, tolerance},
-        {"negative tolerance", {a34, empty(), empty(), empty(), empty(), empty(), empty(), scalar(-1e-9)}, tolerance},
-        {"tolerance 1", {a34, empty(), empty(), empty(), empty(), empty(), empty(), scalar(1)}, tolerance},
-        {"infinite tolerance", {a34, empty(), empty(), empty(), empty(), empty(), empty(), scalar(inf)}, tolerance},
+        {"cell tolerance",
+         {a34, empty(), empty(), empty(), empty(), empty(), empty(), cell},
+         option_class},
+        {"NaN tolerance",
+         {a34, empty(), empty(), empty(), empty(), empty(), empty(), scalar(nan)},
+         tolerance},
+        {"negative tolerance",
+         {a34, empty(), empty(), empty(), empty(), empty(), empty(), scalar(-1e-9)},
+         tolerance},
+        {"tolerance 1",
+         {a34, empty(), empty(), empty(), empty(), empty(), empty(), scalar(1)},
+         tolerance},
+        {"infinite tolerance",
+         {a34, empty(), empty(), empty(), empty(), empty(), empty(), scalar(inf)},
+         tolerance},
         {"NaN in input 1", {matrix(1, 3, {1, nan, 0})}, not_finite},
         {"Inf in input 1", {matrix(1, 3, {1, 0, -inf})}, not_finite},
         {"Inf in sparse input 1", {keep(standin::make_sparse(2, 2, {0, inf, 1, 0}))}, not_finite},
         {"NaN in input 2", {a34, matrix(1, 4, {0, 0, nan, 1})}, not_finite},
-        {"input 1's entries checked before input 2", {matrix(1, 4, {inf, 0, 0, 0}), e25}, not_finite},
-        {"input 2's columns checked before its entries", {a34, matrix(1, 5, {nan, 0, 0, 0, 0})}, columns},
+        {"input 1's entries checked before input 2",
+         {matrix(1, 4, {inf, 0, 0, 0}), e25},
+         not_finite},
+        {"input 2's columns checked before its entries",
+         {a34, matrix(1, 5, {nan, 0, 0, 0, 0})},
+         columns},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,12 +203,14 @@ TEST_F(GatewayCall, EmptyOrIgnoredInputsAreAccepted)
         {"empty cell as input 2", {a, empty_cell}},
         {"0 x 3 as input 2", {a, matrix(0, 3, {})}},
         {"empty cell as an option", {a, empty(), empty_cell}},
-        {"a ninth argument", {a, empty(), empty(), empty(), empty(), empty(), empty(), empty(), cell}},
+        {"a ninth argument",
+         {a, empty(), empty(), empty(), empty(), empty(), empty(), empty(), cell}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto out = call(1, c.inputs);
-        EXPECT_EQ(standin::by_rows(out[0]), (std::vector<double>{-1, -1, 1, 1, -1, 1, -1, 1, 1, 1, 1, 1}));
+        EXPECT_EQ(standin::by_rows(out[0]),
+                  (std::vector<double>{-1, -1, 1, 1, -1, 1, -1, 1, 1, 1, 1, 1}));
     }
 }
 
@@ -239,7 +260,8 @@ TEST_F(GatewayCall, SparseInputsAreReadAsDense)
     const auto sparse = call(6, {keep(standin::make_sparse(4, 3, square_cone)),
                                  keep(standin::make_sparse(1, 3, {0, 1, -1})), scalar(1)});
     for (int k = 0; k < 6; ++k)
-        EXPECT_EQ(standin::by_rows(sparse[static_cast<std::size_t>(k)]), expected[static_cast<std::size_t>(k)])
+        EXPECT_EQ(standin::by_rows(sparse[static_cast<std::size_t>(k)]),
+                  expected[static_cast<std::size_t>(k)])
             << "output " << k + 1;
 }
 
@@ -317,7 +339,8 @@ TEST_F(GatewayCall, ExactModuleGivesTheWorkedExampleAsTheDoubleOne)
         const auto exact = call(6, inputs, gw::arithmetic::exact);
         for (std::size_t k = 0; k < 6; ++k) {
             EXPECT_EQ(shape(exact[k]), shape(in_doubles[k])) << "output " << k + 1;
-            EXPECT_EQ(standin::by_rows(exact[k]), standin::by_rows(in_doubles[k])) << "output " << k + 1;
+            EXPECT_EQ(standin::by_rows(exact[k]), standin::by_rows(in_doubles[k]))
+                << "output " << k + 1;
         }
     }
 }
@@ -353,16 +376,17 @@ TEST_F(GatewayCall, ExactModuleIgnoresTheToleranceButChecksItsClass)
     mxArray* a = matrix(4, 3, square_cone);
     for (double tolerance : {inf, -1.0, nan, 1.0}) {
         SCOPED_TRACE(testing::Message() << "tolerance " << tolerance);
-        const auto out = call(1, {a, empty(), empty(), empty(), empty(), empty(), empty(),
-                                  scalar(tolerance)},
-                              gw::arithmetic::exact);
+        const auto out =
+            call(1, {a, empty(), empty(), empty(), empty(), empty(), empty(), scalar(tolerance)},
+                 gw::arithmetic::exact);
         EXPECT_EQ(mxGetM(out[0]), 4u);
     }
     mxArray* cell = keep(standin::make_array(array_class::cell_, {1, 1}, {0}));
     EXPECT_EQ(error_of(1, {a, empty(), empty(), empty(), empty(), empty(), empty(), cell},
                        gw::arithmetic::exact),
               gw::message_option_class);
-    EXPECT_EQ(error_of(1, {matrix(1, 3, {1, nan, 0})}, gw::arithmetic::exact), gw::message_not_finite);
+    EXPECT_EQ(error_of(1, {matrix(1, 3, {1, nan, 0})}, gw::arithmetic::exact),
+              gw::message_not_finite);
     standin::interrupt_after_checks(0);
     EXPECT_EQ(error_of(1, {matrix(4, 3, square_cone)}, gw::arithmetic::exact), "Interrupted");
 }
@@ -415,8 +439,9 @@ TEST_F(OptionInputs, IntegerOptionsAreTruncatedTowardZeroAndClamped)
         for (int position = 3; position <= 7; ++position) {
             SCOPED_TRACE(testing::Message() << "input " << position);
             const gw::call_inputs in = read(position, c.value);
-            const int fields[] = {in.options.want_edges, in.options.order, in.options.filter_by_next,
-                                  in.options.edge_test_per_ray, in.options.filter_edges};
+            const int fields[] = {in.options.want_edges, in.options.order,
+                                  in.options.filter_by_next, in.options.edge_test_per_ray,
+                                  in.options.filter_edges};
             const int defaults[] = {0, 0, 1, 1, 1};
             for (int k = 0; k < 5; ++k)
                 EXPECT_EQ(fields[k], k == position - 3 ? c.expected : defaults[k]) << "field " << k;
@@ -473,7 +498,8 @@ TEST(Banner, SeventeenCentredLinesOfBlockLettersAndText)
         if (!blank && k > 7) {
             const std::size_t left = line.find_first_not_of(' ');
             const std::size_t right = line.size() - 1 - line.find_last_not_of(' ');
-            EXPECT_TRUE(right == left || right == left + 1) << left << " left, " << right << " right";
+            EXPECT_TRUE(right == left || right == left + 1)
+                << left << " left, " << right << " right";
         }
     }
     // The letters are centred as one block, not row by row.

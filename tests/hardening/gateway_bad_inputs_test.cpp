@@ -53,8 +53,7 @@ protected:
     {
         return keep(standin::make_matrix(rows, cols, by_rows));
     }
-    const mxArray* of_class(array_class cls, std::vector<std::size_t> dims,
-                            bool complex = false)
+    const mxArray* of_class(array_class cls, std::vector<std::size_t> dims, bool complex = false)
     {
         std::size_t count = 1;
         for (std::size_t d : dims)
@@ -144,15 +143,29 @@ TEST_F(GatewayBadInputs, ArraysOfEveryClassAndShape)
         {"logical input 2", {a34, of_class(array_class::logical_, {1, 4})}, not_real},
         {"cell input 2", {a34, of_class(array_class::cell_, {1, 4})}, not_real},
         {"3-D input 2", {a34, of_class(array_class::double_, {1, 4, 2})}, not_real},
-        {"complex input 2 of other width", {a34, of_class(array_class::double_, {1, 5}, true)}, not_real},
-        {"empty 3-D input 2 is no equations", {square_cone(), of_class(array_class::double_, {0, 3, 2})}, nullptr},
-        {"empty cell input 2 is no equations", {square_cone(), of_class(array_class::cell_, {0, 0})}, nullptr},
+        {"complex input 2 of other width",
+         {a34, of_class(array_class::double_, {1, 5}, true)},
+         not_real},
+        {"empty 3-D input 2 is no equations",
+         {square_cone(), of_class(array_class::double_, {0, 3, 2})},
+         nullptr},
+        {"empty cell input 2 is no equations",
+         {square_cone(), of_class(array_class::cell_, {0, 0})},
+         nullptr},
         {"narrower input 2", {a34, matrix(1, 3, {1, 1, 1})}, columns},
-        {"wider sparse input 2", {square_cone(), keep(standin::make_sparse(1, 4, {0, 1, 0, 0}))}, columns},
-        {"empty input 1 of three columns, input 2 of four", {matrix(0, 3, {}), matrix(1, 4, {1, 0, 0, 1})}, nullptr},
-        {"input 1 of no columns, input 2 of four", {matrix(3, 0, {}), matrix(1, 4, {1, 0, 0, 1})}, nullptr},
+        {"wider sparse input 2",
+         {square_cone(), keep(standin::make_sparse(1, 4, {0, 1, 0, 0}))},
+         columns},
+        {"empty input 1 of three columns, input 2 of four",
+         {matrix(0, 3, {}), matrix(1, 4, {1, 0, 0, 1})},
+         nullptr},
+        {"input 1 of no columns, input 2 of four",
+         {matrix(3, 0, {}), matrix(1, 4, {1, 0, 0, 1})},
+         nullptr},
         {"input 1 of no columns alone", {matrix(3, 0, {})}, nullptr},
-        {"all-zero sparse input 1", {keep(standin::make_sparse(2, 3, std::vector<double>(6, 0.0)))}, nullptr},
+        {"all-zero sparse input 1",
+         {keep(standin::make_sparse(2, 3, std::vector<double>(6, 0.0)))},
+         nullptr},
     };
     for (const gateway_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,12 +186,23 @@ TEST_F(GatewayBadInputs, NonFiniteEntriesAreRefusedAndHugeOnesSolvedWithoutHarm)
     } systems[] = {
         {"a NaN", 4, {nan, 0, 1, 1, 0, 1, 0, -1, 1, 0, 1, 1}, gw::message_not_finite},
         {"an infinity", 4, {-1, 0, inf, 1, 0, 1, 0, -1, 1, 0, 1, 1}, gw::message_not_finite},
-        {"two minus infinities", 4, {-inf, 0, 1, 1, 0, -inf, 0, -1, 1, 0, 1, 1}, gw::message_not_finite},
-        {"NaN everywhere", 4, std::vector<double>(12, nan), gw::message_not_finite},
-        {"a minus infinity among five rows", 5, {-1, -1, 2, 8, 2, 2, 8, 2, -2, 8, 2, 9, -inf, 2, 0},
+        {"two minus infinities",
+         4,
+         {-inf, 0, 1, 1, 0, -inf, 0, -1, 1, 0, 1, 1},
          gw::message_not_finite},
-        {"values near the largest double", 4, {-1e300, 0, 1e300, 1e300, 0, 1e300, 0, -1, 1, 0, 1, 1}, nullptr},
-        {"values near the smallest double", 4, {1e-300, 0, 1, 1, 0, 1e-300, 0, -1, 1, 0, 1, 1}, nullptr},
+        {"NaN everywhere", 4, std::vector<double>(12, nan), gw::message_not_finite},
+        {"a minus infinity among five rows",
+         5,
+         {-1, -1, 2, 8, 2, 2, 8, 2, -2, 8, 2, 9, -inf, 2, 0},
+         gw::message_not_finite},
+        {"values near the largest double",
+         4,
+         {-1e300, 0, 1e300, 1e300, 0, 1e300, 0, -1, 1, 0, 1, 1},
+         nullptr},
+        {"values near the smallest double",
+         4,
+         {1e-300, 0, 1, 1, 0, 1e-300, 0, -1, 1, 0, 1, 1},
+         nullptr},
         {"subnormal values", 4, {4.9e-324, 0, 1, 1, 0, -4.9e-324, 0, -1, 1, 0, 1, 1}, nullptr},
     };
     for (const auto& system : systems) {
@@ -187,11 +211,15 @@ TEST_F(GatewayBadInputs, NonFiniteEntriesAreRefusedAndHugeOnesSolvedWithoutHarm)
             const mxArray* a = matrix(system.rows, 3, system.by_rows);
             const std::vector<double> equation = {system.by_rows[0], system.by_rows[2], 1};
             const bool equation_finite = std::isfinite(equation[0]) && std::isfinite(equation[1]);
-            check({"inequalities", {a, empty(), scalar(1), empty(), empty(), empty(), empty(), scalar(eps)},
-                   system.message, edges_output::on});
-            check({"equations", {square_cone(), matrix(1, 3, equation), scalar(1), empty(), empty(),
-                                 empty(), empty(), scalar(eps)},
-                   equation_finite ? nullptr : gw::message_not_finite, edges_output::on});
+            check({"inequalities",
+                   {a, empty(), scalar(1), empty(), empty(), empty(), empty(), scalar(eps)},
+                   system.message,
+                   edges_output::on});
+            check({"equations",
+                   {square_cone(), matrix(1, 3, equation), scalar(1), empty(), empty(), empty(),
+                    empty(), scalar(eps)},
+                   equation_finite ? nullptr : gw::message_not_finite,
+                   edges_output::on});
         }
     }
 }
@@ -206,30 +234,39 @@ TEST_F(GatewayBadInputs, OptionValuesBeyondTheirRange)
         {"edges Inf", {square_cone(), empty(), scalar(inf)}, nullptr, edges_output::on},
         {"edges -1e300", {square_cone(), empty(), scalar(-1e300)}, nullptr, edges_output::on},
         {"edges 0.5", {square_cone(), empty(), scalar(0.5)}, nullptr, edges_output::off},
-        {"edges as char 'a'", {square_cone(), empty(), keep(standin::make_array(array_class::char_, {1, 1}, {97}))},
-         nullptr, edges_output::on},
+        {"edges as char 'a'",
+         {square_cone(), empty(), keep(standin::make_array(array_class::char_, {1, 1}, {97}))},
+         nullptr,
+         edges_output::on},
         {"edges as cell", {square_cone(), empty(), cell}, option_class},
         {"tolerance -Inf", with_option(8, scalar(-inf)), tolerance},
         {"tolerance -1e-300", with_option(8, scalar(-1e-300)), tolerance},
         {"tolerance NaN", with_option(8, scalar(nan)), tolerance},
-        {"tolerance int32 -1", with_option(8, keep(standin::make_array(array_class::int32_, {1, 1}, {-1}))), tolerance},
+        {"tolerance int32 -1",
+         with_option(8, keep(standin::make_array(array_class::int32_, {1, 1}, {-1}))), tolerance},
         {"tolerance cell", with_option(8, cell), option_class},
         {"tolerance Inf", with_option(8, scalar(inf)), tolerance},
         {"tolerance 1e300", with_option(8, scalar(1e300)), tolerance},
         {"tolerance 1", with_option(8, scalar(1)), tolerance},
-        {"tolerance int32 1", with_option(8, keep(standin::make_array(array_class::int32_, {1, 1}, {1}))), tolerance},
-        {"tolerance as logical true", with_option(8, keep(standin::make_array(array_class::logical_, {1, 1}, {1}))),
-         tolerance},
+        {"tolerance int32 1",
+         with_option(8, keep(standin::make_array(array_class::int32_, {1, 1}, {1}))), tolerance},
+        {"tolerance as logical true",
+         with_option(8, keep(standin::make_array(array_class::logical_, {1, 1}, {1}))), tolerance},
         {"tolerance -0", with_option(8, scalar(-0.0)), nullptr, edges_output::on},
-        {"tolerance just below 1", with_option(8, scalar(0.9999999999999999)), nullptr, edges_output::on},
-        {"tolerance of the smallest double", with_option(8, scalar(4.9e-324)), nullptr, edges_output::on},
-        {"tolerance as logical false", with_option(8, keep(standin::make_array(array_class::logical_, {1, 1}, {0}))),
-         nullptr, edges_output::on},
+        {"tolerance just below 1", with_option(8, scalar(0.9999999999999999)), nullptr,
+         edges_output::on},
+        {"tolerance of the smallest double", with_option(8, scalar(4.9e-324)), nullptr,
+         edges_output::on},
+        {"tolerance as logical false",
+         with_option(8, keep(standin::make_array(array_class::logical_, {1, 1}, {0}))), nullptr,
+         edges_output::on},
     };
     // Inputs 4 to 7 take ints: every extreme value must end in a clamped, working option.
     for (int position = 4; position <= 7; ++position)
-        for (double value : {nan, inf, -inf, 1e300, -1e300, 2147483648.0, -2147483649.0, 4294967296.0})
-            cases.push_back({"integer option", with_option(position, scalar(value)), nullptr, edges_output::on});
+        for (double value :
+             {nan, inf, -inf, 1e300, -1e300, 2147483648.0, -2147483649.0, 4294967296.0})
+            cases.push_back({"integer option", with_option(position, scalar(value)), nullptr,
+                             edges_output::on});
     for (const gateway_case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << ", input " << c.inputs.size() << " = "
                                         << standin::by_rows(c.inputs.back()).at(0));

@@ -31,8 +31,9 @@ public:
         std::ifstream statm("/proc/self/statm");
         std::size_t pages = 0;
         statm >> pages;
-        const rlimit lowered{static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + headroom,
-                             saved_.rlim_max};
+        const rlimit lowered{
+            static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + headroom,
+            saved_.rlim_max};
         active_ = pages != 0 && setrlimit(RLIMIT_AS, &lowered) == 0;
     }
     ~address_space_limit() { setrlimit(RLIMIT_AS, &saved_); }

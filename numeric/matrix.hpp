@@ -189,8 +189,17 @@ private:
 template <class T>
 matrix<T> transposed(const matrix<T>& a)
 {
-    matrix<T> result = a;
-    result.transpose();
+    // Built apart from a, without taking a handle to a's representation: that
+    // would change its reference count, which another thread reading the same
+    // matrix (two solves of one system at once) may be changing as well.
+    const std::size_t rows = a.nrows();
+    const std::size_t cols = a.ncols();
+    matrix<T> result(cols, rows);
+    const T* from = a.data();
+    T* to = result.mutable_data();
+    for (std::size_t i = 0; i < rows; ++i)
+        for (std::size_t j = 0; j < cols; ++j)
+            to[j * rows + i] = from[i * cols + j];
     return result;
 }
 

@@ -99,15 +99,7 @@ vector<T> matrix<T>::extract_row(std::size_t i)
 template <class T>
 void matrix<T>::transpose()
 {
-    const std::size_t rows = rep_->nrows;
-    const std::size_t cols = rep_->ncols;
-    matrix<T> result(cols, rows);
-    T* target = result.rep_->elements.data();
-    const T* source = rep_->elements.data();
-    for (std::size_t i = 0; i < rows; ++i)
-        for (std::size_t j = 0; j < cols; ++j)
-            target[j * rows + i] = source[i * cols + j];
-    *this = result;
+    *this = transposed(*this);
 }
 
 template <class T>

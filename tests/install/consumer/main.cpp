@@ -1,5 +1,6 @@
 // Solves the cone of four inequalities in three variables through the
-// package (installed, or the build tree) and prints the number of its rays.
+// package (installed, or the build tree), in double precision and exactly,
+// and prints the number of rays each entry finds.
 #include <vorlith/vorlith.hpp>
 
 #include <cstddef>
@@ -31,6 +32,14 @@ int main()
                                         /*edge_test_per_ray=*/1, /*filter_edges=*/1, eps,
                                         /*log_console=*/0, /*log_to_stream=*/0, log};
     vorlith::solve_cone(params);
-    std::cout << rays.nrows() << '\n';
+
+    vorlith::integer_matrix exact_ineqs(4, 3);
+    for (std::size_t i = 0; i < 4; ++i)
+        for (std::size_t j = 0; j < 3; ++j)
+            exact_ineqs(i, j) = static_cast<long>(rows[i][j]);
+    const vorlith::exact_cone exact =
+        vorlith::solve_cone_exact(exact_ineqs, vorlith::integer_matrix(0, 3));
+
+    std::cout << rays.nrows() << ' ' << exact.rays.rows << '\n';
     return 0;
 }

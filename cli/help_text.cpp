@@ -52,7 +52,12 @@ INPUT
         Equations E x = 0 for a plain matrix, as a plain matrix of as many
         columns.
 
-PROCESSING ORDER (one of them; default --minindex)
+PROCESSING ORDER (one of them)
+    The default sorts the rows lexicographically ascending, keeps that order
+    in the initial elimination and adds the rows in it: usually far fewer
+    intermediate rays than the orders below. The rays are the same as with
+    --minindex but come in another order. A --double answer under it that
+    fails its check is tried again under --minindex.
     --minindex, --maxindex, --lexmin, --lexmax, --random
         Static orders: the order of the rows after the initial elimination,
         its reverse, ascending or descending lexicographic order, a shuffle.

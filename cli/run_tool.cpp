@@ -6,6 +6,7 @@
 #include "cli/deliver_output.hpp"
 #include "cli/exact_cone_output.hpp"
 #include "cli/exact_cone_system.hpp"
+#include "cli/input_row_order.hpp"
 #include "io/input_error.hpp"
 #include "io/read_problem.hpp"
 #include "cli/result_check.hpp"
@@ -122,6 +123,8 @@ cone_solution solve(const tool_options& options, const cone_system& system)
                          options.threads,
                          progress.callback()};
     params.step_progress = progress.steps();
+    const std::vector<std::size_t> row_order = input_row_order(system);
+    params.row_order = &row_order;
     const auto start = std::chrono::steady_clock::now();
     solve_cone(params);
     solution.stats.seconds = seconds_since(start);
@@ -152,14 +155,9 @@ checked_solution solve_scaled(const tool_options& options, const io::problem& in
 // answers that pass, the one with more rays is taken. No third try with the
 // rows scaled up alone: on kkd38_6 it turns two refusals into half the
 // vertices with exit 0.
-std::optional<io::output_block> solve_in_double(const tool_options& options,
-                                                const io::problem& input,
-                                                const io::problem* equations)
+checked_solution best_checked_answer(const tool_options& options, const io::problem& input,
+                                     const io::problem* equations)
 {
-    for (const io::problem* p : {&input, equations})
-        if (p != nullptr && !p->double_error.empty())
-            throw io::input_error(p->source, p->double_error_line,
-                                  p->double_error + "; without --double it is read exactly");
     checked_solution answer = solve_scaled(options, input, equations, options.scaling);
     if (options.check && options.scaling == row_scaling::equilibrate) {
         checked_solution second =
@@ -169,6 +167,28 @@ std::optional<io::output_block> solve_in_double(const tool_options& options,
             (answer.fault || second.solution.rays.nrows() > answer.solution.rays.nrows());
         if (second_is_better)
             answer = std::move(second);
+    }
+    return answer;
+}
+
+std::optional<io::output_block> solve_in_double(const tool_options& options,
+                                                const io::problem& input,
+                                                const io::problem* equations)
+{
+    for (const io::problem* p : {&input, equations})
+        if (p != nullptr && !p->double_error.empty())
+            throw io::input_error(p->source, p->double_error_line,
+                                  p->double_error + "; without --double it is read exactly");
+    checked_solution answer = best_checked_answer(options, input, equations);
+    if (answer.fault && options.order == lexicographic_rows) {
+        // The sorted order can chain more combinations into a ray than the
+        // input's own order (points on a sphere swept along one axis), and
+        // the carried values drift past the check; minindex is tried next.
+        tool_options in_input_order = options;
+        in_input_order.order = minindex;
+        checked_solution retry = best_checked_answer(in_input_order, input, equations);
+        if (!retry.fault)
+            answer = std::move(retry);
     }
     if (answer.fault) {
         std::cerr << "vorlith: " << input.source << ": " << *answer.fault << '\n';
@@ -194,6 +214,8 @@ io::output_block solve_exactly(const tool_options& options, const io::problem& i
     settings.log = options.log ? &std::cerr : nullptr;
     settings.progress = progress.callback();
     settings.step_progress = progress.steps();
+    const std::vector<std::size_t> row_order = input_row_order(system);
+    settings.row_order = &row_order;
     const auto start = std::chrono::steady_clock::now();
     const exact_cone solution = solve_cone_exact(system.ineqs, system.eqs, settings);
     io::run_stats stats;

@@ -5,6 +5,7 @@
 #include "cli/cone_system.hpp"
 #include "io/output_block.hpp"
 #include "io/problem.hpp"
+#include "solver/order_rules.hpp"
 
 #include <stdexcept>
 #include <string>
@@ -35,7 +36,7 @@ struct tool_options {
     /// exact: every sign decided exactly (--eps, --scale and --no-check mean
     /// nothing there and are ignored); floating_point: doubles with a tolerance
     io::arithmetic arithmetic = io::arithmetic::exact;
-    int order = 0;
+    int order = lexicographic_rows;  ///< the nine documented orders by their options
     bool edges = false;
     bool values = false;
     bool pairwise = false;

@@ -18,6 +18,13 @@ namespace {
 std::uint32_t double_random_state = 0;
 std::uint32_t exact_random_state = 0;
 
+// The module knows the nine orders only: every other code acts as minindex,
+// also those that the solver gives a meaning of its own.
+int documented_order(int order)
+{
+    return order >= 0 && order <= 8 ? order : 0;
+}
+
 call_results solve_in_doubles(const call_inputs& in, const progress_callback& progress)
 {
     call_results out;
@@ -32,7 +39,7 @@ call_results solve_in_doubles(const call_inputs& in, const progress_callback& pr
                                out.rays_constructed,
                                out.edges_constructed,
                                opt.want_edges,
-                               opt.order,
+                               documented_order(opt.order),
                                opt.filter_by_next,
                                opt.edge_test_per_ray,
                                opt.filter_edges,
@@ -53,7 +60,7 @@ call_results solve_exactly(const call_inputs& in, const progress_callback& progr
     const scaled_integer_rows eqs = to_integer_rows(in.eqs);
     exact_options options;
     options.want_edges = in.options.want_edges != 0;
-    options.order = in.options.order;
+    options.order = documented_order(in.options.order);
     options.filter_by_next = in.options.filter_by_next != 0;
     options.edge_test_per_ray = in.options.edge_test_per_ray != 0;
     options.filter_edges = in.options.filter_edges != 0;

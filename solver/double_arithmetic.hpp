@@ -81,9 +81,10 @@ struct double_arithmetic {
 
     void initial_basis(const Moravex::matrix<double>& src, Moravex::matrix<double>& start_rays,
                        Moravex::matrix<double>& null_basis, Moravex::matrix<double>& reduced,
-                       std::size_t& rank, Moravex::vector<std::size_t>& index) const
+                       std::size_t& rank, Moravex::vector<std::size_t>& index,
+                       bool keep_order = false) const
     {
-        vorlith::initial_basis(src, start_rays, null_basis, reduced, rank, index, eps);
+        vorlith::initial_basis(src, start_rays, null_basis, reduced, rank, index, eps, keep_order);
     }
 };
 

@@ -58,7 +58,8 @@ void double_description(const Moravex::matrix<double>& ineqs, const solver_param
         params.threads > 1 ? static_cast<unsigned>(params.threads) : 1u,
         &params.progress,
         params.random_state,
-        &params.step_progress};
+        &params.step_progress,
+        params.row_order};
     cone_generators<double> out;
     double_description(ineqs, request, out);
     // The output fields of solver_params are references to the caller's

@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace vorlith {
 
@@ -45,6 +46,10 @@ struct cone_request {
     /// a state of this call alone, starting at 0.
     std::uint32_t* random_state;
     const step_callback* step_progress = nullptr;  ///< called within long parts when set
+    /// Under lexicographic_rows, the rows in the order to take them (a
+    /// permutation of 0 .. w-1, such as the caller's rows sorted before it
+    /// scaled them); nullptr: the rows of ineqs sorted lexicographically.
+    const std::vector<std::size_t>* row_order = nullptr;
 };
 
 /// The results of one run of the core.

@@ -15,16 +15,53 @@
 #define VORLITH_SOLVER_DOUBLE_DESCRIPTION_IMPL_HPP
 
 #include "solver/construct_edges_impl.hpp"
+#include "solver/transpose_elimination.hpp"
 #include "solver/double_description.hpp"
 #include "solver/order_rules_impl.hpp"
 #include "solver/rays.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace vorlith {
 
 namespace detail {
+
+// The rows of m in lexicographically ascending order (entry by entry, the
+// earlier row first of equal ones).
+template <class Number>
+std::vector<std::size_t> lexicographic_row_order(const Moravex::matrix<Number>& m)
+{
+    std::vector<std::size_t> rows(m.nrows());
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        rows[k] = k;
+    const std::size_t n = m.ncols();
+    std::stable_sort(rows.begin(), rows.end(), [&](std::size_t a, std::size_t b) {
+        const Number* x = m.row_data(a);
+        const Number* y = m.row_data(b);
+        return std::lexicographical_compare(x, x + n, y, y + n);
+    });
+    return rows;
+}
+
+// order itself when it is a permutation of 0 .. w-1.
+inline std::vector<std::size_t> checked_row_order(const std::vector<std::size_t>& order,
+                                                  std::size_t w)
+{
+    std::vector<bool> seen(w);
+    bool valid = order.size() == w;
+    for (std::size_t k = 0; valid && k < w; ++k) {
+        valid = order[k] < w && !seen[order[k]];
+        if (valid)
+            seen[order[k]] = true;
+    }
+    if (!valid)
+        throw std::invalid_argument("the row order is not a permutation of the inequalities");
+    return order;
+}
 
 // Owns every ray of one call: each ray is in exactly one of the four lists,
 // so destroying the lists' rays here frees each ray once, also when an
@@ -150,9 +187,23 @@ void double_description(const Moravex::matrix<typename Arithmetic::number>& ineq
     Moravex::matrix<Number> start_rays;
     Moravex::matrix<Number> reduced;
     std::size_t r = 0;
-    arithmetic.initial_basis(ineqs, start_rays, out.lineality, reduced, r, index);
+    const bool sorted = request.order == lexicographic_rows;
+    if (sorted) {
+        // The core runs on the sorted rows; index then maps its positions
+        // to the caller's rows, so the log and the values refer to those.
+        const std::vector<std::size_t> row_of = request.row_order != nullptr
+                                                    ? detail::checked_row_order(*request.row_order, w)
+                                                    : detail::lexicographic_row_order(ineqs);
+        constexpr bool keep_order = true;
+        arithmetic.initial_basis(detail::copy_rows(ineqs, row_of), start_rays, out.lineality,
+                                 reduced, r, index, keep_order);
+        for (std::size_t k = 0; k < w; ++k)
+            index[k] = row_of[index[k]];
+    } else {
+        arithmetic.initial_basis(ineqs, start_rays, out.lineality, reduced, r, index);
+    }
 
-    const int order = request.order;
+    const int order = sorted ? static_cast<int>(minindex) : request.order;
     const bool dynamic = is_dynamic_order(order);
     if (order == maxindex || order == lexmin || order == lexmax || order == random) {
         std::uint32_t own_state = 0;

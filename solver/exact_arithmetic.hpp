@@ -92,9 +92,10 @@ struct exact_arithmetic {
 
     void initial_basis(const Moravex::matrix<number>& src, Moravex::matrix<number>& start_rays,
                        Moravex::matrix<number>& null_basis, Moravex::matrix<number>& reduced,
-                       std::size_t& rank, Moravex::vector<std::size_t>& index) const
+                       std::size_t& rank, Moravex::vector<std::size_t>& index,
+                       bool keep_order = false) const
     {
-        vorlith::initial_basis(src, start_rays, null_basis, reduced, rank, index);
+        vorlith::initial_basis(src, start_rays, null_basis, reduced, rank, index, keep_order);
     }
 };
 

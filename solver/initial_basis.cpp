@@ -46,10 +46,15 @@ struct double_elimination {
 
 void initial_basis(const Moravex::matrix<double>& src, Moravex::matrix<double>& start_rays,
                    Moravex::matrix<double>& null_basis, Moravex::matrix<double>& reduced,
-                   std::size_t& rank, Moravex::vector<std::size_t>& index, const double& eps)
+                   std::size_t& rank, Moravex::vector<std::size_t>& index, const double& eps,
+                   bool keep_order)
 {
-    detail::eliminate_transpose(src, start_rays, null_basis, reduced, rank, index,
-                                double_elimination{eps});
+    if (keep_order)
+        detail::eliminate_transpose_in_row_order(src, start_rays, null_basis, reduced, rank,
+                                                 index, double_elimination{eps});
+    else
+        detail::eliminate_transpose(src, start_rays, null_basis, reduced, rank, index,
+                                    double_elimination{eps});
 }
 
 }  // namespace vorlith

@@ -20,9 +20,12 @@ namespace vorlith {
 /// (n - r) x n spanning {x : src x = 0}; reduced(k, q) = src[index[q]] .
 /// start_rays[k] (rows past r exactly 0); index permuted so that its first r
 /// entries are the pivot rows. index must hold at least m entries 0, 1, ...
+/// keep_order: the pivot rows are the rows independent of the rows before
+/// them, and index lists them and then the others in increasing order.
 void initial_basis(const Moravex::matrix<double>& src, Moravex::matrix<double>& start_rays,
                    Moravex::matrix<double>& null_basis, Moravex::matrix<double>& reduced,
-                   std::size_t& rank, Moravex::vector<std::size_t>& index, const double& eps);
+                   std::size_t& rank, Moravex::vector<std::size_t>& index, const double& eps,
+                   bool keep_order = false);
 
 /// The same elimination over the integers, fraction-free: the same pivot
 /// rule (largest magnitude along the row, the lowest column of equal ones),
@@ -35,7 +38,7 @@ void initial_basis(const Moravex::matrix<Moravex::exact_integer>& src,
                    Moravex::matrix<Moravex::exact_integer>& start_rays,
                    Moravex::matrix<Moravex::exact_integer>& null_basis,
                    Moravex::matrix<Moravex::exact_integer>& reduced, std::size_t& rank,
-                   Moravex::vector<std::size_t>& index);
+                   Moravex::vector<std::size_t>& index, bool keep_order = false);
 
 }  // namespace vorlith
 

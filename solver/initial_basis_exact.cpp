@@ -60,10 +60,14 @@ struct exact_elimination {
 
 void initial_basis(const integer_matrix_t& src, integer_matrix_t& start_rays,
                    integer_matrix_t& null_basis, integer_matrix_t& reduced, std::size_t& rank,
-                   Moravex::vector<std::size_t>& index)
+                   Moravex::vector<std::size_t>& index, bool keep_order)
 {
-    detail::eliminate_transpose(src, start_rays, null_basis, reduced, rank, index,
-                                exact_elimination{});
+    if (keep_order)
+        detail::eliminate_transpose_in_row_order(src, start_rays, null_basis, reduced, rank,
+                                                 index, exact_elimination{});
+    else
+        detail::eliminate_transpose(src, start_rays, null_basis, reduced, rank, index,
+                                    exact_elimination{});
 }
 
 }  // namespace vorlith

@@ -23,6 +23,12 @@ enum order_rule : int {
     random = 6,
     minpairs = 7,
     maxpairs = 8,
+    /// Beyond the nine: the rows sorted lexicographically ascending (whole
+    /// rows, entry by entry), a start basis that keeps that order, and the
+    /// rest taken in it. The values come back in the caller's row order; the
+    /// rays in another order than minindex gives. Callers that must keep to
+    /// the nine map every other code to minindex themselves.
+    lexicographic_rows = 100,
 };
 
 /// True for the codes that choose the next inequality at every iteration.

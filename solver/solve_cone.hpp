@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <vector>
 
 namespace vorlith {
 
@@ -40,6 +41,9 @@ enum class solver_phase {
 using step_callback = std::function<void(solver_phase phase, std::size_t done, std::size_t total)>;
 
 /// The solver's parameter list, in the order in which callers supply it.
+/// C++ callers outside the module are best served by order
+/// lexicographic_rows: usually far fewer intermediate rays than the nine
+/// codes, the same rays in another order than minindex gives.
 /// Output fields refer to caller-owned objects and are overwritten; `edges`
 /// is left untouched when `want_edges` is 0. Flags: 0 off, anything else on.
 struct solver_params {
@@ -70,6 +74,10 @@ struct solver_params {
     std::uint32_t* random_state = &order_random_state;
     /// Optional report of the long parts of an iteration; changes no result.
     step_callback step_progress = nullptr;
+    /// Under order lexicographic_rows (solver/order_rules.hpp), the order in
+    /// which to take the inequalities, a permutation of 0 .. m-1; nullptr:
+    /// ineqs' rows sorted lexicographically. The values keep ineqs' rows.
+    const std::vector<std::size_t>* row_order = nullptr;
 };
 
 /// Solves the cone of params; all results go through the output fields.

@@ -55,6 +55,10 @@ struct exact_options {
     /// The random order's generator state, carried from call to call by its
     /// owner; nullptr: a state of this call alone, starting at 0.
     std::uint32_t* random_state = nullptr;
+    /// Under order lexicographic_rows (solver/order_rules.hpp: the best
+    /// choice for most callers), the order in which to take the inequalities,
+    /// a permutation of 0 .. m-1; nullptr: ineqs' rows sorted lexicographically.
+    const std::vector<std::size_t>* row_order = nullptr;
 };
 
 /// The generators of {x : A x >= 0, E x = 0} in exact arithmetic. Rays and

@@ -128,6 +128,77 @@ void eliminate_transpose(const Moravex::matrix<T>& src, Moravex::matrix<T>& star
     reduced = work;
 }
 
+/// The same results with the pivots taken in the order of src's rows: each
+/// row of src (a column of work) that is independent of the rows before it
+/// becomes the next pivot row, its pivot the entry of largest magnitude among
+/// the rows of work that have none yet. index lists the pivot rows, then the
+/// others, each part in increasing order, so that a caller that sorted src's
+/// rows keeps that order and starts from its first independent rows.
+template <class T, class Arithmetic>
+void eliminate_transpose_in_row_order(const Moravex::matrix<T>& src,
+                                      Moravex::matrix<T>& start_rays,
+                                      Moravex::matrix<T>& null_basis,
+                                      Moravex::matrix<T>& reduced, std::size_t& rank,
+                                      Moravex::vector<std::size_t>& index,
+                                      const Arithmetic& arithmetic)
+{
+    const std::size_t n = src.ncols();
+    const std::size_t m = src.nrows();
+
+    Moravex::matrix<T> start;
+    start.assign_diagonal(n, n, T(1));
+    Moravex::matrix<T> work = Moravex::transposed(src);
+    index.unique();
+
+    std::vector<bool> has_pivot(n);
+    std::vector<std::size_t> pivot_rows;     // storage rows of work, in pivot order
+    std::vector<std::size_t> pivot_columns;  // src's rows, increasing
+    std::vector<std::size_t> other_columns;
+    for (std::size_t q = 0; q < m; ++q) {
+        if (pivot_rows.size() == n) {
+            other_columns.push_back(q);
+            continue;
+        }
+        // A column whose entries in the rows without a pivot all count as
+        // zero depends on the pivot columns before it.
+        const Moravex::matrix<T>& row_view = work;
+        std::size_t s = n;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!has_pivot[i] && (s == n || arithmetic.is_larger(row_view(i, q), row_view(s, q))))
+                s = i;
+        if (arithmetic.is_zero(row_view(s, q))) {
+            other_columns.push_back(q);
+            continue;
+        }
+        arithmetic.normalise_pivot(work, start, s, q);
+        for (std::size_t j = 0; j < n; ++j)
+            if (j != s)
+                arithmetic.eliminate(work, start, j, s, q);
+        has_pivot[s] = true;
+        pivot_rows.push_back(s);
+        pivot_columns.push_back(q);
+    }
+
+    rank = pivot_rows.size();
+    std::vector<std::size_t> null_rows;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!has_pivot[i])
+            null_rows.push_back(i);
+    std::vector<std::size_t> columns = pivot_columns;
+    columns.insert(columns.end(), other_columns.begin(), other_columns.end());
+    for (std::size_t q = 0; q < m; ++q)
+        index[q] = columns[q];
+    start_rays = copy_rows(start, pivot_rows);
+    null_basis = copy_rows(start, null_rows);
+    Moravex::matrix<T> out(rank, m);
+    const Moravex::matrix<T>& work_view = work;
+    T* target = out.mutable_data();
+    for (std::size_t i : pivot_rows)
+        for (std::size_t q = 0; q < m; ++q)
+            *target++ = work_view(i, columns[q]);
+    reduced = out;
+}
+
 }  // namespace detail
 }  // namespace vorlith
 

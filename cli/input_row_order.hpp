@@ -1,0 +1,25 @@
+// The order in which the default processing order takes a system's rows:
+// the rows as the input wrote them, before the tool scaled them, sorted
+// lexicographically. Scaling by powers of two or by denominators would
+// otherwise decide the order.
+#ifndef VORLITH_CLI_INPUT_ROW_ORDER_HPP
+#define VORLITH_CLI_INPUT_ROW_ORDER_HPP
+
+#include "cli/cone_system.hpp"
+#include "cli/exact_cone_system.hpp"
+
+#include <cstddef>
+#include <vector>
+
+namespace vorlith::cli {
+
+/// The inequalities of system, each divided by its row and column factors,
+/// in lexicographically ascending order (the earlier of equal rows first).
+std::vector<std::size_t> input_row_order(const cone_system& system);
+
+/// The same for the exact system, each row divided by its factor exactly.
+std::vector<std::size_t> input_row_order(const exact_cone_system& system);
+
+}  // namespace vorlith::cli
+
+#endif  // VORLITH_CLI_INPUT_ROW_ORDER_HPP

@@ -79,7 +79,8 @@ exact_cone solve_cone_exact(const integer_matrix& ineqs, const integer_matrix& e
         options.threads > 1 ? static_cast<unsigned>(options.threads) : 1u,
         options.progress ? &options.progress : nullptr,
         options.random_state,
-        options.step_progress ? &options.step_progress : nullptr};
+        options.step_progress ? &options.step_progress : nullptr,
+        options.row_order};
 
     cone_generators<exact_integer> out;
     if (e.nrows() == 0) {

@@ -219,6 +219,11 @@ scan_rays_in_parallel(const Tables& tables, const candidate_index& index, std::s
         each.join();
     if (failure)
         std::rethrow_exception(failure);
+    // The workers may have taken every block before this thread took one, so
+    // the caller hears of the finished part once more here: a report that
+    // throws then still stops the solve.
+    if (progress != nullptr)
+        progress->report(phase, n, n);
     return found;
 }
 

@@ -9,7 +9,8 @@ namespace vorlith::python {
 
 void check_options(const cone_options& options)
 {
-    if (options.order < minindex || options.order > maxpairs)
+    const bool documented = options.order >= minindex && options.order <= maxpairs;
+    if (!documented && options.order != lexicographic_rows)
         throw pybind11::value_error("order code must be 0 to 8");
     if (options.threads < 1)
         throw pybind11::value_error("threads must be at least 1");

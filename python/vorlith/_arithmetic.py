@@ -29,6 +29,11 @@ ORDERS = (
     "maxpairs",
 )
 
+# Beyond the nine: the rows sorted lexicographically, a start basis from the
+# first independent ones, the rest in that order (the solver's code 100).
+LEXICOGRAPHIC = "lexicographic"
+_LEXICOGRAPHIC_CODE = 100
+
 _INT_MAX = 2**31 - 1
 
 
@@ -53,8 +58,12 @@ class Cone(NamedTuple):
 def order_code(order: Union[str, int]) -> int:
     """The solver's code of an order given by name or by code 0 to 8."""
     if isinstance(order, str):
+        if order == LEXICOGRAPHIC:
+            return _LEXICOGRAPHIC_CODE
         if order not in ORDERS:
-            raise ValueError(f"order must be one of {', '.join(ORDERS)}; got {order!r}")
+            raise ValueError(
+                f"order must be one of {', '.join(ORDERS + (LEXICOGRAPHIC,))}; got {order!r}"
+            )
         return ORDERS.index(order)
     if isinstance(order, bool):
         raise TypeError("order must be a name such as 'minindex' or a code 0 to 8, not a bool")

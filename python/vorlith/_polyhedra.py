@@ -71,7 +71,7 @@ def vertices(
     d: Optional[Any] = None,
     *,
     arithmetic: str = "exact",
-    order: Union[str, int] = "minindex",
+    order: Union[str, int] = "lexicographic",
     eps: float = 1e-8,
     threads: int = 1,
 ) -> Generators:
@@ -91,7 +91,12 @@ def vertices(
         as primitive integer rows (object arrays of int). 'double': float64
         arrays with tolerance eps; rays scaled so that their first entry above
         eps in magnitude is +1 or -1.
-    order, eps, threads
+    order
+        As in solve_cone, and by default 'lexicographic': the rows sorted
+        lexicographically ascending, a start basis of their first independent
+        rows, the rest in that order; usually far fewer intermediate rays. The
+        answer is the same set as under 'minindex', possibly in another order.
+    eps, threads
         As in solve_cone.
 
     Returns
@@ -103,7 +108,7 @@ def vertices(
     Examples
     --------
     >>> vertices([[1, 1], [-1, 0], [0, -1]], [1, 0, 0]).vertices.tolist()
-    [[Fraction(0, 1), Fraction(0, 1)], [Fraction(1, 1), Fraction(0, 1)], [Fraction(0, 1), Fraction(1, 1)]]
+    [[Fraction(0, 1), Fraction(1, 1)], [Fraction(1, 1), Fraction(0, 1)], [Fraction(0, 1), Fraction(0, 1)]]
     """
     arith = arithmetic_named(arithmetic, eps)
     options = cone_options(order=order, threads=threads)
@@ -144,7 +149,7 @@ def facets(
     lines: Optional[Any] = None,
     *,
     arithmetic: str = "exact",
-    order: Union[str, int] = "minindex",
+    order: Union[str, int] = "lexicographic",
     eps: float = 1e-8,
     threads: int = 1,
 ) -> Inequalities:
@@ -161,7 +166,12 @@ def facets(
         arrays of int, each facet a primitive integer row (A, b). 'double':
         float64 arrays, each row (b, -A) scaled so that its first entry above
         eps in magnitude is +1 or -1.
-    order, eps, threads
+    order
+        As in solve_cone, and by default 'lexicographic': the rows sorted
+        lexicographically ascending, a start basis of their first independent
+        rows, the rest in that order; usually far fewer intermediate rays. The
+        answer is the same set as under 'minindex', possibly in another order.
+    eps, threads
         As in solve_cone.
 
     Returns

@@ -1,6 +1,7 @@
 // Cones whose rays, lineality and edges are known in closed form, each
 // solved under every order rule and every combination of the edge options:
 // the answer must not depend on them.
+#include "solver/order_rules.hpp"
 #include "tests/solver/support.hpp"
 
 #include <gtest/gtest.h>
@@ -220,7 +221,8 @@ TEST_P(KnownCone, SameAnswerUnderEveryOption)
     const dmatrix e = to_matrix(c.eqs, c.ncols);
     std::vector<options> grid = option_grid();
     // Codes outside 0..8 act as 0; threads must not change the answer.
-    for (int order : {-1, 9}) {
+    // so does the lexicographic order, with values in the caller's rows.
+    for (int order : {-1, 9, static_cast<int>(vorlith::lexicographic_rows)}) {
         options opt;
         opt.order = order;
         grid.push_back(opt);
@@ -239,6 +241,14 @@ TEST_P(KnownCone, SameAnswerUnderEveryOption)
         EXPECT_EQ(got.lineality.ncols(), c.ncols);
         EXPECT_EQ(got.ray_values.ncols(), c.ineqs.size());
         EXPECT_EQ(got.ray_values.nrows(), got.rays.nrows());
+        // Each value belongs to the caller's row, whatever order took the rows.
+        for (std::size_t k = 0; k < got.ray_values.nrows(); ++k)
+            for (std::size_t i = 0; i < c.ineqs.size(); ++i) {
+                double product = 0.0;
+                for (std::size_t j = 0; j < c.ncols; ++j)
+                    product += c.ineqs[i][j] * got.rays(k, j);
+                EXPECT_NEAR(got.ray_values(k, i), product, 1e-9) << "ray " << k << ", row " << i;
+            }
         EXPECT_GE(got.rays_constructed, static_cast<std::int64_t>(got.rays.nrows()));
         EXPECT_GE(got.edges_constructed, static_cast<std::int64_t>(got.edges.nrows()));
     }

@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, InitialBasisExample, ::testing::ValuesIn(basis_c
                          case_name());
 
 // Random products of a k x q and a q x n factor have rank q; the results
-// must satisfy the elimination's relations whatever pivots were taken.
+// must satisfy the elimination's relations whatever pivots were taken, also
+// when the pivots are taken in the rows' order.
 TEST(InitialBasis, RandomMatricesOfKnownRank)
 {
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
@@ -123,44 +124,64 @@ TEST(InitialBasis, RandomMatricesOfKnownRank)
                     a[i][j] += left[i][k] * right[k][j];
         const std::size_t expected_rank = rank_of(a);
 
-        const dmatrix src = to_matrix(a, n);
-        dmatrix start, null_basis, reduced;
-        std::size_t rank = 0;
-        Moravex::vector<std::size_t> index(m);
-        for (std::size_t i = 0; i < m; ++i)
-            index[i] = i;
-        vorlith::initial_basis(src, start, null_basis, reduced, rank, index, 1e-8);
+        for (bool keep_order : {false, true}) {
+            SCOPED_TRACE(keep_order ? "order kept" : "default exchanges");
+            const dmatrix src = to_matrix(a, n);
+            dmatrix start, null_basis, reduced;
+            std::size_t rank = 0;
+            Moravex::vector<std::size_t> index(m);
+            for (std::size_t i = 0; i < m; ++i)
+                index[i] = i;
+            vorlith::initial_basis(src, start, null_basis, reduced, rank, index, 1e-8, keep_order);
 
-        ASSERT_EQ(rank, expected_rank);
-        ASSERT_EQ(start.nrows(), rank);
-        ASSERT_EQ(null_basis.nrows(), n - rank);
-        std::vector<bool> seen(m, false);
-        for (std::size_t i = 0; i < m; ++i) {
-            ASSERT_LT(index[i], m);
-            EXPECT_FALSE(seen[index[i]]) << "index is not a permutation";
-            seen[index[i]] = true;
-        }
-        for (std::size_t k = 0; k < rank; ++k)
-            for (std::size_t col = 0; col < m; ++col) {
-                double v = 0.0;
-                for (std::size_t j = 0; j < n; ++j)
-                    v += start(k, j) * a[index[col]][j];
-                EXPECT_NEAR(reduced(k, col), v, 1e-9);
-                if (col < rank) {
-                    EXPECT_EQ(reduced(k, col), k == col ? 1.0 : 0.0);
+            ASSERT_EQ(rank, expected_rank);
+            if (keep_order) {
+                // Pivot rows, then the others, each in the order of src; each
+                // row left out depends on the pivot rows before it.
+                for (std::size_t i = 1; i < m; ++i) {
+                    if (i != rank) {
+                        EXPECT_LT(index[i - 1], index[i]);
+                    }
+                }
+                for (std::size_t i = rank; i < m; ++i) {
+                    row_vectors before;
+                    for (std::size_t k = 0; k < rank && index[k] < index[i]; ++k)
+                        before.push_back(a[index[k]]);
+                    const std::size_t without = rank_of(before);
+                    before.push_back(a[index[i]]);
+                    EXPECT_EQ(rank_of(before), without) << "row " << index[i] << " left out";
                 }
             }
-        for (std::size_t k = rank; k < reduced.nrows(); ++k)
-            for (std::size_t col = 0; col < m; ++col)
-                EXPECT_EQ(reduced(k, col), 0.0);
-        for (std::size_t k = 0; k < null_basis.nrows(); ++k)
+            ASSERT_EQ(start.nrows(), rank);
+            ASSERT_EQ(null_basis.nrows(), n - rank);
+            std::vector<bool> seen(m, false);
             for (std::size_t i = 0; i < m; ++i) {
-                double v = 0.0;
-                for (std::size_t j = 0; j < n; ++j)
-                    v += null_basis(k, j) * a[i][j];
-                EXPECT_NEAR(v, 0.0, 1e-9);
+                ASSERT_LT(index[i], m);
+                EXPECT_FALSE(seen[index[i]]) << "index is not a permutation";
+                seen[index[i]] = true;
             }
-        EXPECT_EQ(rank_of(to_rows(null_basis)), n - rank);
+            for (std::size_t k = 0; k < rank; ++k)
+                for (std::size_t col = 0; col < m; ++col) {
+                    double v = 0.0;
+                    for (std::size_t j = 0; j < n; ++j)
+                        v += start(k, j) * a[index[col]][j];
+                    EXPECT_NEAR(reduced(k, col), v, 1e-9);
+                    if (col < rank) {
+                        EXPECT_EQ(reduced(k, col), k == col ? 1.0 : 0.0);
+                    }
+                }
+            for (std::size_t k = rank; k < reduced.nrows(); ++k)
+                for (std::size_t col = 0; col < m; ++col)
+                    EXPECT_EQ(reduced(k, col), 0.0);
+            for (std::size_t k = 0; k < null_basis.nrows(); ++k)
+                for (std::size_t i = 0; i < m; ++i) {
+                    double v = 0.0;
+                    for (std::size_t j = 0; j < n; ++j)
+                        v += null_basis(k, j) * a[i][j];
+                    EXPECT_NEAR(v, 0.0, 1e-9);
+                }
+            EXPECT_EQ(rank_of(to_rows(null_basis)), n - rank);
+        }
     }
 }
 

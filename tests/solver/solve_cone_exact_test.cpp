@@ -4,6 +4,7 @@
 // the double engine gets wrong, and on generated families with big
 // coordinates; then the entry's own behaviour: equations, argument errors,
 // options and the agreement with the double engine where doubles are exact.
+#include "solver/order_rules.hpp"
 #include "solver/solve_cone_exact.hpp"
 
 #include "tests/solver/exact_problems.hpp"
@@ -47,7 +48,7 @@ TEST_P(ExactRealProblem, EqualsThePeerUnderEveryOrderAndAdjacencyTest)
     const exact_problem_case& c = GetParam();
     const exact_system s = read_exact_problem(data_path("problems/" + c.file));
     const exact_answer expected = read_exact_answer(data_path("expected/" + c.file + ".expected"));
-    for (int order = 0; order <= 8; ++order)
+    for (int order : {0, 1, 2, 3, 4, 5, 6, 7, 8, static_cast<int>(vorlith::lexicographic_rows)})
         for (bool per_ray : {true, false}) {
             exact_options o;
             o.want_edges = true;

@@ -107,8 +107,8 @@ SOLVER
         Let that filter look at all later rows instead of the first one on
         which either ray is strictly negative.
     --threads N
-        Threads for the edge construction (default 1); results do not depend
-        on N.
+        Threads for the edge construction (default: the cores the process
+        may use, at most 8); results do not depend on N.
 
 OUTPUT
     -o, --output FILE

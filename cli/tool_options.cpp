@@ -2,11 +2,14 @@
 #include "cli/tool_options.hpp"
 
 #include <getopt.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace vorlith::cli {
 namespace {
@@ -150,6 +153,16 @@ void set_input_format(tool_options& options, io::format_choice choice, bool& giv
 }
 
 }  // namespace
+
+int default_threads()
+{
+    constexpr int most = 8;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return std::max(1, std::min(most, CPU_COUNT(&allowed)));
+    return std::max(1, std::min(most, static_cast<int>(std::thread::hardware_concurrency())));
+}
 
 tool_options parse_command_line(int argc, char** argv)
 {

@@ -26,6 +26,9 @@ public:
 
 enum class output_format { automatic, cdd, plain, json };
 
+/// The default of --threads: the cores this process may run on, at most 8.
+int default_threads();
+
 /// Everything the command line says, with the tool's defaults.
 struct tool_options {
     std::string input = "-";      ///< "-" is standard input
@@ -48,7 +51,7 @@ struct tool_options {
     bool check = true;            ///< --no-check turns off the consistency check
     row_scaling scaling = row_scaling::equilibrate;
     double eps = 1e-8;
-    int threads = 1;
+    int threads = default_threads();  ///< the cores this process may use, at most 8
     bool help = false;
     bool version = false;
 };

@@ -8,6 +8,7 @@ polyhedron functions need, so that those are written once for both.
 from __future__ import annotations
 
 import operator
+import os
 from dataclasses import dataclass
 from fractions import Fraction
 from typing import Any, NamedTuple, Union
@@ -78,6 +79,15 @@ def order_code(order: Union[str, int]) -> int:
     return code
 
 
+def default_threads() -> int:
+    """The cores this process may run on, at most 8."""
+    try:
+        cores = len(os.sched_getaffinity(0))
+    except (AttributeError, OSError):
+        cores = os.cpu_count() or 1
+    return max(1, min(8, cores))
+
+
 def cone_options(
     edges: Any = False,
     order: Union[str, int] = "minindex",
@@ -86,7 +96,10 @@ def cone_options(
     filter_edges: Any = True,
     threads: Any = 1,
 ) -> Any:
-    """The extension's option record, every option checked."""
+    """The extension's option record, every option checked; threads None: the
+    cores the process may use, at most 8."""
+    if threads is None:
+        threads = default_threads()
     if isinstance(threads, bool):
         raise TypeError("threads must be an int")
     try:

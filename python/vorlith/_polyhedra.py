@@ -73,7 +73,7 @@ def vertices(
     arithmetic: str = "exact",
     order: Union[str, int] = "lexicographic",
     eps: float = 1e-8,
-    threads: int = 1,
+    threads: Optional[int] = None,
 ) -> Generators:
     """Vertices, rays and lines of the polyhedron {x : A x <= b, C x = d}.
 
@@ -96,8 +96,11 @@ def vertices(
         lexicographically ascending, a start basis of their first independent
         rows, the rest in that order; usually far fewer intermediate rays. The
         answer is the same set as under 'minindex', possibly in another order.
-    eps, threads
+    eps
         As in solve_cone.
+    threads
+        Threads of the edge construction; None (default): the cores the
+        process may use, at most 8. The answer does not depend on it.
 
     Returns
     -------
@@ -151,7 +154,7 @@ def facets(
     arithmetic: str = "exact",
     order: Union[str, int] = "lexicographic",
     eps: float = 1e-8,
-    threads: int = 1,
+    threads: Optional[int] = None,
 ) -> Inequalities:
     """Facets and affine-hull equations of conv(points) + cone(rays) + span(lines).
 
@@ -171,8 +174,11 @@ def facets(
         lexicographically ascending, a start basis of their first independent
         rows, the rest in that order; usually far fewer intermediate rays. The
         answer is the same set as under 'minindex', possibly in another order.
-    eps, threads
+    eps
         As in solve_cone.
+    threads
+        Threads of the edge construction; None (default): the cores the
+        process may use, at most 8. The answer does not depend on it.
 
     Returns
     -------

@@ -4,7 +4,7 @@
 // it is. On the way out each result is an exact rational, rounded once.
 #include "gateway/exact_conversion.hpp"
 
-#include <mpfr.h>
+#include "numeric/nearest_double.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -49,28 +49,6 @@ bool power_of_two(const mpz_class& d, long& exponent)
     return true;
 }
 
-// MPFR's exponent range set to double's for the lifetime of the object, so
-// that subnormal results are rounded once, as a double operation would.
-class double_exponent_range {
-public:
-    double_exponent_range() : emin_(mpfr_get_emin()), emax_(mpfr_get_emax())
-    {
-        mpfr_set_emin(std::numeric_limits<double>::min_exponent - mantissa_bits + 1);
-        mpfr_set_emax(std::numeric_limits<double>::max_exponent);
-    }
-    ~double_exponent_range()
-    {
-        mpfr_set_emin(emin_);
-        mpfr_set_emax(emax_);
-    }
-    double_exponent_range(const double_exponent_range&) = delete;
-    double_exponent_range& operator=(const double_exponent_range&) = delete;
-
-private:
-    mpfr_exp_t emin_;
-    mpfr_exp_t emax_;
-};
-
 }  // namespace
 
 scaled_integer_rows to_integer_rows(const Moravex::matrix<double>& source)
@@ -104,18 +82,6 @@ scaled_integer_rows to_integer_rows(const Moravex::matrix<double>& source)
     return result;
 }
 
-double nearest_double(const mpq_class& q)
-{
-    const double_exponent_range range;
-    mpfr_t rounded;
-    mpfr_init2(rounded, mantissa_bits);
-    const int inexact = mpfr_set_q(rounded, q.get_mpq_t(), MPFR_RNDN);
-    mpfr_subnormalize(rounded, inexact, MPFR_RNDN);
-    const double result = mpfr_get_d(rounded, MPFR_RNDN);
-    mpfr_clear(rounded);
-    return result;
-}
-
 double nearest_double(const mpz_class& numerator, long exponent, const mpz_class& denominator)
 {
     // Most results are integers of at most 53 bits over a power of two: then
@@ -134,7 +100,7 @@ double nearest_double(const mpz_class& numerator, long exponent, const mpz_class
         mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(exponent));
     else
         mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-exponent));
-    return nearest_double(q);
+    return Moravex::nearest_double(q);
 }
 
 Moravex::matrix<double> normalized_rows(const integer_matrix& rows,

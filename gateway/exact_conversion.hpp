@@ -22,10 +22,8 @@ struct scaled_integer_rows {
 
 scaled_integer_rows to_integer_rows(const Moravex::matrix<double>& source);
 
-/// The double nearest to q, ties to even, subnormals and infinities included.
-double nearest_double(const mpq_class& q);
-
-/// The double nearest to numerator * 2^exponent / denominator (denominator > 0).
+/// The double nearest to numerator * 2^exponent / denominator (denominator > 0),
+/// ties to even, subnormals and infinities included.
 double nearest_double(const mpz_class& numerator, long exponent, const mpz_class& denominator);
 
 /// Rows scaled so that the first nonzero entry of each is +1 or -1, divided

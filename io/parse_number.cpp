@@ -4,8 +4,8 @@
 // arithmetic gets the nearest double of that value.
 #include "io/parse_number.hpp"
 
-#include "io/nearest_double.hpp"
 #include "io/quote_token.hpp"
+#include "numeric/nearest_double.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +43,7 @@ parsed_number success(std::string_view token, bool negative, mpq_class exact)
     result.ok = true;
     if (negative)
         exact = -exact;
-    result.value = nearest_double(exact);
+    result.value = Moravex::nearest_double(exact);
     result.exact = std::move(exact);
     if (std::isinf(result.value))
         result.double_error = "number " + quote_token(token) + " is beyond the range of double";

@@ -1,9 +1,10 @@
 // Conversions of exact_integer and the row loops, all through FLINT (and
-// MPFR for the one correctly rounded conversion to double).
+// nearest_double for the one correctly rounded conversion to double).
 #include "numeric/exact_integer.hpp"
 
+#include "numeric/nearest_double.hpp"
+
 #include <flint/fmpz_vec.h>
-#include <mpfr.h>
 
 #include <cmath>
 #include <limits>
@@ -60,19 +61,12 @@ exact_integer exact_integer::from_string(const std::string& text)
 double exact_integer::to_double() const
 {
     // A word-sized value converts with one rounding to nearest in hardware;
-    // fmpz_get_d truncates larger ones, so MPFR rounds those.
+    // fmpz_get_d truncates larger ones, so they are rounded as the rational n/1.
     if (!COEFF_IS_MPZ(*value_))
         return static_cast<double>(fmpz_get_si(value_));
-    mpfr_t rounded;
-    mpfr_init2(rounded, std::numeric_limits<double>::digits);
-    mpz_t copy;
-    mpz_init(copy);
-    fmpz_get_mpz(copy, value_);
-    mpfr_set_z(rounded, copy, MPFR_RNDN);
-    const double result = mpfr_get_d(rounded, MPFR_RNDN);
-    mpz_clear(copy);
-    mpfr_clear(rounded);
-    return result;
+    mpq_class value;  // 0/1: setting the numerator keeps it canonical
+    fmpz_get_mpz(mpq_numref(value.get_mpq_t()), value_);
+    return nearest_double(value);
 }
 
 std::string exact_integer::to_string() const

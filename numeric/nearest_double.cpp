@@ -2,13 +2,13 @@
 // truncates, so MPFR rounds, with its exponent range narrowed to that of a
 // double for the call: rounding to 53 bits and then again to a subnormal's
 // fewer bits could round twice, mpfr_subnormalize rounds once.
-#include "io/nearest_double.hpp"
+#include "numeric/nearest_double.hpp"
 
 #include <mpfr.h>
 
 #include <limits>
 
-namespace vorlith::io {
+namespace Moravex {
 namespace {
 
 // The exponent range of IEEE double in MPFR's convention (significand in [1/2, 1)).
@@ -57,4 +57,4 @@ double nearest_double(const mpq_class& value)
     return result;
 }
 
-}  // namespace vorlith::io
+}  // namespace Moravex

@@ -1,15 +1,15 @@
 // Rounding an exact rational to the nearest double.
-#ifndef VORLITH_IO_NEAREST_DOUBLE_HPP
-#define VORLITH_IO_NEAREST_DOUBLE_HPP
+#ifndef MORAVEX_NUMERIC_NEAREST_DOUBLE_HPP
+#define MORAVEX_NUMERIC_NEAREST_DOUBLE_HPP
 
 #include <gmpxx.h>
 
-namespace vorlith::io {
+namespace Moravex {
 
 /// value correctly rounded (to nearest, ties to even), subnormals included;
 /// +-infinity when value is beyond the largest double.
 double nearest_double(const mpq_class& value);
 
-}  // namespace vorlith::io
+}  // namespace Moravex
 
-#endif  // VORLITH_IO_NEAREST_DOUBLE_HPP
+#endif  // MORAVEX_NUMERIC_NEAREST_DOUBLE_HPP

@@ -155,8 +155,9 @@ def load_suite(args, inputs_dir):
             exact = polyio.normalized(polyio.read_file(path))
             problems.append(Problem(name, "real", None, exact.is_h, exact,
                                     source=os.path.relpath(path, args.problems)))
-    elif not args.no_families:
-        print("bench: no problem folder; generated families only", file=sys.stderr)
+    else:
+        print(f"bench: real problems skipped: no folder {args.problems or '(none given)'}",
+              file=sys.stderr)
     groups = [[p] for p in problems]
     if not args.no_families:
         for fam, members in families.families(smoke=args.smoke):
@@ -501,8 +502,8 @@ def write_reports(args, problems, records, tool_list, meta):
     md.append("")
     with open(stem + ".md", "w") as f:
         f.write("\n".join(md))
-    plot(stem + ".png", problems, by, names)
-    return stem
+    plotted = plot(stem + ".png", problems, by, names)
+    return stem, plotted
 
 
 def plot(path, problems, by, names):
@@ -511,8 +512,7 @@ def plot(path, problems, by, names):
         matplotlib.use("Agg")
         import matplotlib.pyplot as plt
     except ImportError:
-        print("bench: matplotlib missing, no plot", file=sys.stderr)
-        return
+        return False
     fig, axes = plt.subplots(1, 2, figsize=(14, 6))
     markers = "os^vD<>ph*"
     for ax, kind in zip(axes, ("H→V", "V→H")):
@@ -542,6 +542,7 @@ def plot(path, problems, by, names):
     fig.tight_layout()
     fig.savefig(path, dpi=110)
     plt.close(fig)
+    return True
 
 
 # ---------------------------------------------------------------------- main
@@ -725,8 +726,9 @@ def main(argv=None):
                 meta = json.load(f)["meta"]  # a rewrite of that run's reports
         elif args.reuse:
             meta["reused"] = f"figures of {', '.join(sorted({r.tool for r in kept}))} from an earlier run"
-        stem = write_reports(args, problems, records, report_tools, meta)
-        print(f"bench: wrote {stem}.md, .csv, .json, .png")
+        stem, plotted = write_reports(args, problems, records, report_tools, meta)
+        print(f"bench: wrote {stem}.md, .csv, .json"
+              + (", .png" if plotted else "; plot skipped: matplotlib missing"))
     finally:
         tools.kill_running()
         if args.keep:

@@ -100,6 +100,16 @@ def sphere_h(d, n, seed):
     return _file(True, [[F1] + [-x for x in p] for p in _sphere_points(d, n, seed)])
 
 
+def random_points_v(d, n, seed, denominator=1000):
+    """n random rational points in the cube [-1, 1]^d: the hull of a point cloud."""
+    rng = random.Random(seed)
+    points = set()
+    while len(points) < n:
+        points.add(tuple(Fraction(rng.randint(-denominator, denominator), denominator)
+                         for _ in range(d)))
+    return _file(False, [[F1] + list(p) for p in sorted(points)])
+
+
 def triangle_power_h(k):
     """The product of k triangles, 3k facets in dimension 2k: 3^k vertices."""
     d = 2 * k
@@ -141,6 +151,7 @@ def families(smoke=False):
             ("sphere-H d4", [("sphere4x40-H", 40, sphere_h(4, 40, 3))]),
             ("triangles-H", [("triangles3-H", 3, triangle_power_h(3))]),
             ("simplex2-V", [("simplex2x3-V", 3, simplex_product_v(3))]),
+            ("points-V", [("points3x50-V", 3, random_points_v(3, 50, 4))]),
         ]
     dims = range(6, 17, 2)
     return [
@@ -158,4 +169,7 @@ def families(smoke=False):
         ("sphere-H d6", [(f"sphere6x{n}-H", n, sphere_h(6, n, 500 + n)) for n in (30, 60, 120, 240, 480)]),
         ("triangles-H", [(f"triangles{k}-H", k, triangle_power_h(k)) for k in range(3, 9)]),
         ("simplex2-V", [(f"simplex2x{a}-V", a, simplex_product_v(a)) for a in (3, 5, 7, 9, 11)]),
+        # Hulls of point clouds, dimension 3 to 8, as qhull is used for.
+        ("points-V", [(f"points{d}x{n}-V", d, random_points_v(d, n, 600 + d))
+                      for d, n in ((3, 3000), (4, 2000), (5, 1000), (6, 400), (7, 200), (8, 100))]),
     ]

@@ -202,7 +202,7 @@ class Runner:
         outputs = {}
         active = []
         for t in self.tools:
-            if not t.available():
+            if not t.available() or not t.takes(problem):
                 continue
             if t.name in skipped:
                 recs[t.name].status = "skipped"
@@ -337,6 +337,33 @@ def ratio_cell(mine, peer, timeout):
     return "–"
 
 
+def exact_ratio_table(args, problems, by, exact_peers):
+    """vorlith --exact against every exact peer, and against vorlith --double
+    where the double answer is right."""
+    md = ["## Time ratios vorlith --exact / exact peer", "",
+          "As above, for `vorlith --exact`; the last column is exact / double over the problems "
+          "where the double answer is right.", ""]
+    head = ["problem"] + [f"exact / {n}" for n in exact_peers] + ["exact / double"]
+    md.append("| " + " | ".join(head) + " |")
+    md.append("|" + "---|" * len(head))
+    columns = exact_peers + ["vorlith"]
+    geo = {n: [] for n in columns}
+    for p in problems:
+        mine = by.get((p.name, "vorlith-exact"))
+        cells = []
+        for n in columns:
+            other = by.get((p.name, n))
+            cells.append(ratio_cell(mine, other, args.timeout))
+            if mine and other and mine.status == "ok" and other.status == "ok" \
+                    and not is_wrong(mine) and not is_wrong(other):
+                geo[n].append(mine.median / other.median)
+        md.append("| " + " | ".join([p.name] + cells) + " |")
+    md.append("| **geometric mean** | " + " | ".join(
+        (f"**{statistics.geometric_mean(v):.2g}** ({len(v)})" if v else "–") for v in geo.values()) + " |")
+    md.append("")
+    return md
+
+
 def size_of(problem, recs):
     """Output size for the plot: the reference count, else the largest count seen."""
     counts = [r.count for r in recs if r.agreement == "reference" and r.count is not None]
@@ -423,6 +450,9 @@ def write_reports(args, problems, records, tool_list, meta):
     md.append("| **geometric mean** | " + " | ".join(
         (f"**{statistics.geometric_mean(v):.2g}** ({len(v)})" if v else "–") for v in geo.values()) + " |")
     md.append("")
+    exact_peers = [n for n in tools.EXACT_PEERS if n in names]
+    if "vorlith-exact" in names and exact_peers:
+        md.extend(exact_ratio_table(args, problems, by, exact_peers))
     losses = []
     for p in problems:
         worse = []
@@ -549,7 +579,7 @@ def plot(path, problems, by, names):
 
 
 def ensure_peers(args):
-    needed = ["scdd", "scdd_gmp", "cddexec", "cddexec_gmp", "lrs", "normaliz"]
+    needed = ["scdd", "scdd_gmp", "cddexec", "cddexec_gmp", "lrs", "normaliz", "qconvex"]
     if all(shutil.which(p) for p in needed) or args.no_install:
         return
     script = os.path.join(REPO, "scripts", "install-deps.sh")

@@ -170,6 +170,11 @@ class Tool:
     def command(self):
         raise NotImplementedError
 
+    @staticmethod
+    def takes(problem):
+        """Whether the tool solves problems of this kind."""
+        return True
+
     def prepare(self, problem, workdir):
         """Writes the tool's input into workdir; returns (cmd, stdin, stdout)."""
         raise NotImplementedError
@@ -421,6 +426,53 @@ def _nmz_list(text, title):
     return [[float(x) for x in ln.split()] for ln in lines]
 
 
+class Qhull(Tool):
+    """qconvex (qhull, floating point) on the hull of a V-representation of
+    points only, full-dimensional; its facets n . x + offset <= 0 are read
+    back as rows (-offset, -n) and compared with the exact answer as the
+    double tools are. Other problems are not its kind and are not run."""
+
+    name = "qhull"
+    label = "qhull (qconvex n)"
+
+    def command(self):
+        return ["qconvex"]
+
+    @staticmethod
+    def takes(problem):
+        rows = problem.exact_file.rows
+        return (not problem.is_h and not problem.exact_file.linearity and len(rows) > 0
+                and all(r[0] == 1 for r in rows))
+
+    def prepare(self, problem, workdir):
+        rows = problem.exact_file.rows
+        d = problem.exact_file.ncols - 1
+        points = os.path.join(workdir, "points.txt")
+        with open(points, "w") as f:
+            f.write(f"{d}\n{len(rows)}\n")
+            for r in rows:
+                f.write(" ".join(repr(float(x)) for x in r[1:]) + "\n")
+        return ["qconvex", "n"], points, os.path.join(workdir, "out.txt")
+
+    def collect(self, problem, workdir):
+        try:
+            with open(os.path.join(workdir, "out.txt")) as f:
+                numbers = f.read().split()
+            width, count = int(numbers[0]), int(numbers[1])
+            values = [float(x) for x in numbers[2:2 + width * count]]
+        except (OSError, ValueError, IndexError) as e:
+            return Output(None, error=f"qconvex output unreadable: {e}")
+        path = os.path.join(workdir, "facets.ine")
+        with open(path, "w") as f:
+            f.write(f"H-representation\nbegin\n{count} {width} real\n")
+            for k in range(count):
+                row = values[k * width:(k + 1) * width]
+                f.write(" ".join(repr(-x) for x in [row[-1]] + row[:-1]) + "\n")
+            f.write("end\n")
+        pf, err = _read_answer(path, True)
+        return Output(polyio.answer_of(pf, problem.homogeneous) if pf else None, error=err)
+
+
 def tool_set(vorlith_binary, ppl_binary):
     return [
         Vorlith(vorlith_binary, edges=False),
@@ -433,6 +485,7 @@ def tool_set(vorlith_binary, ppl_binary):
         Lrs(),
         Normaliz(),
         PplDriver(ppl_binary),
+        Qhull(),
     ]
 
 
@@ -445,7 +498,10 @@ PAIRING = {
     "lrs": "vorlith",
     "normaliz": "vorlith",
     "ppl": "vorlith",
+    "qhull": "vorlith",
 }
+# The exact peers that vorlith --exact is set against.
+EXACT_PEERS = ["lrs", "normaliz", "ppl", "scdd_gmp", "cddexec_gmp"]
 # The exact peers whose answer is the reference, in order of preference.
 REFERENCE_ORDER = ["lrs", "scdd_gmp", "cddexec_gmp", "ppl", "normaliz"]
 EDGE_REFERENCE_ORDER = ["scdd_gmp", "scdd"]

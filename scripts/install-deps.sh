@@ -13,7 +13,7 @@ for group in "$@"; do
     python) packages+=(python3 python3-dev python3-numpy python3-pybind11 pybind11-dev
                        python3-pytest python3-setuptools python3-pip python3-venv) ;;
     peers)  packages+=(lrslib libcdd-tools python3-numpy python3-matplotlib) ;;
-    bench)  packages+=(lrslib libcdd-tools normaliz libppl-dev libbenchmark-dev
+    bench)  packages+=(lrslib libcdd-tools normaliz qhull-bin libppl-dev libbenchmark-dev
                        python3-matplotlib python3-numpy hyperfine linux-perf) ;;
     fuzz)   packages+=(clang libclang-rt-14-dev) ;;
     docs)   packages+=(doxygen) ;;

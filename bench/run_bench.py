@@ -572,7 +572,52 @@ def plot(path, problems, by, names):
     fig.tight_layout()
     fig.savefig(path, dpi=110)
     plt.close(fig)
+    plot_growth(path[:-len(".png")] + "-growth.png", problems, by, names, plt, markers)
     return True
+
+
+def plot_growth(path, problems, by, names, plt, markers):
+    """One panel per generated family: time against the family's size parameter."""
+    family_names = []
+    for p in problems:
+        if p.family and p.family != "real" and p.family not in family_names:
+            family_names.append(p.family)
+    if not family_names:
+        return
+    cols = min(4, len(family_names))
+    rows = (len(family_names) + cols - 1) // cols
+    fig, axes = plt.subplots(rows, cols, figsize=(4.5 * cols, 3.6 * rows), squeeze=False)
+    for ax, family in zip(axes.flat, family_names):
+        members = [p for p in problems if p.family == family]
+        for k, n in enumerate(names):
+            xs, ys = [], []
+            for p in members:
+                r = by.get((p.name, n))
+                if r and r.status == "ok":
+                    xs.append(p.size_param)
+                    ys.append(r.median)
+            if xs:
+                mine = n.startswith("vorlith")
+                ax.plot(xs, ys, marker=markers[k % len(markers)], label=n,
+                        linewidth=2 if mine else 1, alpha=0.9 if mine else 0.6)
+        ax.set_yscale("log")
+        ax.set_title(family, fontsize=10)
+        ax.set_xlabel("size parameter")
+        ax.set_ylabel("median wall time (s)")
+        ax.grid(True, which="both", alpha=0.3)
+    for ax in list(axes.flat)[len(family_names):]:
+        ax.axis("off")
+    handles, labels = [], []
+    for ax in axes.flat:
+        for h, lab in zip(*ax.get_legend_handles_labels()):
+            if lab not in labels:
+                handles.append(h)
+                labels.append(lab)
+    if handles:
+        fig.legend(handles, labels, loc="lower right", fontsize=8)
+    fig.tight_layout()
+    fig.savefig(path, dpi=90)
+    plt.close(fig)
 
 
 # ---------------------------------------------------------------------- main
@@ -758,7 +803,7 @@ def main(argv=None):
             meta["reused"] = f"figures of {', '.join(sorted({r.tool for r in kept}))} from an earlier run"
         stem, plotted = write_reports(args, problems, records, report_tools, meta)
         print(f"bench: wrote {stem}.md, .csv, .json"
-              + (", .png" if plotted else "; plot skipped: matplotlib missing"))
+              + (", .png, -growth.png" if plotted else "; plot skipped: matplotlib missing"))
     finally:
         tools.kill_running()
         if args.keep:

@@ -62,24 +62,9 @@ result solve_reporting(const dmatrix& a, const options& opt, recorder& rec)
     result r;
     std::ostringstream log;
     const dmatrix e(0, a.ncols());
-    vorlith::solver_params params{a,
-                                  e,
-                                  r.rays,
-                                  r.lineality,
-                                  r.ray_values,
-                                  r.edges,
-                                  r.rays_constructed,
-                                  r.edges_constructed,
-                                  opt.want_edges,
-                                  opt.order,
-                                  opt.filter_by_next,
-                                  opt.edge_test_per_ray,
-                                  opt.filter_edges,
-                                  opt.eps,
-                                  0,
-                                  1,
-                                  log,
-                                  opt.threads};
+    options logged = opt;
+    logged.log_to_stream = 1;
+    vorlith::solver_params params = params_for(a, e, r, logged, log);
     params.progress = [&rec](std::size_t iteration, std::size_t, std::size_t) {
         rec.other_thread = rec.other_thread || std::this_thread::get_id() != rec.caller;
         rec.out_of_order = rec.out_of_order || iteration < rec.iteration;

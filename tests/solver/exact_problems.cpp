@@ -66,17 +66,6 @@ vorlith::integer_matrix integer_rows(const rational_rows& rows, std::size_t ncol
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string& path)
-{
-    std::istringstream in(read_file(path));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t start = line.find_first_not_of(" \t\r");
-        lines.push_back(start == std::string::npos ? "" : line.substr(start));
-    }
-    return lines;
-}
-
 std::vector<mpq_class> parse_row(const std::string& line)
 {
     std::istringstream words(line);

@@ -1,6 +1,7 @@
 // Problems from the field (data/problems, see SOURCES.txt) made into cones
 // and compared with the exact answers of a peer (data/expected, written by
 // regen_fixtures.py): the same homogenisation is done here and there.
+#include "tests/solver/peer_problems.hpp"
 #include "tests/solver/support.hpp"
 
 #include <gtest/gtest.h>
@@ -20,17 +21,6 @@ double parse_number(const std::string& token)
     if (slash == std::string::npos)
         return std::stod(token);
     return std::stod(token.substr(0, slash)) / std::stod(token.substr(slash + 1));
-}
-
-std::vector<std::string> lines_of(const std::string& path)
-{
-    std::istringstream in(read_file(path));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t start = line.find_first_not_of(" \t\r");
-        lines.push_back(start == std::string::npos ? "" : line.substr(start));
-    }
-    return lines;
 }
 
 struct cone_system {
@@ -135,18 +125,11 @@ cone_answer read_expected(const std::string& path)
     return a;
 }
 
-struct real_case {
-    std::string name;  // a test name
-    std::string file;  // in data/problems
-};
-
-void PrintTo(const real_case& c, std::ostream* os) { *os << c.file; }
-
-class RealProblem : public ::testing::TestWithParam<real_case> {};
+class RealProblem : public ::testing::TestWithParam<problem_file> {};
 
 TEST_P(RealProblem, MatchesThePeer)
 {
-    const real_case& c = GetParam();
+    const problem_file& c = GetParam();
     const cone_system s = read_problem(data_path("problems/" + c.file));
     ASSERT_GT(s.ncols, 0u);
     const cone_answer expected = read_expected(data_path("expected/" + c.file + ".expected"));
@@ -169,40 +152,6 @@ TEST_P(RealProblem, MatchesThePeer)
     }
 }
 
-const real_case real_cases[] = {
-    {"Cube6", "cdd-cube6.ine"},
-    {"Cross6", "cdd-cross6.ine"},
-    {"Cube10", "cdd-cube10.ine"},
-    {"Cross8", "cdd-cross8.ine"},
-    {"Nonfull", "cdd-nonfull.ine"},
-    {"Sampleh1", "cdd-sampleh1.ine"},
-    {"Infeasible", "cdd-infeas.ine"},
-    {"IntegralPoints", "cdd-integralpoints.ine"},
-    {"AllZero", "cdd-allzero.ine"},
-    {"Dodecahedron", "cdd-dodeca.ine"},
-    {"Icosidodecahedron", "cdd-icododeca.ine"},
-    {"Cross4", "lrs-cross4.ine"},
-    {"In0", "lrs-in0.ine"},
-    {"In3", "lrs-in3.ine"},
-    {"Mp5H", "lrs-mp5.ine"},
-    {"Tsp5", "lrs-tsp5.ine"},
-    {"Trunc7", "lrs-trunc7.ine"},
-    {"Metric40_11", "lrs-metric40_11.ine"},
-    {"Ccc4", "cdd-ccc4.ext"},
-    {"Ccc5", "cdd-ccc5.ext"},
-    {"Ccp4", "cdd-ccp4.ext"},
-    {"Ccp5", "cdd-ccp5.ext"},
-    {"Ccc6", "cdd-ccc6.ext"},
-    {"Ccp6", "cdd-ccp6.ext"},
-    {"Cyclic10_4", "cdd-cyclic10-4.ext"},
-    {"Irbox20_4", "cdd-irbox20-4.ext"},
-    {"Reg24_5", "cdd-reg24-5.ext"},
-    {"Cp4", "lrs-cp4.ext"},
-    {"Cp5", "lrs-cp5.ext"},
-    {"Mp5V", "lrs-mp5.ext"},
-    {"CubeV", "lrs-cube.ext"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Peers, RealProblem, ::testing::ValuesIn(real_cases), case_name());
+INSTANTIATE_TEST_SUITE_P(Peers, RealProblem, ::testing::ValuesIn(peer_problems()), case_name());
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "solver/solve_cone_exact.hpp"
 
 #include "tests/solver/exact_problems.hpp"
+#include "tests/solver/peer_problems.hpp"
 #include "tests/solver/support.hpp"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -27,13 +29,6 @@ using vorlith::exact_cone;
 using vorlith::exact_options;
 using vorlith::integer_matrix;
 
-struct exact_problem_case {
-    std::string name;  // a test name
-    std::string file;  // in data/problems
-};
-
-void PrintTo(const exact_problem_case& c, std::ostream* os) { *os << c.file; }
-
 std::string describe(const exact_options& o)
 {
     std::ostringstream out;
@@ -41,11 +36,11 @@ std::string describe(const exact_options& o)
     return out.str();
 }
 
-class ExactRealProblem : public ::testing::TestWithParam<exact_problem_case> {};
+class ExactRealProblem : public ::testing::TestWithParam<problem_file> {};
 
 TEST_P(ExactRealProblem, EqualsThePeerUnderEveryOrderAndAdjacencyTest)
 {
-    const exact_problem_case& c = GetParam();
+    const problem_file& c = GetParam();
     const exact_system s = read_exact_problem(data_path("problems/" + c.file));
     const exact_answer expected = read_exact_answer(data_path("expected/" + c.file + ".expected"));
     for (int order : {0, 1, 2, 3, 4, 5, 6, 7, 8, static_cast<int>(vorlith::lexicographic_rows)})
@@ -60,38 +55,8 @@ TEST_P(ExactRealProblem, EqualsThePeerUnderEveryOrderAndAdjacencyTest)
         }
 }
 
-const exact_problem_case exact_problem_cases[] = {
-    {"Cube6", "cdd-cube6.ine"},
-    {"Cross6", "cdd-cross6.ine"},
-    {"Cube10", "cdd-cube10.ine"},
-    {"Cross8", "cdd-cross8.ine"},
-    {"Nonfull", "cdd-nonfull.ine"},
-    {"Sampleh1", "cdd-sampleh1.ine"},
-    {"Infeasible", "cdd-infeas.ine"},
-    {"IntegralPoints", "cdd-integralpoints.ine"},
-    {"AllZero", "cdd-allzero.ine"},
-    {"Dodecahedron", "cdd-dodeca.ine"},
-    {"Icosidodecahedron", "cdd-icododeca.ine"},
-    {"Cross4", "lrs-cross4.ine"},
-    {"In0", "lrs-in0.ine"},
-    {"In3", "lrs-in3.ine"},
-    {"Mp5H", "lrs-mp5.ine"},
-    {"Tsp5", "lrs-tsp5.ine"},
-    {"Trunc7", "lrs-trunc7.ine"},
-    {"Metric40_11", "lrs-metric40_11.ine"},
-    {"Ccc4", "cdd-ccc4.ext"},
-    {"Ccc5", "cdd-ccc5.ext"},
-    {"Ccp4", "cdd-ccp4.ext"},
-    {"Ccp5", "cdd-ccp5.ext"},
-    {"Ccc6", "cdd-ccc6.ext"},
-    {"Ccp6", "cdd-ccp6.ext"},
-    {"Cyclic10_4", "cdd-cyclic10-4.ext"},
-    {"Irbox20_4", "cdd-irbox20-4.ext"},
-    {"Reg24_5", "cdd-reg24-5.ext"},
-    {"Cp4", "lrs-cp4.ext"},
-    {"Cp5", "lrs-cp5.ext"},
-    {"Mp5V", "lrs-mp5.ext"},
-    {"CubeV", "lrs-cube.ext"},
+// Entries near the limits of doubles, which only exact arithmetic gets right.
+const problem_file exact_only_problems[] = {
     // Entries up to about 1e28: the double engine loses half of the vertices.
     {"Kkd18_4", "cdd-kkd18_4.ine"},
     {"Kkd27_5", "cdd-kkd27_5.ine"},
@@ -104,7 +69,14 @@ const exact_problem_case exact_problem_cases[] = {
     {"ParabolaPoints1e8", "gen-parabola-1e8.ext"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Peers, ExactRealProblem, ::testing::ValuesIn(exact_problem_cases),
+std::vector<problem_file> exact_problem_cases()
+{
+    std::vector<problem_file> cases = peer_problems();
+    cases.insert(cases.end(), std::begin(exact_only_problems), std::end(exact_only_problems));
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, ExactRealProblem, ::testing::ValuesIn(exact_problem_cases()),
                          case_name());
 
 integer_matrix make_integer_matrix(std::size_t rows, std::size_t cols, std::vector<long> values)

@@ -363,6 +363,17 @@ std::string read_file(const std::string& path)
     return s.str();
 }
 
+std::vector<std::string> lines_of(const std::string& path)
+{
+    std::istringstream in(read_file(path));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t start = line.find_first_not_of(" \t\r");
+        lines.push_back(start == std::string::npos ? "" : line.substr(start));
+    }
+    return lines;
+}
+
 std::string data_path(const std::string& name)
 {
     return std::string(VORLITH_SOLVER_TEST_DATA) + "/" + name;

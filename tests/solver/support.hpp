@@ -154,6 +154,8 @@ struct case_name {
 
 /// Reads a whole file; fails the test when it cannot be read.
 std::string read_file(const std::string& path);
+/// The lines of a file, each without its leading blanks.
+std::vector<std::string> lines_of(const std::string& path);
 std::string data_path(const std::string& name);
 
 }  // namespace vorlith_test

@@ -64,6 +64,17 @@ void keep_rows(Moravex::matrix<T>& m, const std::vector<std::size_t>& rows, std:
     m.resize(kept, cols);
 }
 
+/// The state both eliminations start from: start the identity, work src
+/// transposed, and index detached from any copy before it is permuted.
+template <class T>
+void begin_elimination(const Moravex::matrix<T>& src, Moravex::matrix<T>& start,
+                       Moravex::matrix<T>& work, Moravex::vector<std::size_t>& index)
+{
+    start.assign_diagonal(src.ncols(), src.ncols(), T(1));
+    work = Moravex::transposed(src);
+    index.unique();
+}
+
 /// The elimination of the file comment. Arithmetic provides, for rows of
 /// reduced (`work`) and of start held in storage rows:
 ///   bool is_larger(const T& candidate, const T& best)  magnitude comparison
@@ -80,9 +91,8 @@ void eliminate_transpose(const Moravex::matrix<T>& src, Moravex::matrix<T>& star
     const std::size_t m = src.nrows();
 
     Moravex::matrix<T> start;
-    start.assign_diagonal(n, n, T(1));
-    Moravex::matrix<T> work = Moravex::transposed(src);
-    index.unique();
+    Moravex::matrix<T> work;
+    begin_elimination(src, start, work, index);
 
     std::vector<std::size_t> pivot_rows;
     std::vector<std::size_t> null_rows;
@@ -146,9 +156,8 @@ void eliminate_transpose_in_row_order(const Moravex::matrix<T>& src,
     const std::size_t m = src.nrows();
 
     Moravex::matrix<T> start;
-    start.assign_diagonal(n, n, T(1));
-    Moravex::matrix<T> work = Moravex::transposed(src);
-    index.unique();
+    Moravex::matrix<T> work;
+    begin_elimination(src, start, work, index);
 
     std::vector<bool> has_pivot(n);
     std::vector<std::size_t> pivot_rows;     // storage rows of work, in pivot order

@@ -79,54 +79,20 @@ std::vector<mpq_class> parse_row(const std::string& line)
 
 exact_system read_exact_problem(const std::string& path)
 {
-    const std::vector<std::string> lines = lines_of(path);
-    bool h = true;
-    std::vector<std::size_t> linearity;
-    rational_rows rows;
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        if (line.empty() || line[0] == '*')
-            continue;
-        if (line.rfind("V-representation", 0) == 0) {
-            h = false;
-        } else if (line.rfind("linearity", 0) == 0) {
-            std::istringstream words(line.substr(9));
-            std::size_t k = 0, row = 0;
-            words >> k;
-            while (k-- > 0 && words >> row)
-                linearity.push_back(row - 1);
-        } else if (line == "begin") {
-            std::size_t m = 0;
-            std::istringstream size(lines.at(++i));
-            size >> m >> n;
-            std::vector<mpq_class> values;
-            while (values.size() < m * n) {
-                const std::string& data = lines.at(++i);
-                if (data.empty() || data[0] == '*')
-                    continue;
-                for (mpq_class& x : parse_row(data))
-                    values.push_back(x);
-            }
-            for (std::size_t r = 0; r < m; ++r)
-                rows.emplace_back(values.begin() + static_cast<std::ptrdiff_t>(r * n),
-                                  values.begin() + static_cast<std::ptrdiff_t>((r + 1) * n));
-            break;
-        }
-    }
+    const problem_text t = read_problem_text(path);
     rational_rows ineqs, eqs;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        bool is_equation = false;
-        for (std::size_t k : linearity)
-            is_equation = is_equation || k == r;
-        (is_equation ? eqs : ineqs).push_back(rows[r]);
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+        std::vector<mpq_class> row;
+        for (const std::string& token : t.rows[r])
+            row.push_back(parse_rational(token));
+        (t.is_equation[r] ? eqs : ineqs).push_back(row);
     }
-    if (h) {
-        std::vector<mpq_class> x0(n, mpq_class(0));
+    if (t.h) {
+        std::vector<mpq_class> x0(t.ncols, mpq_class(0));
         x0.at(0) = 1;
         ineqs.push_back(x0);
     }
-    return {integer_rows(ineqs, n), integer_rows(eqs, n)};
+    return {integer_rows(ineqs, t.ncols), integer_rows(eqs, t.ncols)};
 }
 
 canonical_form::canonical_form(const rational_rows& lineality)

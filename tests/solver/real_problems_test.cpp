@@ -29,54 +29,19 @@ struct cone_system {
 };
 
 // H: rows (b, -a) as inequalities, linearity rows as equations, and x0 >= 0;
-// V: {r : G r >= 0} with the lines as equations. A file without a keyword is
-// an H-representation; other lines before `begin` are names or tool options.
+// V: {r : G r >= 0} with the lines as equations.
 cone_system read_problem(const std::string& path)
 {
-    const std::vector<std::string> lines = lines_of(path);
-    bool h = true;
-    std::vector<std::size_t> linearity;
-    row_vectors rows;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        if (line.empty() || line[0] == '*')
-            continue;
-        if (line.rfind("V-representation", 0) == 0)
-            h = false;
-        else if (line.rfind("linearity", 0) == 0) {
-            std::istringstream words(line.substr(9));
-            std::size_t k = 0, row = 0;
-            words >> k;
-            while (k-- > 0 && words >> row)
-                linearity.push_back(row - 1);
-        } else if (line == "begin") {
-            std::size_t m = 0, n = 0;
-            std::istringstream size(lines.at(++i));
-            size >> m >> n;
-            std::vector<double> values;
-            while (values.size() < m * n) {
-                const std::string& data = lines.at(++i);
-                if (!data.empty() && data[0] == '*')
-                    continue;
-                std::istringstream words(data);
-                for (std::string token; words >> token;)
-                    values.push_back(parse_number(token));
-            }
-            for (std::size_t r = 0; r < m; ++r)
-                rows.emplace_back(values.begin() + static_cast<std::ptrdiff_t>(r * n),
-                                  values.begin() + static_cast<std::ptrdiff_t>((r + 1) * n));
-            break;
-        }
-    }
+    const problem_text t = read_problem_text(path);
     cone_system s;
-    s.ncols = rows.empty() ? 0 : rows.front().size();
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        bool is_equation = false;
-        for (std::size_t k : linearity)
-            is_equation = is_equation || k == r;
-        (is_equation ? s.eqs : s.ineqs).push_back(rows[r]);
+    s.ncols = t.rows.empty() ? 0 : t.ncols;
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+        std::vector<double> row;
+        for (const std::string& token : t.rows[r])
+            row.push_back(parse_number(token));
+        (t.is_equation[r] ? s.eqs : s.ineqs).push_back(row);
     }
-    if (h) {
+    if (t.h && s.ncols > 0) {
         std::vector<double> x0(s.ncols, 0.0);
         x0[0] = 1.0;
         s.ineqs.push_back(x0);

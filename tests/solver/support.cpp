@@ -374,6 +374,50 @@ std::vector<std::string> lines_of(const std::string& path)
     return lines;
 }
 
+problem_text read_problem_text(const std::string& path)
+{
+    const std::vector<std::string> lines = lines_of(path);
+    problem_text t;
+    std::vector<std::size_t> linearity;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.empty() || line[0] == '*')
+            continue;
+        if (line.rfind("V-representation", 0) == 0) {
+            t.h = false;
+        } else if (line.rfind("linearity", 0) == 0) {
+            std::istringstream words(line.substr(9));
+            std::size_t k = 0, row = 0;
+            words >> k;
+            while (k-- > 0 && words >> row)
+                linearity.push_back(row - 1);
+        } else if (line == "begin") {
+            std::size_t m = 0;
+            std::istringstream size(lines.at(++i));
+            size >> m >> t.ncols;
+            std::vector<std::string> tokens;
+            while (tokens.size() < m * t.ncols) {
+                const std::string& data = lines.at(++i);
+                if (!data.empty() && data[0] == '*')
+                    continue;
+                std::istringstream words(data);
+                for (std::string token; words >> token;)
+                    tokens.push_back(token);
+            }
+            for (std::size_t r = 0; r < m; ++r)
+                t.rows.emplace_back(tokens.begin() + static_cast<std::ptrdiff_t>(r * t.ncols),
+                                    tokens.begin() +
+                                        static_cast<std::ptrdiff_t>((r + 1) * t.ncols));
+            break;
+        }
+    }
+    t.is_equation.assign(t.rows.size(), false);
+    for (std::size_t k : linearity)
+        if (k < t.rows.size())
+            t.is_equation[k] = true;
+    return t;
+}
+
 std::string data_path(const std::string& name)
 {
     return std::string(VORLITH_SOLVER_TEST_DATA) + "/" + name;

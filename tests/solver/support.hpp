@@ -158,6 +158,18 @@ std::string read_file(const std::string& path);
 std::vector<std::string> lines_of(const std::string& path);
 std::string data_path(const std::string& name);
 
+/// A problem file's layout as the field writes it: an H-representation
+/// unless it says V-representation, its rows as number tokens, and which
+/// rows the linearity line makes equations. Lines before `begin` other than
+/// those are names or tool options.
+struct problem_text {
+    bool h = true;
+    std::size_t ncols = 0;
+    std::vector<std::vector<std::string>> rows;
+    std::vector<bool> is_equation;
+};
+problem_text read_problem_text(const std::string& path);
+
 }  // namespace vorlith_test
 
 #endif  // VORLITH_TESTS_SOLVER_SUPPORT_HPP

@@ -23,10 +23,11 @@ demo:
 	cmake --build $(BUILD) -j $(JOBS)
 	scripts/demo.sh $(BUILD)
 
-# The whole test suite: the normal build, a smoke run of the benchmark (answers
+# The whole test suite: the layout check, the normal build, a smoke run of the benchmark (answers
 # against the exact peers), then the sanitizer builds.
 check:
-	scripts/install-deps.sh build test octave python peers fuzz
+	scripts/install-deps.sh build test octave python peers fuzz format
+	$(MAKE) format-check
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVORLITH_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --no-tests=error

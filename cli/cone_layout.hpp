@@ -28,7 +28,7 @@ struct system_row {
 struct cone_layout {
     std::vector<system_row> ineqs;
     std::vector<system_row> eqs;
-    std::vector<std::size_t> ineq_source;      ///< 0-based input row of each inequality, or added_row
+    std::vector<std::size_t> ineq_source;  ///< 0-based input row of each inequality, or added_row
     std::size_t homogenising_row = added_row;  ///< the inequality x0 >= 0 of an H-input
 };
 

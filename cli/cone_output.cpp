@@ -66,7 +66,8 @@ public:
                                  solution_.lineality.data() + count * n);
         if (in_x0_zero)
             for (std::size_t k = 0; k < count; ++k)
-                numbers.lineality[first + k * n] = 0.0;  // lines lie in x0 = 0 since x0 >= 0 is a row
+                numbers.lineality[first + k * n] =
+                    0.0;  // lines lie in x0 = 0 since x0 >= 0 is a row
         return count;
     }
 
@@ -82,8 +83,8 @@ io::output_block make_output_block(const io::problem& input, const cone_system& 
                                    const cone_solution& solution, const output_request& request,
                                    double eps)
 {
-    return assemble_output(input, system.ineq_source, double_rows(system, solution, eps), solution.edges,
-                           solution.stats, request, io::arithmetic::floating_point);
+    return assemble_output(input, system.ineq_source, double_rows(system, solution, eps),
+                           solution.edges, solution.stats, request, io::arithmetic::floating_point);
 }
 
 }  // namespace vorlith::cli

@@ -176,8 +176,8 @@ std::vector<int> scale_rows(row_builder& ineqs, row_builder& eqs, std::size_t n,
     }
     for (std::size_t k = 0; k < all.size(); ++k) {
         const int e = row_exp[k / n] + col_exp[k % n];
-        double& target = k < ineqs.entries.size() ? ineqs.entries[k]
-                                                  : eqs.entries[k - ineqs.entries.size()];
+        double& target =
+            k < ineqs.entries.size() ? ineqs.entries[k] : eqs.entries[k - ineqs.entries.size()];
         target = std::ldexp(target, e);
     }
     ineq_scale.resize(ineqs.nrows);
@@ -203,8 +203,7 @@ cone_system make_cone_system(const io::problem& input, const io::problem* equati
         case system_row::origin::equations:
             builder.add(equations->entries.data() + row.index * n, n, true);
             return;
-        case system_row::origin::unit:
-            break;
+        case system_row::origin::unit: break;
         }
         unit.assign(n, 0.0);
         unit[row.index] = 1.0;

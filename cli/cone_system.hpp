@@ -18,12 +18,12 @@ struct cone_solution;
 /// The solver sees rows R M C of the input's rows M, with R and C diagonal
 /// matrices of powers of two; its rays y are rays x = C y of the input's cone.
 struct cone_system {
-    Moravex::matrix<double> ineqs;            ///< one inequality per row, scaled
-    Moravex::matrix<double> eqs;              ///< one equation per row, scaled
-    std::vector<std::size_t> ineq_source;     ///< 0-based input row of each inequality, or added_row
-    std::vector<double> ineq_scale;           ///< the factor each inequality was multiplied by
-    std::vector<double> column_scale;         ///< x_j = column_scale[j] y_j; empty: all 1
-    std::size_t homogenising_row = added_row; ///< the inequality x0 >= 0 of an H-input
+    Moravex::matrix<double> ineqs;         ///< one inequality per row, scaled
+    Moravex::matrix<double> eqs;           ///< one equation per row, scaled
+    std::vector<std::size_t> ineq_source;  ///< 0-based input row of each inequality, or added_row
+    std::vector<double> ineq_scale;        ///< the factor each inequality was multiplied by
+    std::vector<double> column_scale;      ///< x_j = column_scale[j] y_j; empty: all 1
+    std::size_t homogenising_row = added_row;  ///< the inequality x0 >= 0 of an H-input
 };
 
 /// How rows are scaled before solving. Every factor is a power of two between

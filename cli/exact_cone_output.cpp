@@ -55,13 +55,12 @@ private:
 
 }  // namespace
 
-io::output_block make_exact_output_block(const io::problem& input,
-                                         const exact_cone_system& system,
+io::output_block make_exact_output_block(const io::problem& input, const exact_cone_system& system,
                                          const exact_cone& solution, const io::run_stats& stats,
                                          const output_request& request)
 {
-    return assemble_output(input, system.ineq_source, exact_rows(system, solution),
-                           solution.edges, stats, request, io::arithmetic::exact);
+    return assemble_output(input, system.ineq_source, exact_rows(system, solution), solution.edges,
+                           stats, request, io::arithmetic::exact);
 }
 
 }  // namespace vorlith::cli

@@ -14,8 +14,7 @@ namespace vorlith::cli {
 
 /// The output for input; values are those of the input's own rows at the
 /// output rows, exactly.
-io::output_block make_exact_output_block(const io::problem& input,
-                                         const exact_cone_system& system,
+io::output_block make_exact_output_block(const io::problem& input, const exact_cone_system& system,
                                          const exact_cone& solution, const io::run_stats& stats,
                                          const output_request& request);
 

@@ -43,8 +43,7 @@ exact_cone_system make_exact_cone_system(const io::problem& input, const io::pro
             return add_primitive_row(target, input.exact.data() + row.index * n, n);
         case system_row::origin::equations:
             return add_primitive_row(target, equations->exact.data() + row.index * n, n);
-        case system_row::origin::unit:
-            break;
+        case system_row::origin::unit: break;
         }
         unit.assign(n, mpq_class(0));
         unit[row.index] = 1;

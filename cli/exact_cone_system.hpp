@@ -16,11 +16,11 @@ namespace vorlith::cli {
 
 /// The exact solver's input with the bookkeeping to report results in the input's terms.
 struct exact_cone_system {
-    integer_matrix ineqs;                     ///< one inequality per row, integers with gcd 1
-    integer_matrix eqs;                       ///< one equation per row, integers with gcd 1
-    std::vector<std::size_t> ineq_source;     ///< 0-based input row of each inequality, or added_row
-    std::vector<mpq_class> ineq_scale;        ///< the positive factor each inequality was multiplied by
-    std::size_t homogenising_row = added_row; ///< the inequality x0 >= 0 of an H-input
+    integer_matrix ineqs;                  ///< one inequality per row, integers with gcd 1
+    integer_matrix eqs;                    ///< one equation per row, integers with gcd 1
+    std::vector<std::size_t> ineq_source;  ///< 0-based input row of each inequality, or added_row
+    std::vector<mpq_class> ineq_scale;  ///< the positive factor each inequality was multiplied by
+    std::size_t homogenising_row = added_row;  ///< the inequality x0 >= 0 of an H-input
 };
 
 /// Builds the system for input from its exact entries; equations (plain input

@@ -29,7 +29,8 @@ int main(int argc, char** argv)
         }
         return run_tool(options);
     } catch (const usage_error& error) {
-        std::cerr << "vorlith: " << error.what() << "\nTry 'vorlith --help' for more information.\n";
+        std::cerr << "vorlith: " << error.what()
+                  << "\nTry 'vorlith --help' for more information.\n";
         return 2;
     } catch (const open_error& error) {
         std::cerr << "vorlith: " << error.what() << '\n';

@@ -70,10 +70,7 @@ product dot(const double* row, const double* x, std::size_t n)
             check_tolerance * static_cast<double>(terms) + noise_share * size, size};
 }
 
-double relative(const product& p)
-{
-    return p.size == 0.0 ? 0.0 : p.value / p.size;
-}
+double relative(const product& p) { return p.size == 0.0 ? 0.0 : p.value / p.size; }
 
 // The rank of the given rows, each brought to unit length, by QR with column
 // pivoting.

@@ -171,9 +171,8 @@ checked_solution best_checked_answer(const tool_options& options, const io::prob
     return answer;
 }
 
-std::optional<io::output_block> solve_in_double(const tool_options& options,
-                                                const io::problem& input,
-                                                const io::problem* equations)
+std::optional<io::output_block>
+solve_in_double(const tool_options& options, const io::problem& input, const io::problem* equations)
 {
     for (const io::problem* p : {&input, equations})
         if (p != nullptr && !p->double_error.empty())
@@ -230,12 +229,8 @@ io::output_block solve_exactly(const tool_options& options, const io::problem& i
 void write_block(std::ostream& out, const io::output_block& block, output_format format)
 {
     switch (format) {
-    case output_format::json:
-        io::write_json(out, block);
-        break;
-    case output_format::plain:
-        io::write_plain(out, block);
-        break;
+    case output_format::json: io::write_json(out, block); break;
+    case output_format::plain: io::write_plain(out, block); break;
     case output_format::cdd:
     case output_format::automatic:
         if (block.kind == io::representation::plain)
@@ -281,8 +276,7 @@ int run_tool(const tool_options& options)
         if (input.nrows != 0 && equations.nrows != 0 && equations.ncols != input.ncols)
             throw io::input_error(equations.source, 1,
                                   "the equations have " + std::to_string(equations.ncols) +
-                                      " columns, the inequalities " +
-                                      std::to_string(input.ncols));
+                                      " columns, the inequalities " + std::to_string(input.ncols));
     }
     if (input.ncols == 0 && equations.ncols == 0)
         throw io::input_error(input.source, 1, "no rows: the number of unknowns is not known");

@@ -40,7 +40,7 @@ private:
     std::string display_name_;
     std::vector<char> path_;  // NUL-terminated, read by the signal handler
     int fd_ = -1;
-    bool removed_ = false;    // renamed or unlinked: nothing left to clean up
+    bool removed_ = false;  // renamed or unlinked: nothing left to clean up
     struct sigaction previous_[signal_count];
     bool handled_[signal_count] = {};
 };

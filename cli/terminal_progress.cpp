@@ -53,8 +53,8 @@ void terminal_progress::show()
     next_ = now + interval_;
     std::string line = "vorlith: ";
     if (!final_)
-        line += "iteration " + std::to_string(iteration_) + " of " +
-                std::to_string(inequalities_) + ", ";
+        line += "iteration " + std::to_string(iteration_) + " of " + std::to_string(inequalities_) +
+                ", ";
     line += std::to_string(rays_) + " rays";
     if (!step_.empty())
         line += ", " + step_;

@@ -16,9 +16,9 @@ namespace vorlith::cli {
 class terminal_progress {
 public:
     /// Nothing shows before first_delay; then at most one line per interval.
-    explicit terminal_progress(std::ostream& out,
-                               std::chrono::milliseconds first_delay = std::chrono::milliseconds(500),
-                               std::chrono::milliseconds interval = std::chrono::milliseconds(200));
+    explicit terminal_progress(
+        std::ostream& out, std::chrono::milliseconds first_delay = std::chrono::milliseconds(500),
+        std::chrono::milliseconds interval = std::chrono::milliseconds(200));
     ~terminal_progress();
 
     terminal_progress(const terminal_progress&) = delete;
@@ -41,8 +41,8 @@ private:
     std::size_t iteration_ = 0;
     std::size_t inequalities_ = 0;
     std::size_t rays_ = 0;
-    std::string step_;       // the long part and its share done, empty at an iteration's start
-    bool final_ = false;     // the final edge construction, after the last iteration
+    std::string step_;    // the long part and its share done, empty at an iteration's start
+    bool final_ = false;  // the final edge construction, after the last iteration
 };
 
 }  // namespace vorlith::cli

@@ -75,8 +75,8 @@ const option long_options[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-const char* const order_names[] = {"minindex",  "maxindex",  "lexmin",   "lexmax",  "mincutoff",
-                                   "maxcutoff", "random",    "minpairs", "maxpairs"};
+const char* const order_names[] = {"minindex",  "maxindex", "lexmin",   "lexmax",  "mincutoff",
+                                   "maxcutoff", "random",   "minpairs", "maxpairs"};
 
 double parse_eps(const char* text)
 {
@@ -86,8 +86,7 @@ double parse_eps(const char* text)
     // A tolerance of 1 or more counts every entry of a scaled row as zero, so
     // that every problem would come out empty or unbounded without a word.
     if (end == text || *end != '\0' || !(value >= 0.0 && value < 1.0))
-        throw usage_error(std::string("--eps needs a number >= 0 and below 1, not '") + text +
-                          "'");
+        throw usage_error(std::string("--eps needs a number >= 0 and below 1, not '") + text + "'");
     return value;
 }
 
@@ -198,9 +197,15 @@ tool_options parse_command_line(int argc, char** argv)
         case code_log: options.log = true; break;
         case code_format: options.format = parse_format(arg); break;
         case code_threads: options.threads = parse_threads(arg); break;
-        case code_hrep: set_input_format(options, io::format_choice::hrep, input_format_given); break;
-        case code_vrep: set_input_format(options, io::format_choice::vrep, input_format_given); break;
-        case code_plain: set_input_format(options, io::format_choice::plain, input_format_given); break;
+        case code_hrep:
+            set_input_format(options, io::format_choice::hrep, input_format_given);
+            break;
+        case code_vrep:
+            set_input_format(options, io::format_choice::vrep, input_format_given);
+            break;
+        case code_plain:
+            set_input_format(options, io::format_choice::plain, input_format_given);
+            break;
         case code_eqs:
             if (*arg == '\0')
                 throw usage_error("--eqs needs a file name");
@@ -224,8 +229,7 @@ tool_options parse_command_line(int argc, char** argv)
         case 'q': options.quiet = true; break;
         case 'h': options.help = true; break;
         case 'V': options.version = true; break;
-        case ':':
-            throw usage_error(std::string("option '") + argv[optind - 1] + "' needs a value");
+        case ':': throw usage_error(std::string("option '") + argv[optind - 1] + "' needs a value");
         default: {
             // An unknown long option leaves optopt at 0; name what was written.
             const char* written = optind > previous ? argv[optind - 1] : argv[previous];

@@ -31,9 +31,9 @@ int default_threads();
 
 /// Everything the command line says, with the tool's defaults.
 struct tool_options {
-    std::string input = "-";      ///< "-" is standard input
-    std::string equations;        ///< --eqs FILE; empty when not given
-    std::string output;           ///< -o FILE; empty: standard output
+    std::string input = "-";  ///< "-" is standard input
+    std::string equations;    ///< --eqs FILE; empty when not given
+    std::string output;       ///< -o FILE; empty: standard output
     io::format_choice input_format = io::format_choice::detect;
     output_format format = output_format::automatic;
     /// exact: every sign decided exactly (--eps, --scale and --no-check mean
@@ -48,7 +48,7 @@ struct tool_options {
     bool stats = false;
     bool log = false;
     bool quiet = false;
-    bool check = true;            ///< --no-check turns off the consistency check
+    bool check = true;  ///< --no-check turns off the consistency check
     row_scaling scaling = row_scaling::equilibrate;
     double eps = 1e-8;
     int threads = default_threads();  ///< the cores this process may use, at most 8

@@ -175,9 +175,8 @@ cone_facts brute_force_cone(const dense_rows& ineqs, const dense_rows& eqs, std:
         facts.ray_zero_sets.push_back(zero_set(ineqs, x));
     }
     std::sort(facts.ray_zero_sets.begin(), facts.ray_zero_sets.end());
-    facts.ray_zero_sets.erase(
-        std::unique(facts.ray_zero_sets.begin(), facts.ray_zero_sets.end()),
-        facts.ray_zero_sets.end());
+    facts.ray_zero_sets.erase(std::unique(facts.ray_zero_sets.begin(), facts.ray_zero_sets.end()),
+                              facts.ray_zero_sets.end());
     return facts;
 }
 

@@ -20,8 +20,8 @@ namespace vorlith::fuzz {
 }  // namespace vorlith::fuzz
 
 /// Aborts with the condition's text when it is false; detail is a C string.
-#define FUZZ_CHECK(condition, detail)                                                  \
-    ((condition) ? static_cast<void>(0)                                                \
+#define FUZZ_CHECK(condition, detail)                                                              \
+    ((condition) ? static_cast<void>(0)                                                            \
                  : ::vorlith::fuzz::report_fault(#condition, __FILE__, __LINE__, detail))
 
 #endif  // VORLITH_FUZZ_FUZZ_CHECK_HPP

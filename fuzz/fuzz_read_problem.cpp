@@ -37,7 +37,8 @@ outcome read(std::string_view text, format_choice choice)
         const std::string prefix = source + ":" + std::to_string(error.line()) + ": ";
         FUZZ_CHECK(result.error == prefix + error.message(), result.error.c_str());
         FUZZ_CHECK(!error.message().empty(), result.error.c_str());
-        const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+        const std::size_t lines =
+            static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
         FUZZ_CHECK(error.line() <= lines, result.error.c_str());
         // Bytes of the input reach a message only escaped, so it is safe on a terminal.
         for (char c : error.message())
@@ -125,8 +126,8 @@ void check_round_trip(const problem& p)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    for (format_choice choice : {format_choice::detect, format_choice::hrep, format_choice::vrep,
-                                 format_choice::plain}) {
+    for (format_choice choice :
+         {format_choice::detect, format_choice::hrep, format_choice::vrep, format_choice::plain}) {
         const outcome first = read(text, choice);
         if (first.ok) {
             check_consistent(first.parsed, choice);

@@ -20,10 +20,7 @@ std::uint32_t exact_random_state = 0;
 
 // The module knows the nine orders only: every other code acts as minindex,
 // also those that the solver gives a meaning of its own.
-int documented_order(int order)
-{
-    return order >= 0 && order <= 8 ? order : 0;
-}
+int documented_order(int order) { return order >= 0 && order <= 8 ? order : 0; }
 
 call_results solve_in_doubles(const call_inputs& in, const progress_callback& progress)
 {

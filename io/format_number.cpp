@@ -19,9 +19,6 @@ std::string format_number(double value)
     return std::string(buffer, result.ptr);
 }
 
-std::string format_number(const mpq_class& value)
-{
-    return value.get_str(10);
-}
+std::string format_number(const mpq_class& value) { return value.get_str(10); }
 
 }  // namespace vorlith::io

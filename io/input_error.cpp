@@ -4,8 +4,7 @@
 namespace vorlith::io {
 
 input_error::input_error(const std::string& source, std::size_t line, const std::string& message)
-    : std::runtime_error(source + ":" + std::to_string(line) + ": " + message),
-      line_(line),
+    : std::runtime_error(source + ":" + std::to_string(line) + ": " + message), line_(line),
       message_(message)
 {
 }

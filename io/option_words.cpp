@@ -103,10 +103,7 @@ const option_word* find_option(std::string_view word)
 
 }  // namespace
 
-bool is_option_of_the_field(std::string_view word)
-{
-    return find_option(word) != nullptr;
-}
+bool is_option_of_the_field(std::string_view word) { return find_option(word) != nullptr; }
 
 std::optional<std::string> option_not_carried_out(std::string_view word)
 {

@@ -17,8 +17,8 @@ namespace vorlith::io {
 
 /// The arithmetic an answer was computed in.
 enum class arithmetic {
-    exact,         ///< integers and rationals of any size
-    floating_point ///< doubles with a tolerance
+    exact,          ///< integers and rationals of any size
+    floating_point  ///< doubles with a tolerance
 };
 
 /// The name of an arithmetic on the command line and in statistics: "exact" or "double".
@@ -53,11 +53,11 @@ struct output_block {
     std::size_t ncols = 0;
     std::size_t nrows = 0;
     std::size_t nlineality = 0;
-    number_rows<double> real;                     ///< the entries in double arithmetic
-    number_rows<mpq_class> exact;                 ///< the entries in exact arithmetic
+    number_rows<double> real;      ///< the entries in double arithmetic
+    number_rows<mpq_class> exact;  ///< the entries in exact arithmetic
 
     bool has_values = false;
-    std::vector<std::size_t> value_rows;          ///< 1-based input rows the values belong to
+    std::vector<std::size_t> value_rows;  ///< 1-based input rows the values belong to
 
     bool has_edges = false;
     std::vector<std::pair<std::size_t, std::size_t>> edges;  ///< 1-based rows, first < second

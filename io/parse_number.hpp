@@ -14,10 +14,10 @@ namespace vorlith::io {
 /// The outcome of parse_number: either a number or the reason the token is not one.
 struct parsed_number {
     bool ok = false;
-    mpq_class exact;          ///< the value the token spells, in lowest terms
-    double value = 0.0;       ///< the double nearest to exact; +-infinity beyond its range
-    std::string error;        ///< empty when ok
-    std::string double_error; ///< when value is infinite: why the double arithmetic cannot take it
+    mpq_class exact;           ///< the value the token spells, in lowest terms
+    double value = 0.0;        ///< the double nearest to exact; +-infinity beyond its range
+    std::string error;         ///< empty when ok
+    std::string double_error;  ///< when value is infinite: why the double arithmetic cannot take it
 
     bool fits_double() const { return double_error.empty(); }
 };

@@ -25,12 +25,9 @@ void problem::add_entry(const parsed_number& number, std::size_t line)
 const char* representation_keyword(representation kind)
 {
     switch (kind) {
-    case representation::h:
-        return "H-representation";
-    case representation::v:
-        return "V-representation";
-    case representation::plain:
-        break;
+    case representation::h: return "H-representation";
+    case representation::v: return "V-representation";
+    case representation::plain: break;
     }
     return "";
 }

@@ -26,15 +26,16 @@ enum class format_choice { detect, hrep, vrep, plain };
 /// The contents of one input file.
 struct problem {
     representation kind = representation::plain;
-    std::string source;                  ///< file name used in messages
-    std::string name;                    ///< first line without keyword, if any
+    std::string source;  ///< file name used in messages
+    std::string name;    ///< first line without keyword, if any
     std::size_t nrows = 0;
     std::size_t ncols = 0;
-    std::vector<mpq_class> exact;        ///< nrows x ncols, row by row: the values as written
-    std::vector<double> entries;         ///< the nearest doubles of exact; +-infinity beyond range
-    std::vector<std::size_t> linearity;  ///< 0-based rows that are equations or lines; sorted, unique
-    bool nonnegative = false;            ///< the file asks for x >= 0 besides its rows (H only)
-    std::vector<std::string> warnings;   ///< things read but not acted on
+    std::vector<mpq_class> exact;  ///< nrows x ncols, row by row: the values as written
+    std::vector<double> entries;   ///< the nearest doubles of exact; +-infinity beyond range
+    std::vector<std::size_t>
+        linearity;             ///< 0-based rows that are equations or lines; sorted, unique
+    bool nonnegative = false;  ///< the file asks for x >= 0 besides its rows (H only)
+    std::vector<std::string> warnings;  ///< things read but not acted on
     /// Why the first entry beyond the range of double has no double, and its
     /// line; empty when every entry has one. Only the double arithmetic fails on it.
     std::string double_error;

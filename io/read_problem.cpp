@@ -34,14 +34,10 @@ problem read_problem(std::string_view text, const std::string& source, format_ch
     if (text.substr(0, byte_order_mark.size()) == byte_order_mark)
         text.remove_prefix(byte_order_mark.size());
     switch (choice) {
-    case format_choice::hrep:
-        return read_representation(text, source, representation::h);
-    case format_choice::vrep:
-        return read_representation(text, source, representation::v);
-    case format_choice::plain:
-        return read_plain_matrix(text, source);
-    case format_choice::detect:
-        break;
+    case format_choice::hrep: return read_representation(text, source, representation::h);
+    case format_choice::vrep: return read_representation(text, source, representation::v);
+    case format_choice::plain: return read_plain_matrix(text, source);
+    case format_choice::detect: break;
     }
     if (looks_like_representation(text))
         return read_representation(text, source, representation::plain);

@@ -26,8 +26,7 @@ problem read_problem(std::istream& in, const std::string& source, format_choice 
 
 /// An H- or V-representation; kind forces the representation (representation::plain:
 /// as the file's keyword says, H without one).
-problem read_representation(std::string_view text, const std::string& source,
-                            representation kind);
+problem read_representation(std::string_view text, const std::string& source, representation kind);
 
 /// One row per line, all lines with the same count of numbers.
 problem read_plain_matrix(std::string_view text, const std::string& source);

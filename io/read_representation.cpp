@@ -59,8 +59,8 @@ const std::string_view* keyword_in_other_case(std::string_view word)
 
 bool is_lower_case_word(std::string_view word)
 {
-    return word.size() >= 2 && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") ==
-                                   std::string_view::npos;
+    return word.size() >= 2 &&
+           word.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") == std::string_view::npos;
 }
 
 // Whether a and b differ by at most two letters inserted, removed or changed.
@@ -77,8 +77,8 @@ bool within_two_edits(std::string_view a, std::string_view b)
         row[0] = i;
         for (std::size_t j = 1; j <= b.size(); ++j) {
             const std::size_t above = row[j];
-            row[j] = std::min({above + 1, row[j - 1] + 1,
-                               diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            row[j] =
+                std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
             diagonal = above;
         }
     }
@@ -163,8 +163,8 @@ private:
             } else if (!named && keyword_line == 0) {
                 // A leading line that is no keyword names the problem.
                 std::string_view name = line_.text;
-                while (!name.empty() && (name.back() == ' ' || name.back() == '\t' ||
-                                         name.back() == '\r'))
+                while (!name.empty() &&
+                       (name.back() == ' ' || name.back() == '\t' || name.back() == '\r'))
                     name.remove_suffix(1);
                 while (!name.empty() && (name.front() == ' ' || name.front() == '\t'))
                     name.remove_prefix(1);
@@ -292,10 +292,10 @@ private:
     void read_rows()
     {
         const std::size_t n = result_.ncols;
-        std::size_t in_row = 0;        // numbers of the current row read so far
-        std::size_t row_line = 0;      // the line on which the current row starts
-        std::size_t on_first_line = 0; // how many of its numbers stand on that line
-        bool wrapped = false;          // some earlier row spanned several lines
+        std::size_t in_row = 0;         // numbers of the current row read so far
+        std::size_t row_line = 0;       // the line on which the current row starts
+        std::size_t on_first_line = 0;  // how many of its numbers stand on that line
+        bool wrapped = false;           // some earlier row spanned several lines
         while (next_tokens()) {
             if (tokens_.front() == "end") {
                 if (in_row != 0)
@@ -303,17 +303,16 @@ private:
                                        text_of(in_row) + " of " + text_of(n) + " numbers");
                 if (declared_rows_ && result_.nrows != *declared_rows_)
                     fail(line_.number, "found " + text_of(result_.nrows) +
-                                           " rows, but the size line (line " +
-                                           text_of(size_line_) + ") says " +
-                                           text_of(*declared_rows_));
+                                           " rows, but the size line (line " + text_of(size_line_) +
+                                           ") says " + text_of(*declared_rows_));
                 return;
             }
             for (std::size_t k = 0; k < tokens_.size(); ++k) {
                 if (in_row == 0) {
                     if (declared_rows_ && result_.nrows == *declared_rows_)
                         fail(line_.number, "more rows than the " + text_of(*declared_rows_) +
-                                               " of the size line (line " +
-                                               text_of(size_line_) + ")");
+                                               " of the size line (line " + text_of(size_line_) +
+                                               ")");
                     row_line = line_.number;
                 }
                 const parsed_number number = parse_number(tokens_[k]);
@@ -365,8 +364,8 @@ private:
         // In a file whose rows each fit on a line, the row that took numbers from
         // the next line is the short one.
         if (!wrapped)
-            fail(row_line, "row " + row + " has " + text_of(on_first_line) +
-                               " numbers, expected " + n);
+            fail(row_line,
+                 "row " + row + " has " + text_of(on_first_line) + " numbers, expected " + n);
         fail(line_.number, "row " + row + " (from line " + text_of(row_line) +
                                ") ends inside this line; rows have " + n + " numbers");
     }
@@ -397,8 +396,7 @@ private:
         for (const auto& [line, row] : linearity_) {
             if (row < 1 || row > m)
                 fail(line, "linearity row " + text_of(row) + " is out of range " +
-                               (m == 0 ? std::string("(there are no rows)")
-                                       : "1.." + text_of(m)));
+                               (m == 0 ? std::string("(there are no rows)") : "1.." + text_of(m)));
             result_.linearity.push_back(row - 1);
         }
         std::sort(result_.linearity.begin(), result_.linearity.end());
@@ -437,8 +435,7 @@ private:
 
 }  // namespace
 
-problem read_representation(std::string_view text, const std::string& source,
-                            representation kind)
+problem read_representation(std::string_view text, const std::string& source, representation kind)
 {
     return representation_reader(text, source, kind).read();
 }

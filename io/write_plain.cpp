@@ -51,10 +51,10 @@ void write_plain(std::ostream& out, const output_block& block)
             out << a << ' ' << b << '\n';
     }
     if (block.has_stats)
-        out << "# arithmetic " << arithmetic_name(block.numbers)
-            << "\n# rays constructed " << block.stats.rays_constructed
-            << "\n# edges constructed " << block.stats.edges_constructed << "\n# seconds "
-            << format_number(block.stats.seconds) << '\n';
+        out << "# arithmetic " << arithmetic_name(block.numbers) << "\n# rays constructed "
+            << block.stats.rays_constructed << "\n# edges constructed "
+            << block.stats.edges_constructed << "\n# seconds " << format_number(block.stats.seconds)
+            << '\n';
 }
 
 }  // namespace vorlith::io

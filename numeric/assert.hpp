@@ -11,9 +11,9 @@ namespace Moravex {
 }  // namespace Moravex
 
 /// Evaluates the expression once; when it is false, reports and aborts.
-#define MORAVEX_ASSERT(expression)                                                   \
-    ((expression) ? static_cast<void>(0)                                             \
-                  : ::Moravex::assertion_failure(#expression, __FILE__,              \
-                                                 static_cast<unsigned>(__LINE__)))
+#define MORAVEX_ASSERT(expression)                                                                 \
+    ((expression)                                                                                  \
+         ? static_cast<void>(0)                                                                    \
+         : ::Moravex::assertion_failure(#expression, __FILE__, static_cast<unsigned>(__LINE__)))
 
 #endif  // MORAVEX_NUMERIC_ASSERT_HPP

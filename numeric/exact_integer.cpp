@@ -134,8 +134,7 @@ exact_integer gcd(const exact_integer* a, std::size_t n)
     return result;
 }
 
-void divide_exact(exact_integer* out, const exact_integer* a, std::size_t n,
-                  const exact_integer& g)
+void divide_exact(exact_integer* out, const exact_integer* a, std::size_t n, const exact_integer& g)
 {
     if (g.is_zero())
         throw std::domain_error("exact_integer division by zero");

@@ -32,16 +32,14 @@ std::string readable_type_name(const std::type_info& type)
 
 }  // namespace
 
-void exception::add_information(const std::string& text)
-{
-    information.push_back(text);
-}
+void exception::add_information(const std::string& text) { information.push_back(text); }
 
 void exception::add_location(const std::string& source, unsigned line,
                              const std::string& description)
 {
     std::ostringstream item;
-    item << "Location:" << "\n\tSource: " << source << "\n\tLine: " << line;
+    item << "Location:"
+         << "\n\tSource: " << source << "\n\tLine: " << line;
     if (!description.empty())
         item << "\n\tDescription: " << description;
     add_information(item.str());
@@ -59,10 +57,7 @@ std::string exception::message() const
     return text;
 }
 
-void exception::output(std::ostream& out) const
-{
-    out << message();
-}
+void exception::output(std::ostream& out) const { out << message(); }
 
 exception::~exception() = default;
 
@@ -81,8 +76,9 @@ std::string assert_failed::message() const
 
 void assert_failed::output(std::ostream& out) const
 {
-    out << "Moravex assertion failed." << "\n\tSource: " << source << "\n\tLine: " << line
-        << "\n\tExpression: " << expression << "\nAdditional information:\n"
+    out << "Moravex assertion failed."
+        << "\n\tSource: " << source << "\n\tLine: " << line << "\n\tExpression: " << expression
+        << "\nAdditional information:\n"
         << exception::message();
 }
 

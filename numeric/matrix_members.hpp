@@ -79,8 +79,8 @@ void matrix<T>::insert_row(std::size_t pos, const vector<T>& vals)
         resize(0, vals.size());
     const std::size_t n = rep_->ncols;
     const T* source = vals.data();
-    rep_->elements.insert(rep_->elements.begin() + static_cast<std::ptrdiff_t>(pos * n),
-                          source, source + n);
+    rep_->elements.insert(rep_->elements.begin() + static_cast<std::ptrdiff_t>(pos * n), source,
+                          source + n);
     ++rep_->nrows;
 }
 

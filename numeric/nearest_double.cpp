@@ -12,9 +12,9 @@ namespace Moravex {
 namespace {
 
 // The exponent range of IEEE double in MPFR's convention (significand in [1/2, 1)).
-constexpr mpfr_exp_t double_emin = std::numeric_limits<double>::min_exponent -
-                                   std::numeric_limits<double>::digits + 1;  // -1073
-constexpr mpfr_exp_t double_emax = std::numeric_limits<double>::max_exponent;  // 1024
+constexpr mpfr_exp_t double_emin =
+    std::numeric_limits<double>::min_exponent - std::numeric_limits<double>::digits + 1;  // -1073
+constexpr mpfr_exp_t double_emax = std::numeric_limits<double>::max_exponent;             // 1024
 
 class double_exponent_range {
 public:

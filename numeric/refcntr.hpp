@@ -19,7 +19,8 @@ public:
     void increment(TC n)
     {
         MORAVEX_ASSERT(n >= 1);
-        MORAVEX_ASSERT(!std::numeric_limits<TC>::is_bounded || std::numeric_limits<TC>::max() - n >= refs_m);
+        MORAVEX_ASSERT(!std::numeric_limits<TC>::is_bounded ||
+                       std::numeric_limits<TC>::max() - n >= refs_m);
         refs_m += n;
     }
 

@@ -191,9 +191,9 @@ void double_description(const Moravex::matrix<typename Arithmetic::number>& ineq
     if (sorted) {
         // The core runs on the sorted rows; index then maps its positions
         // to the caller's rows, so the log and the values refer to those.
-        const std::vector<std::size_t> row_of = request.row_order != nullptr
-                                                    ? detail::checked_row_order(*request.row_order, w)
-                                                    : detail::lexicographic_row_order(ineqs);
+        const std::vector<std::size_t> row_of =
+            request.row_order != nullptr ? detail::checked_row_order(*request.row_order, w)
+                                         : detail::lexicographic_row_order(ineqs);
         constexpr bool keep_order = true;
         arithmetic.initial_basis(detail::copy_rows(ineqs, row_of), start_rays, out.lineality,
                                  reduced, r, index, keep_order);

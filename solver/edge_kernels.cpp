@@ -38,9 +38,10 @@ __attribute__((target("avx2"))) void pack_support_avx2(const double* values, std
     for (; base + 32 <= count; base += 32) {
         std::uint32_t word = 0;
         for (unsigned quarter = 0; quarter < 8; ++quarter) {
-            const __m256d v = _mm256_and_pd(_mm256_loadu_pd(values + base + 4 * quarter), magnitude_bits);
-            const auto bits = static_cast<std::uint32_t>(
-                _mm256_movemask_pd(_mm256_cmp_pd(v, limit, _CMP_GT_OQ)));
+            const __m256d v =
+                _mm256_and_pd(_mm256_loadu_pd(values + base + 4 * quarter), magnitude_bits);
+            const auto bits =
+                static_cast<std::uint32_t>(_mm256_movemask_pd(_mm256_cmp_pd(v, limit, _CMP_GT_OQ)));
             word |= bits << (4 * quarter);
         }
         words[base / 32] = word;
@@ -82,7 +83,8 @@ __attribute__((target("avx2"))) std::size_t first_below_avx2(const double* value
     const __m256d bound = _mm256_set1_pd(limit);
     std::size_t p = from;
     for (; p + 8 <= to; p += 8) {
-        const int low = _mm256_movemask_pd(_mm256_cmp_pd(_mm256_loadu_pd(values + p), bound, _CMP_LT_OQ));
+        const int low =
+            _mm256_movemask_pd(_mm256_cmp_pd(_mm256_loadu_pd(values + p), bound, _CMP_LT_OQ));
         const int high =
             _mm256_movemask_pd(_mm256_cmp_pd(_mm256_loadu_pd(values + p + 4), bound, _CMP_LT_OQ));
         const auto below = static_cast<unsigned>(low | (high << 4));
@@ -118,9 +120,8 @@ union_size_inline(const std::uint32_t* a, const std::uint32_t* b, std::size_t wo
 }
 
 #ifdef VORLITH_X86_KERNELS
-__attribute__((target("popcnt"))) std::size_t union_size_popcount(const std::uint32_t* a,
-                                                                  const std::uint32_t* b,
-                                                                  std::size_t words)
+__attribute__((target("popcnt"))) std::size_t
+union_size_popcount(const std::uint32_t* a, const std::uint32_t* b, std::size_t words)
 {
     return union_size_inline(a, b, words);
 }

@@ -12,7 +12,10 @@ namespace {
 struct double_elimination {
     const double& eps;
 
-    static bool is_larger(double candidate, double best) { return std::fabs(best) < std::fabs(candidate); }
+    static bool is_larger(double candidate, double best)
+    {
+        return std::fabs(best) < std::fabs(candidate);
+    }
 
     // A pivot of magnitude at most eps counts as zero.
     bool is_zero(double pivot) const { return std::fabs(pivot) <= eps; }
@@ -50,8 +53,8 @@ void initial_basis(const Moravex::matrix<double>& src, Moravex::matrix<double>& 
                    bool keep_order)
 {
     if (keep_order)
-        detail::eliminate_transpose_in_row_order(src, start_rays, null_basis, reduced, rank,
-                                                 index, double_elimination{eps});
+        detail::eliminate_transpose_in_row_order(src, start_rays, null_basis, reduced, rank, index,
+                                                 double_elimination{eps});
     else
         detail::eliminate_transpose(src, start_rays, null_basis, reduced, rank, index,
                                     double_elimination{eps});

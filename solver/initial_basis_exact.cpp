@@ -63,8 +63,8 @@ void initial_basis(const integer_matrix_t& src, integer_matrix_t& start_rays,
                    Moravex::vector<std::size_t>& index, bool keep_order)
 {
     if (keep_order)
-        detail::eliminate_transpose_in_row_order(src, start_rays, null_basis, reduced, rank,
-                                                 index, exact_elimination{});
+        detail::eliminate_transpose_in_row_order(src, start_rays, null_basis, reduced, rank, index,
+                                                 exact_elimination{});
     else
         detail::eliminate_transpose(src, start_rays, null_basis, reduced, rank, index,
                                     exact_elimination{});

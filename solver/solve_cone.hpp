@@ -25,8 +25,8 @@ extern std::uint32_t order_random_state;
 /// a caller hears from the solver at least a few times a second. It is
 /// called on the calling thread only. It may throw to stop the solve: every
 /// ray and edge made is freed and the exception reaches the caller.
-using progress_callback = std::function<void(std::size_t iteration, std::size_t inequalities,
-                                             std::size_t rays)>;
+using progress_callback =
+    std::function<void(std::size_t iteration, std::size_t inequalities, std::size_t rays)>;
 
 /// The long parts of an iteration that a step_callback reports on.
 enum class solver_phase {
@@ -47,23 +47,23 @@ using step_callback = std::function<void(solver_phase phase, std::size_t done, s
 /// Output fields refer to caller-owned objects and are overwritten; `edges`
 /// is left untouched when `want_edges` is 0. Flags: 0 off, anything else on.
 struct solver_params {
-    const Moravex::matrix<double>& ineqs;      ///< m x n, row i: a_i . x >= 0
-    const Moravex::matrix<double>& eqs;        ///< k x n, row j: e_j . x = 0; k may be 0
-    Moravex::matrix<double>& rays;             ///< out: p x n, one extreme ray per row
-    Moravex::matrix<double>& lineality;        ///< out: l x n, a basis of the lineality space
-    Moravex::matrix<double>& ray_values;       ///< out: p x m, entry (k, i) = a_i . rays_k
-    Moravex::matrix<std::size_t>& edges;       ///< out: e x 2, 0-based rows of adjacent rays
-    std::int64_t& rays_constructed;            ///< out: rays made during the run
-    std::int64_t& edges_constructed;           ///< out: edges made during the run
-    int want_edges;                            ///< construct and return the edges
-    int order;                                 ///< order_rule code 0..8; others act as 0
-    int filter_by_next;                        ///< pair filter looks at the first later violation only
-    int edge_test_per_ray;                     ///< per-ray adjacency test; 0: all pairs
-    int filter_edges;                          ///< skip pairs no later inequality separates
-    const double& eps;                         ///< absolute tolerance
-    int log_console;                           ///< progress log to std::cout
-    int log_to_stream;                         ///< progress log to log_stream
-    std::ostream& log_stream;                  ///< flushed every iteration, even when unused
+    const Moravex::matrix<double>& ineqs;  ///< m x n, row i: a_i . x >= 0
+    const Moravex::matrix<double>& eqs;    ///< k x n, row j: e_j . x = 0; k may be 0
+    Moravex::matrix<double>& rays;         ///< out: p x n, one extreme ray per row
+    Moravex::matrix<double>& lineality;    ///< out: l x n, a basis of the lineality space
+    Moravex::matrix<double>& ray_values;   ///< out: p x m, entry (k, i) = a_i . rays_k
+    Moravex::matrix<std::size_t>& edges;   ///< out: e x 2, 0-based rows of adjacent rays
+    std::int64_t& rays_constructed;        ///< out: rays made during the run
+    std::int64_t& edges_constructed;       ///< out: edges made during the run
+    int want_edges;                        ///< construct and return the edges
+    int order;                             ///< order_rule code 0..8; others act as 0
+    int filter_by_next;                    ///< pair filter looks at the first later violation only
+    int edge_test_per_ray;                 ///< per-ray adjacency test; 0: all pairs
+    int filter_edges;                      ///< skip pairs no later inequality separates
+    const double& eps;                     ///< absolute tolerance
+    int log_console;                       ///< progress log to std::cout
+    int log_to_stream;                     ///< progress log to log_stream
+    std::ostream& log_stream;              ///< flushed every iteration, even when unused
     /// Threads for the edge construction; results do not depend on it.
     int threads = 1;
     /// Optional progress report for front ends; does not change any result.

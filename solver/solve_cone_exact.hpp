@@ -46,8 +46,8 @@ struct exact_options {
     bool filter_by_next = true;     ///< pair filter looks at the first later violation only
     bool edge_test_per_ray = true;  ///< per-ray adjacency test; false: all pairs
     bool filter_edges = true;       ///< skip pairs no later inequality separates
-    int threads = 1;                ///< threads of the edge construction; results do not depend on it
-    std::ostream* log = nullptr;    ///< the progress log goes here when set (never to std::cout)
+    int threads = 1;              ///< threads of the edge construction; results do not depend on it
+    std::ostream* log = nullptr;  ///< the progress log goes here when set (never to std::cout)
     /// Called at the start of every iteration and within its long parts, as for solve_cone.
     progress_callback progress = nullptr;
     /// Called within the long parts of an iteration, as for solve_cone.
@@ -65,10 +65,11 @@ struct exact_options {
 /// lineality vectors are primitive integer rows (entries with gcd 1, direction
 /// kept); ray_values(k, i) = A_i . rays_k exactly.
 struct exact_cone {
-    integer_matrix rays;                 ///< p x n, one extreme ray per row
-    integer_matrix lineality;            ///< l x n, a basis of the lineality space
-    integer_matrix ray_values;           ///< p x m, entry (k, i) = A_i . rays_k
-    Moravex::matrix<std::size_t> edges;  ///< e x 2, 0-based rows of adjacent rays; 0 x 0 unless wanted
+    integer_matrix rays;        ///< p x n, one extreme ray per row
+    integer_matrix lineality;   ///< l x n, a basis of the lineality space
+    integer_matrix ray_values;  ///< p x m, entry (k, i) = A_i . rays_k
+    Moravex::matrix<std::size_t>
+        edges;  ///< e x 2, 0-based rows of adjacent rays; 0 x 0 unless wanted
     std::int64_t rays_constructed = 0;   ///< rays made during the run
     std::int64_t edges_constructed = 0;  ///< edges made during the run
 };

@@ -145,11 +145,9 @@ void eliminate_transpose(const Moravex::matrix<T>& src, Moravex::matrix<T>& star
 /// others, each part in increasing order, so that a caller that sorted src's
 /// rows keeps that order and starts from its first independent rows.
 template <class T, class Arithmetic>
-void eliminate_transpose_in_row_order(const Moravex::matrix<T>& src,
-                                      Moravex::matrix<T>& start_rays,
-                                      Moravex::matrix<T>& null_basis,
-                                      Moravex::matrix<T>& reduced, std::size_t& rank,
-                                      Moravex::vector<std::size_t>& index,
+void eliminate_transpose_in_row_order(const Moravex::matrix<T>& src, Moravex::matrix<T>& start_rays,
+                                      Moravex::matrix<T>& null_basis, Moravex::matrix<T>& reduced,
+                                      std::size_t& rank, Moravex::vector<std::size_t>& index,
                                       const Arithmetic& arithmetic)
 {
     const std::size_t n = src.ncols();

@@ -44,8 +44,8 @@ const ray_pool& pool_for(int shape, std::size_t size)
 // method (1 per ray, 0 pairwise), threads.
 void construct_edges_final(benchmark::State& state)
 {
-    const ray_pool& pool = pool_for(static_cast<int>(state.range(0)),
-                                    static_cast<std::size_t>(state.range(1)));
+    const ray_pool& pool =
+        pool_for(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
     const int per_ray = static_cast<int>(state.range(2));
     const int threads = static_cast<int>(state.range(3));
     const vorlith::position_list none;
@@ -100,10 +100,12 @@ void solve_cone_whole(benchmark::State& state)
     for (auto _ : state) {
         Moravex::matrix<double> out_rays, lineality, values;
         Moravex::matrix<std::size_t> edges;
-        const vorlith::solver_params params{ineqs, eqs, out_rays, lineality, values, edges,
-                                            made_rays, made_edges,
-                                            static_cast<int>(state.range(2)), 0, 1, 1, 1, eps,
-                                            0, 0, log};
+        const vorlith::solver_params params{ineqs,     eqs,        out_rays,
+                                            lineality, values,     edges,
+                                            made_rays, made_edges, static_cast<int>(state.range(2)),
+                                            0,         1,          1,
+                                            1,         eps,        0,
+                                            0,         log};
         vorlith::solve_cone(params);
         rays = out_rays.nrows();
         benchmark::DoNotOptimize(rays);
@@ -168,14 +170,14 @@ BENCHMARK(double_description_arithmetic)
 // and size as above.
 void choose_inequality_scan(benchmark::State& state)
 {
-    const ray_pool& pool = pool_for(static_cast<int>(state.range(1)),
-                                    static_cast<std::size_t>(state.range(2)));
+    const ray_pool& pool =
+        pool_for(static_cast<int>(state.range(1)), static_cast<std::size_t>(state.range(2)));
     vorlith::position_list remaining;
     for (std::size_t p = 0; p < pool.ineq_count; ++p)
         remaining.push_back(p);
     for (auto _ : state)
-        benchmark::DoNotOptimize(vorlith::choose_inequality(pool.rays, remaining,
-                                                            static_cast<int>(state.range(0))));
+        benchmark::DoNotOptimize(
+            vorlith::choose_inequality(pool.rays, remaining, static_cast<int>(state.range(0))));
     state.counters["rays"] = static_cast<double>(pool.size());
 }
 BENCHMARK(choose_inequality_scan)

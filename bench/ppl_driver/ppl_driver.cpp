@@ -104,7 +104,8 @@ PPL::Linear_Expression expression(const std::vector<mpz_class>& row, std::size_t
     PPL::Linear_Expression e;
     for (std::size_t i = from; i < row.size(); ++i)
         if (row[i] != 0)
-            e += PPL::Coefficient(row[i]) * PPL::Variable(static_cast<PPL::dimension_type>(i - from));
+            e += PPL::Coefficient(row[i]) *
+                 PPL::Variable(static_cast<PPL::dimension_type>(i - from));
     return e;
 }
 

@@ -48,7 +48,8 @@ TEST(ConeSystem, ScaleFactorsAreFinitePowersOfTwoThatKeepEveryDigit)
     for (row_scaling scaling :
          {row_scaling::equilibrate, row_scaling::up, row_scaling::all, row_scaling::none}) {
         for (const scaling_case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(static_cast<int>(scaling)));
+            SCOPED_TRACE(std::string(c.name) + ", mode " +
+                         std::to_string(static_cast<int>(scaling)));
             const auto input = plain_problem(2, c.entries);
             const auto system = vorlith::cli::make_cone_system(input, nullptr, scaling);
             ASSERT_EQ(system.ineqs.nrows(), input.nrows);

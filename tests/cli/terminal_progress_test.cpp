@@ -49,8 +49,7 @@ const std::vector<progress_case> cases = {
          p.update(5, 26, 20);
      },
      at_start(start_4) + at_start(edges_4) +
-         at_start(start_5 + std::string(edges_4.size() - start_5.size(), ' ')) +
-         cleared(start_5)},
+         at_start(start_5 + std::string(edges_4.size() - start_5.size(), ' ')) + cleared(start_5)},
     {"the final edges come after the last iteration",
      [](terminal_progress& p) {
          p.update(26, 26, 4096);

@@ -88,9 +88,9 @@ running_child start_child(const child_request& request)
         throw std::system_error(errno, std::generic_category(), "fork");
     if (pid == 0) {
         const int in = ::open("/dev/null", O_RDONLY);
-        const int out = request.stdout_path.empty()
-                            ? out_pipe[1]
-                            : ::open(request.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out = request.stdout_path.empty() ? out_pipe[1]
+                                                    : ::open(request.stdout_path.c_str(),
+                                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
             ::dup2(err_pipe[1], STDERR_FILENO) < 0)
             child_fails("cannot set up the standard streams");

@@ -14,20 +14,20 @@
 namespace hardening {
 
 struct child_request {
-    std::vector<std::string> args;        ///< args[0] is the program's path
-    std::filesystem::path working_dir;    ///< the child starts here
-    std::string stdout_path;              ///< where standard output goes; empty: captured
-    rlim_t address_space = RLIM_INFINITY; ///< RLIMIT_AS of the child
-    rlim_t file_size = RLIM_INFINITY;     ///< RLIMIT_FSIZE, with SIGXFSZ ignored so writes fail
-    bool ignore_sigxfsz = true;           ///< false: SIGXFSZ keeps its default action, ending the child
-    unsigned timeout_seconds = 120;       ///< SIGALRM ends a child that hangs
+    std::vector<std::string> args;         ///< args[0] is the program's path
+    std::filesystem::path working_dir;     ///< the child starts here
+    std::string stdout_path;               ///< where standard output goes; empty: captured
+    rlim_t address_space = RLIM_INFINITY;  ///< RLIMIT_AS of the child
+    rlim_t file_size = RLIM_INFINITY;      ///< RLIMIT_FSIZE, with SIGXFSZ ignored so writes fail
+    bool ignore_sigxfsz = true;      ///< false: SIGXFSZ keeps its default action, ending the child
+    unsigned timeout_seconds = 120;  ///< SIGALRM ends a child that hangs
 };
 
 struct child_result {
     int exit_code = -1;  ///< -1 when ended by a signal
     int signal = 0;
-    std::string out;     ///< captured standard output
-    std::string err;     ///< captured standard error
+    std::string out;  ///< captured standard output
+    std::string err;  ///< captured standard error
 };
 
 /// A child started by start_child and not yet waited for.

@@ -24,7 +24,8 @@ inline std::string cube_rows(int d, bool representation)
     if (!representation)
         return rows.str();
     std::ostringstream file;
-    file << "H-representation\nbegin\n" << 2 * d << ' ' << d + 1 << " integer\n"
+    file << "H-representation\nbegin\n"
+         << 2 * d << ' ' << d + 1 << " integer\n"
          << rows.str() << "end\n";
     return file.str();
 }

@@ -56,7 +56,8 @@ TEST(ToolInterruptedOutput, SignalRemovesTheNewFileAndKeepsTheOldOne)
         hardening::write_text(work.path() / "out.ine", old_output);
 
         child_request request;
-        request.args = {VORLITH_TOOL_PATH, "-q", "--double", "--values", "-o", "out.ine", "sphere.ext"};
+        request.args = {VORLITH_TOOL_PATH, "-q",        "--double", "--values", "-o",
+                        "out.ine",         "sphere.ext"};
         request.working_dir = work.path();
         const hardening::running_child child = hardening::start_child(request);
         // The solve takes a good part of a second and writing the 85 MB of

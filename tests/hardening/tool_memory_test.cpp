@@ -68,7 +68,8 @@ TEST(ToolOutOfMemory, AnswerIsWrittenWholeOrTheOldFileStays)
     const scratch_folder work;
     hardening::write_text(work.path() / "sphere.ext", hardening::sphere_points(1500));
     child_request reference;
-    reference.args = {VORLITH_TOOL_PATH, "-q", "--double", "--values", "-o", "whole.ine", "sphere.ext"};
+    reference.args = {VORLITH_TOOL_PATH, "-q",        "--double", "--values", "-o",
+                      "whole.ine",       "sphere.ext"};
     reference.working_dir = work.path();
     ASSERT_EQ(hardening::run_child(reference).exit_code, 0);
     const std::string whole = hardening::read_text(work.path() / "whole.ine");

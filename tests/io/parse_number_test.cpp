@@ -36,9 +36,9 @@ TEST(ParseNumber, ReadsEachFormToTheNearestDouble)
         {"-3/4", -0.75},
         {"10/5", 2.0},
         // Beyond 2^53 the operands of p/q are no longer exact doubles.
-        {"9007199254740993/1", two53},         // tie: rounds to even
-        {"9007199254740995/1", two53 + 4.0},   // tie: rounds to even, upwards
-        {"18014398509481985/2", two53},        // (2^54 + 1) / 2 = 2^53 + 1/2
+        {"9007199254740993/1", two53},        // tie: rounds to even
+        {"9007199254740995/1", two53 + 4.0},  // tie: rounds to even, upwards
+        {"18014398509481985/2", two53},       // (2^54 + 1) / 2 = 2^53 + 1/2
         {"1000000000000000000000000000000/10000000000", 1e20},
         {"1/100000000000000000000000000000000000000000000000000", 1e-50},
         // A huge integer without '/' is still read exactly, then rounded once.
@@ -77,9 +77,9 @@ TEST(ParseNumber, TinyAndHugeQuotientsRoundAtTheEndsOfTheRange)
     const std::string e320 = "1" + std::string(320, '0');
     const std::string e400 = "1" + std::string(400, '0');
     auto value = [](const std::string& token) { return parse_number(token).value; };
-    EXPECT_EQ(value("1/" + e320), 1e-320);                 // subnormal
+    EXPECT_EQ(value("1/" + e320), 1e-320);  // subnormal
     EXPECT_EQ(value("3/" + e320), 3e-320);
-    EXPECT_EQ(value("1/" + e400), 0.0);                    // below half the least subnormal
+    EXPECT_EQ(value("1/" + e400), 0.0);  // below half the least subnormal
     EXPECT_EQ(value(e320 + "/" + e320), 1.0);
     EXPECT_EQ(value("17976931348623157" + std::string(292, '0') + "/1"),
               std::numeric_limits<double>::max());

@@ -128,7 +128,8 @@ TEST(ReadRepresentation, ReportsTheLineAndWhatIsWrong)
         {"begin\n2 3 integer\n1 2\n1 2 3\nend\n", detect, 3, "row 1 has 2 numbers, expected 3"},
         {"begin\n2 3 integer\n1 2 3 4\n1 2 3\nend\n", detect, 3, "row 1 has 4 numbers, expected 3"},
         {"begin\n2 3 integer\n1 2 3\n1 2\nend\n", detect, 4, "row 2 has only 2 of 3 numbers"},
-        {"begin\n3 3 integer\n1 2 3\nend\n", detect, 4, "found 1 rows, but the size line (line 2) says 3"},
+        {"begin\n3 3 integer\n1 2 3\nend\n", detect, 4,
+         "found 1 rows, but the size line (line 2) says 3"},
         {"begin\n1 3 integer\n1 2 3\n4 5 6\nend\n", detect, 4, "more rows than the 1"},
         {"begin\n1 3 integer\n1 x 3\nend\n", detect, 3, "bad number 'x'"},
         {"begin\n1 3 real\n1 nan 3\nend\n", detect, 3, "'nan' is not a finite number"},
@@ -205,8 +206,14 @@ TEST(ReadRepresentation, SurvivesArbitraryDamageToAValidFile)
             const char c = alphabet[random() % (sizeof alphabet - 1)];
             switch (random() % 3) {
             case 0: text.insert(pos, 1, c); break;
-            case 1: if (pos < text.size()) text.erase(pos, 1); break;
-            default: if (pos < text.size()) text[pos] = c; break;
+            case 1:
+                if (pos < text.size())
+                    text.erase(pos, 1);
+                break;
+            default:
+                if (pos < text.size())
+                    text[pos] = c;
+                break;
             }
         }
         try {

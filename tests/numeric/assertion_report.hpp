@@ -31,12 +31,14 @@ public:
     bool MatchAndExplain(const std::string& text,
                          testing::MatchResultListener* listener) const override
     {
-        if (text.size() < head_.size() + tail_.size() + 1 || text.compare(0, head_.size(), head_) != 0 ||
+        if (text.size() < head_.size() + tail_.size() + 1 ||
+            text.compare(0, head_.size(), head_) != 0 ||
             text.compare(text.size() - tail_.size(), tail_.size(), tail_) != 0) {
             *listener << "which is not the expected report";
             return false;
         }
-        const std::string digits = text.substr(head_.size(), text.size() - head_.size() - tail_.size());
+        const std::string digits =
+            text.substr(head_.size(), text.size() - head_.size() - tail_.size());
         if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0') {
             *listener << "whose line \"" << digits << "\" is not a decimal number";
             return false;
@@ -88,10 +90,7 @@ struct assertion_site {
     const char* source;
 };
 
-inline void PrintTo(const assertion_site& site, std::ostream* os)
-{
-    *os << site.name;
-}
+inline void PrintTo(const assertion_site& site, std::ostream* os) { *os << site.name; }
 
 inline std::string site_name(const testing::TestParamInfo<assertion_site>& info)
 {

@@ -45,9 +45,18 @@ TEST(ExactIntegerTest, ArithmeticAgreesWithGmpAcrossTheWordBoundary)
 {
     // Operands small, near 2^62 (where FLINT promotes), near 2^63/2^64 and far beyond.
     const std::vector<const char*> values = {
-        "0", "1", "-1", "7", "-12", "4611686018427387903", "4611686018427387904",
-        "-4611686018427387904", "9223372036854775807", "-9223372036854775808",
-        "18446744073709551617", "-340282366920938463463374607431768211457",
+        "0",
+        "1",
+        "-1",
+        "7",
+        "-12",
+        "4611686018427387903",
+        "4611686018427387904",
+        "-4611686018427387904",
+        "9223372036854775807",
+        "-9223372036854775808",
+        "18446744073709551617",
+        "-340282366920938463463374607431768211457",
         "123456789012345678901234567890123456789012345678901234567890"};
     for (const char* x : values)
         for (const char* y : values) {
@@ -171,10 +180,10 @@ TEST(ExactIntegerTest, FromDoubleIsExactForIntegralDoubles)
     expected_max <<= 1024 - 53;
     EXPECT_EQ(exact_integer::from_double(max).to_mpz(), expected_max);
 
-    for (double bad : {0.5, -1.25, std::ldexp(1.0, 51) + 0.5, std::numeric_limits<double>::infinity(),
-                       -std::numeric_limits<double>::infinity(),
-                       std::numeric_limits<double>::quiet_NaN(),
-                       std::numeric_limits<double>::denorm_min()})
+    for (double bad :
+         {0.5, -1.25, std::ldexp(1.0, 51) + 0.5, std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+          std::numeric_limits<double>::denorm_min()})
         EXPECT_THROW(exact_integer::from_double(bad), std::invalid_argument) << bad;
 }
 
@@ -187,27 +196,27 @@ TEST(ExactIntegerTest, ToDoubleRoundsToNearestWithTiesToEven)
         long rounded;
     };
     const case_t cases[] = {
-        {53, 1, 0},                      // tie between 2^53 and 2^53 + 2: the even one
-        {53, 3, 4},                      // tie between 2^53 + 2 and + 4: + 4
-        {53, 5, 4},                      // tie: + 4 again
-        {61, (1L << 8) + 1, 1L << 9},    // just above the half-way point: up (a word-sized value)
-        {61, 1L << 8, 0},                // the tie itself: down to even
-        {62, 1, 0},                      // past the word: FLINT holds this one in GMP
-        {62, (1L << 9) + 1, 1L << 10},   // just above half: up
-        {100, 1L << 47, 0},              // tie at 2^100: even
-        {100, 3 * (1L << 47), 1L << 49}, // tie: even (up)
-        {100, (1L << 47) + 1, 1L << 48}, // above half: up
-        {100, (1L << 47) - 1, 0},        // below half: down
-        {100, -(1L << 46), -(1L << 46)}, // below 2^100 the spacing halves: exact
-        {100, -(1L << 45), 0},           // tie just below 2^100: even (2^100)
+        {53, 1, 0},                       // tie between 2^53 and 2^53 + 2: the even one
+        {53, 3, 4},                       // tie between 2^53 + 2 and + 4: + 4
+        {53, 5, 4},                       // tie: + 4 again
+        {61, (1L << 8) + 1, 1L << 9},     // just above the half-way point: up (a word-sized value)
+        {61, 1L << 8, 0},                 // the tie itself: down to even
+        {62, 1, 0},                       // past the word: FLINT holds this one in GMP
+        {62, (1L << 9) + 1, 1L << 10},    // just above half: up
+        {100, 1L << 47, 0},               // tie at 2^100: even
+        {100, 3 * (1L << 47), 1L << 49},  // tie: even (up)
+        {100, (1L << 47) + 1, 1L << 48},  // above half: up
+        {100, (1L << 47) - 1, 0},         // below half: down
+        {100, -(1L << 46), -(1L << 46)},  // below 2^100 the spacing halves: exact
+        {100, -(1L << 45), 0},            // tie just below 2^100: even (2^100)
     };
     for (const case_t& c : cases)
         for (int sign : {1, -1}) {
-            SCOPED_TRACE("2^" + std::to_string(c.e) + " + " + std::to_string(c.offset) +
-                         " times " + std::to_string(sign));
+            SCOPED_TRACE("2^" + std::to_string(c.e) + " + " + std::to_string(c.offset) + " times " +
+                         std::to_string(sign));
             const exact_integer x = (power_of_two(c.e) + c.offset) * sign;
-            const double expected = sign * (std::ldexp(1.0, static_cast<int>(c.e)) +
-                                            static_cast<double>(c.rounded));
+            const double expected =
+                sign * (std::ldexp(1.0, static_cast<int>(c.e)) + static_cast<double>(c.rounded));
             EXPECT_EQ(x.to_double(), expected);
         }
     EXPECT_EQ(power_of_two(1024).to_double(), std::numeric_limits<double>::infinity());
@@ -222,9 +231,16 @@ TEST(ExactIntegerRowsTest, CombineAgreesWithGmpOnEveryPathAndAliasing)
 {
     // Entries and factors on each side of 2^31, 2^62 (FLINT's word limit) and 2^64, so that
     // the sums of products fit 64 bits, fit 128 bits, or need the general path.
-    const std::vector<const char*> values = {
-        "0", "1", "-3", "2147483648", "-3037000499", "3037000500", "4611686018427387903",
-        "-4611686018427387903", "4611686018427387904", "-18446744073709551617"};
+    const std::vector<const char*> values = {"0",
+                                             "1",
+                                             "-3",
+                                             "2147483648",
+                                             "-3037000499",
+                                             "3037000500",
+                                             "4611686018427387903",
+                                             "-4611686018427387903",
+                                             "4611686018427387904",
+                                             "-18446744073709551617"};
     const std::vector<exact_integer> a = row(values);
     std::vector<exact_integer> b = a;
     std::reverse(b.begin(), b.end());
@@ -235,7 +251,8 @@ TEST(ExactIntegerRowsTest, CombineAgreesWithGmpOnEveryPathAndAliasing)
             const exact_integer t = big(t_text);
             std::vector<exact_integer> expected;
             for (std::size_t k = 0; k < a.size(); ++k)
-                expected.push_back(exact_integer(a[k].to_mpz() * s.to_mpz() + b[k].to_mpz() * t.to_mpz()));
+                expected.push_back(
+                    exact_integer(a[k].to_mpz() * s.to_mpz() + b[k].to_mpz() * t.to_mpz()));
 
             std::vector<exact_integer> out(a.size(), exact_integer(big("-99999999999999999999")));
             Moravex::combine(out.data(), a.data(), s, b.data(), t, a.size());
@@ -320,7 +337,8 @@ TEST(ExactIntegerRowsTest, MatrixAndVectorOperationsHoldExactValues)
 
     const std::vector<exact_integer> values = row({"3", "-18446744073709551616"});
     const Moravex::vector<exact_integer> v(2, values.data());
-    const Moravex::vector<exact_integer> w = Moravex::combination(v, exact_integer(2), v, exact_integer(-1));
+    const Moravex::vector<exact_integer> w =
+        Moravex::combination(v, exact_integer(2), v, exact_integer(-1));
     EXPECT_EQ(w[1], big("-18446744073709551616"));
     EXPECT_EQ((v + v)[1], big("-36893488147419103232"));
 }

@@ -153,10 +153,7 @@ const stdin_case stdin_cases[] = {
     {"nothing_typed_yet", [] { stdin_pipe_holding(""); }, SIGALRM},
 };
 
-void PrintTo(const stdin_case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const stdin_case& c, std::ostream* os) { *os << c.name; }
 
 class AssertStdinDeathTest : public testing::TestWithParam<stdin_case> {};
 
@@ -178,7 +175,8 @@ std::string stdin_case_name(const testing::TestParamInfo<stdin_case>& param_info
     return param_info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(StdinStates, AssertStdinDeathTest, testing::ValuesIn(stdin_cases), stdin_case_name);
+INSTANTIATE_TEST_SUITE_P(StdinStates, AssertStdinDeathTest, testing::ValuesIn(stdin_cases),
+                         stdin_case_name);
 
 }  // namespace
 }  // namespace numeric_test

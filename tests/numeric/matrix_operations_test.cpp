@@ -20,10 +20,7 @@ using smatrix = Moravex::matrix<std::size_t>;
 using dvector = Moravex::vector<double>;
 using ddense = dense<double>;
 
-dvector make_vector(std::vector<double> values)
-{
-    return dvector(values.size(), values.data());
-}
+dvector make_vector(std::vector<double> values) { return dvector(values.size(), values.data()); }
 
 std::vector<double> elements(const dvector& v)
 {
@@ -178,7 +175,10 @@ const product_case product_cases[] = {
     {"no_rows_times_square", {0, 3, {}}, {3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}}, {0, 3, {}}},
     {"empty_inner_dimension", {2, 0, {}}, {0, 3, {}}, {2, 3, {0, 0, 0, 0, 0, 0}}},
     {"matrix_times_column", {2, 2, {1, 2, 3, 4}}, {2, 1, {5, 6}}, {2, 1, {17, 39}}},
-    {"rectangular", {2, 3, {1, 2, 3, 4, 5, 6}}, {3, 2, {1, 4, 2, 5, 3, 6}}, {2, 2, {14, 32, 32, 77}}},
+    {"rectangular",
+     {2, 3, {1, 2, 3, 4, 5, 6}},
+     {3, 2, {1, 4, 2, 5, 3, 6}},
+     {2, 2, {14, 32, 32, 77}}},
     // The products are summed in increasing order from +0.0: 1 is absorbed
     // by 1e16 before -1e16 cancels it, and -0.0 products give +0.0.
     {"summation_order", {2, 3, {1, 1e16, -1e16, -1, -1, -1}}, {3, 1, {1, 1, 1}}, {2, 1, {0, -3}}},
@@ -236,31 +236,37 @@ TEST(MatrixScalarTest, AddsToEveryElement)
     EXPECT_EQ(contents(res_other), (dense<std::size_t>{1, 4, {0, 0, 0, 0}}));
 }
 
-dmatrix two_by_three()
-{
-    return dmatrix(2, 3);
-}
+dmatrix two_by_three() { return dmatrix(2, 3); }
 
 const char* const cpp = "numeric/matrix_members.hpp";
 const char* const hpp = "numeric/matrix.hpp";
 
 const assertion_site operation_sites[] = {
-    {"swap_columns_x_out_of_range", [] { two_by_three().swap_columns(3, 0); }, "xpos < ncols()", cpp},
-    {"swap_columns_equal_out_of_range", [] { two_by_three().swap_columns(3, 3); }, "xpos < ncols()", cpp},
+    {"swap_columns_x_out_of_range", [] { two_by_three().swap_columns(3, 0); }, "xpos < ncols()",
+     cpp},
+    {"swap_columns_equal_out_of_range", [] { two_by_three().swap_columns(3, 3); }, "xpos < ncols()",
+     cpp},
     {"swap_columns_y_on_no_rows", [] { dmatrix(0, 3).swap_columns(0, 3); }, "ypos < ncols()", cpp},
     {"scale_row_out_of_range", [] { two_by_three().scale_row(2, 2.0); }, "i < nrows()", cpp},
     {"divide_row_out_of_range", [] { two_by_three().divide_row(2, 2.0); }, "i < nrows()", cpp},
-    {"add_row_multiple_destination", [] { two_by_three().add_row_multiple(2, 0, 1.0); }, "dstpos < nrows()",
-     cpp},
-    {"add_row_multiple_source", [] { two_by_three().add_row_multiple(0, 2, 1.0); }, "srcpos < nrows()", cpp},
-    {"add_row_multiple_same_row", [] { two_by_three().add_row_multiple(1, 1, 2.0); }, "dstpos != srcpos",
-     cpp},
+    {"add_row_multiple_destination", [] { two_by_three().add_row_multiple(2, 0, 1.0); },
+     "dstpos < nrows()", cpp},
+    {"add_row_multiple_source", [] { two_by_three().add_row_multiple(0, 2, 1.0); },
+     "srcpos < nrows()", cpp},
+    {"add_row_multiple_same_row", [] { two_by_three().add_row_multiple(1, 1, 2.0); },
+     "dstpos != srcpos", cpp},
     {"remove_row_of_no_rows", [] { dmatrix(0, 3).remove_row(0); }, "pos < nrows()", cpp},
-    {"extract_row_past_the_end", [] { static_cast<void>(two_by_three().extract_row(2)); }, "pos < nrows()",
-     cpp},
-    {"insert_row_too_short", [] { dmatrix(2, 4).insert_row(0, make_vector({1, 2, 3})); },
+    {"extract_row_past_the_end", [] { static_cast<void>(two_by_three().extract_row(2)); },
+     "pos < nrows()", cpp},
+    {"insert_row_too_short",
+     [] {
+         dmatrix(2, 4).insert_row(0, make_vector({1, 2, 3}));
+     },
      "vals.size() >= ncols()", cpp},
-    {"insert_row_past_the_end", [] { two_by_three().insert_row(3, make_vector({1, 2, 3})); },
+    {"insert_row_past_the_end",
+     [] {
+         two_by_three().insert_row(3, make_vector({1, 2, 3}));
+     },
      "pos <= nrows()", cpp},
     {"product_of_mismatched_shapes",
      [] {
@@ -268,10 +274,18 @@ const assertion_site operation_sites[] = {
          m *= two_by_three();
      },
      "ncols() == right.nrows()", cpp},
-    {"free_product_of_mismatched_shapes", [] { static_cast<void>(two_by_three() * two_by_three()); },
-     "ncols() == right.nrows()", cpp},
-    {"set_row_out_of_range", [] { two_by_three().set_row(2, make_vector({1, 2, 3})); }, "i < nrows()", hpp},
-    {"set_row_too_short", [] { two_by_three().set_row(0, make_vector({1, 2})); }, "v.size() >= ncols()", hpp},
+    {"free_product_of_mismatched_shapes",
+     [] { static_cast<void>(two_by_three() * two_by_three()); }, "ncols() == right.nrows()", cpp},
+    {"set_row_out_of_range",
+     [] {
+         two_by_three().set_row(2, make_vector({1, 2, 3}));
+     },
+     "i < nrows()", hpp},
+    {"set_row_too_short",
+     [] {
+         two_by_three().set_row(0, make_vector({1, 2}));
+     },
+     "v.size() >= ncols()", hpp},
     {"add_scalar_into_other_size",
      [] {
          smatrix res(1, 1);
@@ -282,12 +296,10 @@ const assertion_site operation_sites[] = {
 
 using MatrixOperationsDeathTest = assertion_site_test;
 
-TEST_P(MatrixOperationsDeathTest, ReportsAndAborts)
-{
-    expect_assertion_failure(GetParam());
-}
+TEST_P(MatrixOperationsDeathTest, ReportsAndAborts) { expect_assertion_failure(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Sites, MatrixOperationsDeathTest, testing::ValuesIn(operation_sites), site_name);
+INSTANTIATE_TEST_SUITE_P(Sites, MatrixOperationsDeathTest, testing::ValuesIn(operation_sites),
+                         site_name);
 
 }  // namespace
 }  // namespace numeric_test

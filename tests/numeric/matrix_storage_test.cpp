@@ -110,11 +110,13 @@ TYPED_TEST(MatrixStorageTest, ResizeKeepsStorageOrderOnlyWhenUnshared)
         SCOPED_TRACE(testing::Message() << c.rows << " x " << c.cols);
         Moravex::matrix<T> unshared = make_matrix<T>(2, 3, {1, 2, 3, 4, 5, 6});
         unshared.resize(c.rows, c.cols);
-        EXPECT_EQ(contents(unshared), (dense<T>{c.rows, c.cols, std::vector<T>(c.kept.begin(), c.kept.end())}));
+        EXPECT_EQ(contents(unshared),
+                  (dense<T>{c.rows, c.cols, std::vector<T>(c.kept.begin(), c.kept.end())}));
 
         Moravex::matrix<T> shared(this->two_by_three);
         shared.resize(c.rows, c.cols);
-        EXPECT_EQ(contents(shared), (dense<T>{c.rows, c.cols, std::vector<T>(c.rows * c.cols, T(0))}));
+        EXPECT_EQ(contents(shared),
+                  (dense<T>{c.rows, c.cols, std::vector<T>(c.rows * c.cols, T(0))}));
         EXPECT_EQ(shared.refs(), 1u);
         EXPECT_EQ(contents(this->two_by_three), (dense<T>{2, 3, {1, 2, 3, 4, 5, 6}}));
     }
@@ -202,12 +204,10 @@ const assertion_site storage_sites[] = {
 
 using MatrixStorageDeathTest = assertion_site_test;
 
-TEST_P(MatrixStorageDeathTest, ReportsAndAborts)
-{
-    expect_assertion_failure(GetParam());
-}
+TEST_P(MatrixStorageDeathTest, ReportsAndAborts) { expect_assertion_failure(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Sites, MatrixStorageDeathTest, testing::ValuesIn(storage_sites), site_name);
+INSTANTIATE_TEST_SUITE_P(Sites, MatrixStorageDeathTest, testing::ValuesIn(storage_sites),
+                         site_name);
 
 TEST(MatrixStorageSitesDeathTest, ConstAndWriteAccessAreSeparateSites)
 {

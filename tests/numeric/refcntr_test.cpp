@@ -74,10 +74,7 @@ const assertion_site refcntr_sites[] = {
 
 using RefcntrDeathTest = assertion_site_test;
 
-TEST_P(RefcntrDeathTest, ReportsAndAborts)
-{
-    expect_assertion_failure(GetParam());
-}
+TEST_P(RefcntrDeathTest, ReportsAndAborts) { expect_assertion_failure(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Sites, RefcntrDeathTest, testing::ValuesIn(refcntr_sites), site_name);
 

@@ -13,10 +13,7 @@ namespace {
 
 using dvector = Moravex::vector<double>;
 
-dvector make(std::vector<double> values)
-{
-    return dvector(values.size(), values.data());
-}
+dvector make(std::vector<double> values) { return dvector(values.size(), values.data()); }
 
 std::vector<double> elements(const dvector& v)
 {
@@ -68,7 +65,10 @@ TEST(VecalgTest, DivisionInPlaceCopiesOnlyWhenThereIsSomethingToWrite)
 }
 
 const assertion_site vecalg_sites[] = {
-    {"sum_of_sizes_2_and_3", [] { static_cast<void>(make({1, 2}) + make({1, 2, 3})); },
+    {"sum_of_sizes_2_and_3",
+     [] {
+         static_cast<void>(make({1, 2}) + make({1, 2, 3}));
+     },
      "a.size() == b.size()", "numeric/vecalg.hpp"},
     {"sum_into_of_sizes_3_and_2",
      [] {
@@ -80,10 +80,7 @@ const assertion_site vecalg_sites[] = {
 
 using VecalgDeathTest = assertion_site_test;
 
-TEST_P(VecalgDeathTest, ReportsAndAborts)
-{
-    expect_assertion_failure(GetParam());
-}
+TEST_P(VecalgDeathTest, ReportsAndAborts) { expect_assertion_failure(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Sites, VecalgDeathTest, testing::ValuesIn(vecalg_sites), site_name);
 

@@ -29,7 +29,8 @@ Moravex::vector<T> make(std::vector<T> values)
 }
 
 template <class T>
-class VectorTest : public testing::Test {};
+class VectorTest : public testing::Test {
+};
 TYPED_TEST_SUITE(VectorTest, element_types, element_type_names);
 
 TYPED_TEST(VectorTest, ConstructsEmptyZeroFilledOrCopied)
@@ -166,10 +167,7 @@ const assertion_site vector_sites[] = {
 
 using VectorDeathTest = assertion_site_test;
 
-TEST_P(VectorDeathTest, ReportsAndAborts)
-{
-    expect_assertion_failure(GetParam());
-}
+TEST_P(VectorDeathTest, ReportsAndAborts) { expect_assertion_failure(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Sites, VectorDeathTest, testing::ValuesIn(vector_sites), site_name);
 

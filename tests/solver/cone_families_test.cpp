@@ -80,7 +80,8 @@ family_case cross(std::size_t d)
             v[i] = s;
             c.answer.rays.push_back(v);
         }
-    c.answer.edges = pairs_where(2 * d, [](std::size_t a, std::size_t b) { return a / 2 != b / 2; });
+    c.answer.edges =
+        pairs_where(2 * d, [](std::size_t a, std::size_t b) { return a / 2 != b / 2; });
     return c;
 }
 

@@ -73,8 +73,8 @@ edge_run run(const pool& p, const edge_call& c, vorlith::edge_list* list = nullp
     out.count = 12345;
     std::ostringstream log;
     vorlith::construct_edges(c.w, c.r, c.last, c.processed, c.remaining, p.list, edges,
-                             c.static_order, out.count, c.filter_edges, c.filter_by_next,
-                             c.per_ray, c.log_console, c.log_to_stream, log, c.eps, c.threads);
+                             c.static_order, out.count, c.filter_edges, c.filter_by_next, c.per_ray,
+                             c.log_console, c.log_to_stream, log, c.eps, c.threads);
     std::size_t k = 0;
     for (const auto& e : edges)
         if (k++ >= before)
@@ -183,13 +183,21 @@ const row_vectors square_with_later = {
 
 const pool_case pool_cases[] = {
     // +-eps has sign 0: R0 still lies on the hyperplanes 1 and 3.
-    {"ValuesAtEpsHaveSignZero", {},
-     {{2, 1e-8, 2, -1e-8}, {2, 0, 0, 2}, {0, 2, 2, 0}, {0, 2, 0, 2}}, {4, 3, 3}, square_edges},
-    {"ValuesAboveEpsCount", {},
-     {{2, 2e-8, 2, -2e-8}, {2, 0, 0, 2}, {0, 2, 2, 0}, {0, 2, 0, 2}}, {4, 3, 3}, {{1, 3}, {2, 3}}},
+    {"ValuesAtEpsHaveSignZero",
+     {},
+     {{2, 1e-8, 2, -1e-8}, {2, 0, 0, 2}, {0, 2, 2, 0}, {0, 2, 0, 2}},
+     {4, 3, 3},
+     square_edges},
+    {"ValuesAboveEpsCount",
+     {},
+     {{2, 2e-8, 2, -2e-8}, {2, 0, 0, 2}, {0, 2, 2, 0}, {0, 2, 0, 2}},
+     {4, 3, 3},
+     {{1, 3}, {2, 3}}},
     // A copy of R0: each blocks the other's edges, but the two are adjacent.
-    {"EqualSupportSets", {},
-     {{2, 0, 2, 0}, {4, 0, 4, 0}, {2, 0, 0, 2}, {0, 2, 2, 0}, {0, 2, 0, 2}}, {4, 3, 3},
+    {"EqualSupportSets",
+     {},
+     {{2, 0, 2, 0}, {4, 0, 4, 0}, {2, 0, 0, 2}, {0, 2, 2, 0}, {0, 2, 0, 2}},
+     {4, 3, 3},
      {{0, 1}, {2, 4}, {3, 4}}},
     {"OneRay", {}, {{2, 0, 2, 0}}, {4, 3, 3}, {}},
     {"FilterWithoutLaterColumnsSkipsAll", {}, square_values, {4, 3, 3, 1, 1}, {}},
@@ -198,13 +206,14 @@ const pool_case pool_cases[] = {
     {"UnfilteredIgnoresLaterColumns", {}, square_with_later, {6, 3, 3}, square_edges},
     // Dynamic order: the support sets are the processed positions 0, 1, 2, 5;
     // positions 3 and 4, still to come, must not enter them.
-    {"DynamicOrderUsesProcessedPositions", {},
+    {"DynamicOrderUsesProcessedPositions",
+     {},
      {{2, 0, 2, 1, 1, 0}, {2, 0, 0, 1, 1, 2}, {0, 2, 2, 1, 1, 0}, {0, 2, 0, 1, 1, 2}},
-     dynamic_call(), square_edges},
+     dynamic_call(),
+     square_edges},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, EdgePool, ::testing::ValuesIn(pool_cases),
-                         case_name());
+INSTANTIATE_TEST_SUITE_P(Cases, EdgePool, ::testing::ValuesIn(pool_cases), case_name());
 
 TEST(ConstructEdges, EmptyPoolWritesNothing)
 {
@@ -267,7 +276,8 @@ TEST(ConstructEdges, CubeEdgesIndependentOfMethodAndThreads)
         ASSERT_EQ(expected.size(), d << (d - 1));
         for (int per_ray : {1, 0})
             for (int threads : {1, 3}) {
-                SCOPED_TRACE("per_ray " + std::to_string(per_ray) + ", threads " + std::to_string(threads));
+                SCOPED_TRACE("per_ray " + std::to_string(per_ray) + ", threads " +
+                             std::to_string(threads));
                 edge_call c{2 * d, d + 1, 2 * d - 1};
                 c.per_ray = per_ray;
                 c.threads = threads;
@@ -357,8 +367,8 @@ TEST(ConstructEdges, LargePoolsGiveThePairsOfTheDefinition)
 TEST(BitCount, CountsEveryWordUpToTheLastBit)
 {
     const std::uint32_t set[] = {0xFFFFFFFFu, 0x00000001u, 0x80000000u, 0xAAAAAAAAu};
-    const std::pair<std::size_t, std::size_t> cases[] = {
-        {1, 32}, {32, 32}, {33, 33}, {64, 33}, {65, 34}, {96, 34}, {97, 50}, {128, 50}};
+    const std::pair<std::size_t, std::size_t> cases[] = {{1, 32},  {32, 32}, {33, 33}, {64, 33},
+                                                         {65, 34}, {96, 34}, {97, 50}, {128, 50}};
     for (const auto& c : cases)
         EXPECT_EQ(vorlith::bit_count(set, c.first), c.second) << "nbits " << c.first;
 }

@@ -123,30 +123,13 @@ const exact_case exact_cases[] = {
      4,
      6},
     // Only the origin: the last ray is cut off, nothing is left to pair.
-    {"EmptyCone",
-     {{1, 0}, {0, 1}, {-1, 0}, {0, -1}},
-     2,
-     {},
-     {},
-     {},
-     {},
-     2,
-     1},
+    {"EmptyCone", {{1, 0}, {0, 1}, {-1, 0}, {0, -1}}, 2, {}, {}, {}, {}, 2, 1},
     // Rank 0: the first iteration finds no ray and stops.
-    {"AllZero",
-     {{0, 0}, {0, 0}, {0, 0}},
-     2,
-     {},
-     {},
-     {},
-     {{1, 0}, {0, 1}},
-     0,
-     0},
+    {"AllZero", {{0, 0}, {0, 0}, {0, 0}}, 2, {}, {}, {}, {{1, 0}, {0, 1}}, 0, 0},
     {"NoInequalities", {}, 2, {}, {}, {}, {{1, 0}, {0, 1}}, 0, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExactRun, ::testing::ValuesIn(exact_cases),
-                         case_name());
+INSTANTIATE_TEST_SUITE_P(Cases, ExactRun, ::testing::ValuesIn(exact_cases), case_name());
 
 result logged_run(const dmatrix& a, int order, int filter_by_next)
 {
@@ -173,7 +156,8 @@ TEST(DoubleDescription, OptionsThatMustNotMatter)
         const dmatrix a = random_polytope(seed, 4, 12);
         // Dynamic rules run the edge construction with filter_by_next 0 whatever is asked.
         for (int order : {4, 5, 7, 8})
-            EXPECT_TRUE(same_run(logged_run(a, order, 1), logged_run(a, order, 0))) << "order " << order;
+            EXPECT_TRUE(same_run(logged_run(a, order, 1), logged_run(a, order, 0)))
+                << "order " << order;
         // Codes outside 0..8 are minindex, filter_by_next included.
         for (int by_next : {0, 1})
             for (int order : {-1, 9, 1000})
@@ -220,8 +204,7 @@ const normalize_case normalize_cases[] = {
     {"AlreadyNormal", {1, -2, 0}, {0, 3}, {1, -2, 0}, {0, 3}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, NormalizeRay, ::testing::ValuesIn(normalize_cases),
-                         case_name());
+INSTANTIATE_TEST_SUITE_P(Cases, NormalizeRay, ::testing::ValuesIn(normalize_cases), case_name());
 
 }  // namespace
 

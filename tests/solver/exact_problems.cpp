@@ -40,7 +40,8 @@ mpq_class parse_rational(const std::string& token)
         throw std::invalid_argument("not a number: " + token);
     mpq_class q{mpz_class(digits, 10)};
     mpz_class ten_power;
-    mpz_ui_pow_ui(ten_power.get_mpz_t(), 10, static_cast<unsigned long>(exponent < 0 ? -exponent : exponent));
+    mpz_ui_pow_ui(ten_power.get_mpz_t(), 10,
+                  static_cast<unsigned long>(exponent < 0 ? -exponent : exponent));
     if (exponent < 0)
         q /= ten_power;
     else
@@ -203,8 +204,8 @@ rational_rows to_rational_rows(const vorlith::integer_matrix& m)
     if (p != 0 && cone.rays.cols != n)
         return ::testing::AssertionFailure() << "rays have " << cone.rays.cols << " columns";
     if (cone.ray_values.rows != p || (p != 0 && cone.ray_values.cols != ineqs.rows))
-        return ::testing::AssertionFailure() << "values are " << cone.ray_values.rows << " x "
-                                             << cone.ray_values.cols;
+        return ::testing::AssertionFailure()
+               << "values are " << cone.ray_values.rows << " x " << cone.ray_values.cols;
 
     // Each ray and lineality vector primitive; each value that of its inequality.
     for (const vorlith::integer_matrix* rows : {&cone.rays, &cone.lineality})
@@ -230,13 +231,14 @@ rational_rows to_rational_rows(const vorlith::integer_matrix& m)
     const rational_rows got_lineality = to_rational_rows(cone.lineality);
     const canonical_form got_form(got_lineality);
     if (got_form.rank() != cone.lineality.rows || got_form.rank() != expected_form.rank())
-        return ::testing::AssertionFailure() << "lineality of rank " << got_form.rank() << " in "
-                                             << cone.lineality.rows << " rows, expected rank "
-                                             << expected_form.rank();
+        return ::testing::AssertionFailure()
+               << "lineality of rank " << got_form.rank() << " in " << cone.lineality.rows
+               << " rows, expected rank " << expected_form.rank();
     for (const auto& v : got_lineality)
         for (const mpz_class& x : expected_form.of(v))
             if (x != 0)
-                return ::testing::AssertionFailure() << "a lineality vector outside the expected span";
+                return ::testing::AssertionFailure()
+                       << "a lineality vector outside the expected span";
 
     // Rays as sets of canonical rows; each got ray names its expected one.
     std::map<integer_row, std::size_t> expected_rays;
@@ -250,16 +252,17 @@ rational_rows to_rational_rows(const vorlith::integer_matrix& m)
     for (std::size_t k = 0; k < p; ++k) {
         const auto found = expected_rays.find(expected_form.of(got_rays[k]));
         if (found == expected_rays.end() || !hit.insert(found->second).second) {
-            return ::testing::AssertionFailure() << "ray " << k << " is not an expected ray"
-                                                 << (found == expected_rays.end() ? "" : " (twice)");
+            return ::testing::AssertionFailure()
+                   << "ray " << k << " is not an expected ray"
+                   << (found == expected_rays.end() ? "" : " (twice)");
         }
         to_expected[k] = found->second;
     }
 
     if (with_edges) {
         if (cone.edges.nrows() != expected.edges.size())
-            return ::testing::AssertionFailure() << cone.edges.nrows() << " edges, expected "
-                                                 << expected.edges.size();
+            return ::testing::AssertionFailure()
+                   << cone.edges.nrows() << " edges, expected " << expected.edges.size();
         std::set<std::pair<std::size_t, std::size_t>> got_edges;
         for (std::size_t e = 0; e < cone.edges.nrows(); ++e) {
             std::size_t a = to_expected.at(cone.edges(e, 0));

@@ -134,8 +134,8 @@ void expect_contract(const ematrix& src, const exact_basis& b)
             EXPECT_TRUE(row_dot(src, i, b.null_basis, k).is_zero()) << "null row " << k;
     for (const ematrix* rows : {&b.start_rays, &b.null_basis})
         for (std::size_t k = 0; k < rows->nrows(); ++k)
-            EXPECT_EQ(Moravex::gcd(rows->row_data(k), n), exact_integer(1)) << "row " << k
-                                                                             << " is not primitive";
+            EXPECT_EQ(Moravex::gcd(rows->row_data(k), n), exact_integer(1))
+                << "row " << k << " is not primitive";
     // The start rows and the null rows together are a basis of the whole space.
     std::vector<std::vector<mpq_class>> all = rational_rows(b.start_rays);
     for (auto& row : rational_rows(b.null_basis))
@@ -148,7 +148,7 @@ struct exact_case {
     std::vector<std::vector<std::string>> src;
     std::size_t ncols;
     std::size_t rank;
-    std::vector<std::size_t> index;   ///< the pivot order expected, first entries
+    std::vector<std::size_t> index;                    ///< the pivot order expected, first entries
     std::vector<std::vector<std::string>> start_rays;  ///< when given, exactly these rows
 };
 
@@ -170,7 +170,8 @@ TEST_P(ExactInitialBasis, KeepsTheContract)
         const ematrix expected = from_text(c.start_rays, c.ncols);
         for (std::size_t k = 0; k < expected.nrows(); ++k)
             for (std::size_t j = 0; j < c.ncols; ++j)
-                EXPECT_EQ(b.start_rays(k, j), expected(k, j)) << "start_rays(" << k << ", " << j << ")";
+                EXPECT_EQ(b.start_rays(k, j), expected(k, j))
+                    << "start_rays(" << k << ", " << j << ")";
     }
     for (std::size_t i = 0; i < src.nrows(); ++i)
         for (std::size_t j = 0; j < src.ncols(); ++j)
@@ -179,17 +180,25 @@ TEST_P(ExactInitialBasis, KeepsTheContract)
 
 const exact_case exact_cases[] = {
     // Equal magnitudes: the lowest column wins; a negative pivot is negated first.
-    {"TiesAndNegativePivot", {{"0", "-2"}, {"1", "0"}, {"1", "1"}}, 2, 2, {1, 0, 2},
+    {"TiesAndNegativePivot",
+     {{"0", "-2"}, {"1", "0"}, {"1", "1"}},
+     2,
+     2,
+     {1, 0, 2},
      {{"1", "0"}, {"0", "-1"}}},
     {"DependentRowRemoved", {{"1", "2"}, {"2", "4"}}, 2, 1, {1, 0}, {{"1", "0"}}},
     {"ZeroMatrix", {{"0", "0", "0"}, {"0", "0", "0"}}, 3, 0, {0, 1}, {}},
     {"NoRows", {}, 3, 0, {}, {}},
     {"NoColumns", {{}, {}}, 0, 0, {0, 1}, {}},
-    {"OneRowOfManyColumns", {{"0", "3", "0", "-6", "9", "0", "1"}}, 7, 1, {0}, {{"0", "1", "0", "0", "0", "0", "0"}}},
+    {"OneRowOfManyColumns",
+     {{"0", "3", "0", "-6", "9", "0", "1"}},
+     7,
+     1,
+     {0},
+     {{"0", "1", "0", "0", "0", "0", "0"}}},
     // A triple of 1e8-type rows: the segment [0, 1e8] and its neighbours, where a
     // tolerance of 1e-8 relative to the pivot loses the small entries.
-    {"MagnitudesNear1e8", {{"0", "1"}, {"100000000", "-1"}, {"100000001", "-1"}}, 2, 2, {2},
-     {}},
+    {"MagnitudesNear1e8", {{"0", "1"}, {"100000000", "-1"}, {"100000001", "-1"}}, 2, 2, {2}, {}},
     // Rows that differ in the last digit of 30-digit entries, one dependent combination.
     {"DependentRowsWithHugeEntries",
      {{"1000000000000000000000000000001", "3", "-999999999999999999999999999999"},
@@ -197,21 +206,30 @@ const exact_case exact_cases[] = {
       {"1", "1000000000000000000000000000000", "0"},
       {"1000000000000000000000000000002", "1000000000000000000000000000003",
        "-999999999999999999999999999999"}},
-     3, 2, {}, {}},
+     3,
+     2,
+     {},
+     {}},
     // Entries of the size of the kkd families' data (about 1e28), full rank.
     {"FullRankNear1e28",
      {{"9999999999999999999999999999", "1", "0", "-7"},
       {"1", "-9999999999999999999999999998", "5", "0"},
       {"0", "3", "9999999999999999999999999997", "2"},
       {"-4", "0", "1", "9999999999999999999999999996"}},
-     4, 4, {}, {}},
+     4,
+     4,
+     {},
+     {}},
     // Rank 2 in 5 columns with entries past 2^64 (FLINT's promoted values).
     {"RankDeficientBeyondTheWord",
      {{"18446744073709551616", "0", "1", "2", "3"},
       {"0", "18446744073709551617", "1", "1", "1"},
       {"18446744073709551616", "18446744073709551617", "2", "3", "4"},
       {"36893488147419103232", "-18446744073709551617", "1", "3", "5"}},
-     5, 2, {}, {}},
+     5,
+     2,
+     {},
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExactInitialBasis, ::testing::ValuesIn(exact_cases),

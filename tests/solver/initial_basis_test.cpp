@@ -31,7 +31,8 @@ struct basis_case {
 
 void PrintTo(const basis_case& c, std::ostream* os) { *os << c.name; }
 
-void expect_rows_eq(const dmatrix& got, const row_vectors& want, std::size_t ncols, const char* what)
+void expect_rows_eq(const dmatrix& got, const row_vectors& want, std::size_t ncols,
+                    const char* what)
 {
     ASSERT_EQ(got.nrows(), want.size()) << what;
     if (!want.empty()) {
@@ -72,32 +73,86 @@ TEST_P(InitialBasisExample, GivesExactResults)
 
 const basis_case basis_cases[] = {
     // Equal magnitudes: the lowest column wins; a negative pivot is negated first.
-    {"TiesAndNegativePivot", {{0, -2}, {1, 0}, {1, 1}}, 2, 1e-8, 2, {1, 0, 2},
-     {{1, 0}, {0, -0.5}}, {{1, 0, 1}, {0, 1, -0.5}}, 3, {}},
+    {"TiesAndNegativePivot",
+     {{0, -2}, {1, 0}, {1, 1}},
+     2,
+     1e-8,
+     2,
+     {1, 0, 2},
+     {{1, 0}, {0, -0.5}},
+     {{1, 0, 1}, {0, 1, -0.5}},
+     3,
+     {}},
     // The loop stops when all columns are used; the exactly-zero rows stay in reduced.
-    {"OneRowKeepsZeroRows", {{1, 1, 0}}, 3, 1e-8, 1, {0}, {{1, 0, 0}},
-     {{1}, {0}, {0}}, 1, {{-1, 1, 0}, {0, 0, 1}}},
-    {"DependentRowRemoved", {{1, 2}, {2, 4}}, 2, 1e-8, 1, {1, 0}, {{0.5, 0}},
-     {{1, 0.5}}, 2, {{-2, 1}}},
-    {"TwoUnitRows", {{1, 0, 0}, {0, 1, 0}}, 3, 1e-8, 2, {0, 1}, {{1, 0, 0}, {0, 1, 0}},
-     {{1, 0}, {0, 1}, {0, 0}}, 2, {{0, 0, 1}}},
+    {"OneRowKeepsZeroRows",
+     {{1, 1, 0}},
+     3,
+     1e-8,
+     1,
+     {0},
+     {{1, 0, 0}},
+     {{1}, {0}, {0}},
+     1,
+     {{-1, 1, 0}, {0, 0, 1}}},
+    {"DependentRowRemoved",
+     {{1, 2}, {2, 4}},
+     2,
+     1e-8,
+     1,
+     {1, 0},
+     {{0.5, 0}},
+     {{1, 0.5}},
+     2,
+     {{-2, 1}}},
+    {"TwoUnitRows",
+     {{1, 0, 0}, {0, 1, 0}},
+     3,
+     1e-8,
+     2,
+     {0, 1},
+     {{1, 0, 0}, {0, 1, 0}},
+     {{1, 0}, {0, 1}, {0, 0}},
+     2,
+     {{0, 0, 1}}},
     // A null row found during the loop comes before the rows left at the end.
-    {"NullRowsFoundBeforeLeftOver", {{0, 1, 0}}, 3, 1e-8, 1, {0}, {{0, 1, 0}},
-     {{1}, {0}}, 1, {{1, 0, 0}, {0, 0, 1}}},
+    {"NullRowsFoundBeforeLeftOver",
+     {{0, 1, 0}},
+     3,
+     1e-8,
+     1,
+     {0},
+     {{0, 1, 0}},
+     {{1}, {0}},
+     1,
+     {{1, 0, 0}, {0, 0, 1}}},
     // reduced is 3 x 0: the loop has no column to work on.
     {"NoRows", {}, 3, 1e-8, 0, {}, {}, {{}, {}, {}}, 0, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
     // A candidate of magnitude exactly eps counts as zero.
-    {"EntriesAtEpsAreZero", {{1e-8, 0}, {0, -1e-8}}, 2, 1e-8, 0, {0, 1}, {}, {}, 2,
+    {"EntriesAtEpsAreZero",
+     {{1e-8, 0}, {0, -1e-8}},
+     2,
+     1e-8,
+     0,
+     {0, 1},
+     {},
+     {},
+     2,
      {{1, 0}, {0, 1}}},
     {"NoColumns", {{}, {}}, 0, 1e-8, 0, {0, 1}, {}, {}, 0, {}},
     // The cone of the solver's worked example: pivots 1, 3, 2.
-    {"WorkedExample", {{-1, 0, 1}, {1, 0, 1}, {0, -1, 1}, {0, 1, 1}}, 3, 1e-8, 3,
-     {0, 2, 1, 3}, {{-0.5, 0.5, 0.5}, {0, -1, 0}, {0.5, 0.5, 0.5}},
-     {{1, 0, 0, 1}, {0, 1, 0, -1}, {0, 0, 1, 1}}, 4, {}},
+    {"WorkedExample",
+     {{-1, 0, 1}, {1, 0, 1}, {0, -1, 1}, {0, 1, 1}},
+     3,
+     1e-8,
+     3,
+     {0, 2, 1, 3},
+     {{-0.5, 0.5, 0.5}, {0, -1, 0}, {0.5, 0.5, 0.5}},
+     {{1, 0, 0, 1}, {0, 1, 0, -1}, {0, 0, 1, 1}},
+     4,
+     {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, InitialBasisExample, ::testing::ValuesIn(basis_cases),
-                         case_name());
+INSTANTIATE_TEST_SUITE_P(Cases, InitialBasisExample, ::testing::ValuesIn(basis_cases), case_name());
 
 // Random products of a k x q and a q x n factor have rank q; the results
 // must satisfy the elimination's relations whatever pivots were taken, also
@@ -109,7 +164,8 @@ TEST(InitialBasis, RandomMatricesOfKnownRank)
         rng g(seed);
         const std::size_t m = static_cast<std::size_t>(g.uniform(1, 7));
         const std::size_t n = static_cast<std::size_t>(g.uniform(1, 6));
-        const std::size_t q = static_cast<std::size_t>(g.uniform(0, static_cast<int>(std::min(m, n))));
+        const std::size_t q =
+            static_cast<std::size_t>(g.uniform(0, static_cast<int>(std::min(m, n))));
         row_vectors left(m, std::vector<double>(q)), right(q, std::vector<double>(n));
         for (auto& row : left)
             for (double& v : row)

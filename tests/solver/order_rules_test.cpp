@@ -60,9 +60,15 @@ const permutation_case permutation_cases[] = {
     {"LexminSelectionNotStable", vorlith::lexmin, 1, {{-5, 1, 1, 1}, {-5, 2, 2, 0}}, {0, 3, 2, 1}},
     {"LexmaxSelectionNotStable", vorlith::lexmax, 1, {{9, 1, 1, 1}, {9, 2, 2, 5}}, {0, 3, 2, 1}},
     // Entries are compared exactly: 1e-12 is above 0 and -1e-12 below it.
-    {"LexminExactComparison", vorlith::lexmin, 0, {{1e-12, 0, 0, -1e-12, 0}, {0, 5, 3, 9, 3}},
+    {"LexminExactComparison",
+     vorlith::lexmin,
+     0,
+     {{1e-12, 0, 0, -1e-12, 0}, {0, 5, 3, 9, 3}},
      {3, 2, 4, 1, 0}},
-    {"LexmaxExactComparison", vorlith::lexmax, 0, {{1e-12, 0, 0, -1e-12, 0}, {0, 5, 3, 9, 3}},
+    {"LexmaxExactComparison",
+     vorlith::lexmax,
+     0,
+     {{1e-12, 0, 0, -1e-12, 0}, {0, 5, 3, 9, 3}},
      {0, 1, 2, 4, 3}},
     {"RandomFromStateZero", vorlith::random, 2, numbered, {0, 1, 6, 5, 3, 4, 2}},
     {"RandomFromStateZeroNoPivots", vorlith::random, 0, {{1, 2, 3, 4}}, {1, 2, 3, 0}},
@@ -105,7 +111,8 @@ TEST(RandomOrderRule, StateAdvancesOncePerPositionAndCarriesOver)
     // Wrap-around modulo 2^32.
     vorlith::order_random_state = 0xFFFFFFFFu;
     run_random(3, 4);
-    EXPECT_EQ(vorlith::order_random_state, static_cast<std::uint32_t>(0xFFFFFFFFull * 25173u + 13849u));
+    EXPECT_EQ(vorlith::order_random_state,
+              static_cast<std::uint32_t>(0xFFFFFFFFull * 25173u + 13849u));
 }
 
 TEST(RandomOrderRule, OtherCodesLeaveTheStateAlone)
@@ -167,28 +174,54 @@ TEST_P(DynamicChoice, PicksByScoreWithTiesToTheFirst)
 
 const choice_case choice_cases[] = {
     // Code 4 maximises the positive count; it is not "fewest negative" (that would be 3).
-    {"MincutoffMostPositive", vorlith::mincutoff, {{0, 0, 0}, {1, -1, -1}, {1, 1, -1}, {1, 1, 0}},
-     {1, 2, 3}, 2},
-    {"MincutoffTinyValueIsPositive", vorlith::mincutoff, {{0, 0, 0}, {1, 0, 0}, {1, 1e-12, 0}},
-     {1, 2}, 2},
-    {"MincutoffTieFollowsRemainingOrder", vorlith::mincutoff,
-     {{0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {1, 1, 1}}, {3, 1, 2}, 3},
-    {"MaxcutoffAllScoresZero", vorlith::maxcutoff, {{0, 0, 0}, {1, 1, 0}, {0, 0, 0}, {2, 2, 2}},
-     {3, 1, 2}, 3},
-    {"MaxcutoffTinyValueIsNegative", vorlith::maxcutoff, {{0, 0, 0}, {-1, 1, 1}, {-1, -1e-12, 1}},
-     {1, 2}, 2},
-    {"MinpairsZeroBeatsPositive", vorlith::minpairs, {{0, 0, 0}, {-1, 1, 1}, {1, 1, 0}, {-1, -1, 0}},
-     {1, 2, 3}, 2},
+    {"MincutoffMostPositive",
+     vorlith::mincutoff,
+     {{0, 0, 0}, {1, -1, -1}, {1, 1, -1}, {1, 1, 0}},
+     {1, 2, 3},
+     2},
+    {"MincutoffTinyValueIsPositive",
+     vorlith::mincutoff,
+     {{0, 0, 0}, {1, 0, 0}, {1, 1e-12, 0}},
+     {1, 2},
+     2},
+    {"MincutoffTieFollowsRemainingOrder",
+     vorlith::mincutoff,
+     {{0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {1, 1, 1}},
+     {3, 1, 2},
+     3},
+    {"MaxcutoffAllScoresZero",
+     vorlith::maxcutoff,
+     {{0, 0, 0}, {1, 1, 0}, {0, 0, 0}, {2, 2, 2}},
+     {3, 1, 2},
+     3},
+    {"MaxcutoffTinyValueIsNegative",
+     vorlith::maxcutoff,
+     {{0, 0, 0}, {-1, 1, 1}, {-1, -1e-12, 1}},
+     {1, 2},
+     2},
+    {"MinpairsZeroBeatsPositive",
+     vorlith::minpairs,
+     {{0, 0, 0}, {-1, 1, 1}, {1, 1, 0}, {-1, -1, 0}},
+     {1, 2, 3},
+     2},
     // With a tolerance the first candidate would score 0 and win the tie.
-    {"MinpairsTinyValueCounts", vorlith::minpairs, {{0, 0, 0}, {1e-12, -1, 0}, {1, 1, 0}},
-     {1, 2}, 2},
-    {"MaxpairsTieFollowsRemainingOrder", vorlith::maxpairs,
-     {{0, 0, 0}, {1, -1, 0}, {1, 1, -1}, {-1, -1, 1}}, {1, 3, 2}, 3},
-    {"MaxpairsTinyValueCounts", vorlith::maxpairs, {{0, 0, 0}, {1, -1, 0}, {1, -1, 1e-12}},
-     {1, 2}, 2},
+    {"MinpairsTinyValueCounts",
+     vorlith::minpairs,
+     {{0, 0, 0}, {1e-12, -1, 0}, {1, 1, 0}},
+     {1, 2},
+     2},
+    {"MaxpairsTieFollowsRemainingOrder",
+     vorlith::maxpairs,
+     {{0, 0, 0}, {1, -1, 0}, {1, 1, -1}, {-1, -1, 1}},
+     {1, 3, 2},
+     3},
+    {"MaxpairsTinyValueCounts",
+     vorlith::maxpairs,
+     {{0, 0, 0}, {1, -1, 0}, {1, -1, 1e-12}},
+     {1, 2},
+     2},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, DynamicChoice, ::testing::ValuesIn(choice_cases),
-                         case_name());
+INSTANTIATE_TEST_SUITE_P(Cases, DynamicChoice, ::testing::ValuesIn(choice_cases), case_name());
 
 }  // namespace

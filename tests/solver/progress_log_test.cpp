@@ -21,7 +21,7 @@ const row_vectors square_cone = {{-1, 0, 1}, {1, 0, 1}, {0, -1, 1}, {0, 1, 1}};
 // The square cut at two corners' sides, then a redundant z >= 0: iterations
 // with edges built on the hyperplane, one whose pair is filtered out, and a
 // redundant one.
-const row_vectors pentagon_cone = {{-1, 0, 1}, {1, 0, 1},        {0, -1, 1}, {0, 1, 1},
+const row_vectors pentagon_cone = {{-1, 0, 1},    {1, 0, 1},     {0, -1, 1}, {0, 1, 1},
                                    {-1, -1, 1.5}, {-1, 0, 0.75}, {0, 0, 1}};
 
 struct golden_case {
@@ -111,13 +111,16 @@ protected:
 TEST(ProgressLog, StreamFlushedOncePerIterationEvenWhenOff)
 {
     const std::pair<row_vectors, int> cases[] = {
-        {pentagon_cone, 4}, {square_cone, 1}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 0},
+        {pentagon_cone, 4},
+        {square_cone, 1},
+        {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 0},
         // The subspace case stops after the first iteration.
         {{{0, 0}, {0, 0}, {0, 0}}, 1}};
     for (const auto& c : cases) {
         counting_buffer buffer;
         std::ostream stream(&buffer);
-        result r = solve(to_matrix(c.first), dmatrix(0, c.first.front().size()), options(), &stream);
+        result r =
+            solve(to_matrix(c.first), dmatrix(0, c.first.front().size()), options(), &stream);
         EXPECT_EQ(buffer.chars, 0u);
         EXPECT_EQ(buffer.syncs, c.second);
     }
@@ -163,7 +166,9 @@ TEST(ProgressLog, EdgeProgressAboveFiveThousandEdges)
     };
     const threshold_case cases[] = {
         {5, 10, 5000, {}},
-        {3, 17, 5001,
+        {3,
+         17,
+         5001,
          {"          Edge 1 / 5001 (0 %) on iteration 102 / 102",
           "          Edge 5000 / 5001 (99 %) on iteration 102 / 102",
           "          Edge 5001 / 5001 (100 %) on iteration 102 / 102"}},
@@ -206,10 +211,12 @@ const std::regex& pattern_of(const std::string& pattern)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     std::size_t at = 0;
-    auto next = [&]() -> std::string { return at < lines.size() ? lines[at++] : std::string("<end>"); };
+    auto next = [&]() -> std::string {
+        return at < lines.size() ? lines[at++] : std::string("<end>");
+    };
     auto fail = [&](const std::string& why) {
-        return ::testing::AssertionFailure() << why << " at line " << at << ": '"
-                                             << (at ? lines[at - 1] : "") << "'";
+        return ::testing::AssertionFailure()
+               << why << " at line " << at << ": '" << (at ? lines[at - 1] : "") << "'";
     };
     std::smatch m;
     std::string held;  // the line that m refers to
@@ -226,7 +233,8 @@ const std::regex& pattern_of(const std::string& pattern)
         if (!expect(R"(        (\d+) rays)"))
             return -1;
         const std::int64_t n = num(1);
-        if (!expect(R"(        All (\d+) pairs of rays being scanned)") || num(1) != n * (n - 1) / 2)
+        if (!expect(R"(        All (\d+) pairs of rays being scanned)") ||
+            num(1) != n * (n - 1) / 2)
             return -1;
         return n;
     };
@@ -258,10 +266,11 @@ const std::regex& pattern_of(const std::string& pattern)
         if (!literal("    Rays classifying..."))
             return fail("no classifying line");
         std::int64_t counts[4];
-        const char* patterns[4] = {R"(        The number of rays inside the current cone =   (\d+))",
-                                   R"(        The number of rays outside the current cone =  (\d+))",
-                                   R"(        The number of rays in the current hyperplane = (\d+))",
-                                   R"(        Total number of rays =                         (\d+))"};
+        const char* patterns[4] = {
+            R"(        The number of rays inside the current cone =   (\d+))",
+            R"(        The number of rays outside the current cone =  (\d+))",
+            R"(        The number of rays in the current hyperplane = (\d+))",
+            R"(        Total number of rays =                         (\d+))"};
         for (int k = 0; k < 4; ++k) {
             if (!expect(patterns[k]))
                 return fail("bad count line");
@@ -333,7 +342,8 @@ TEST(ProgressLog, LogAgreesWithResultsUnderEveryOption)
                 opt.log_to_stream = 1;
                 SCOPED_TRACE("seed " + std::to_string(seed) + ", " + describe(opt));
                 const result got = solve(a, dmatrix(0, a.ncols()), opt);
-                EXPECT_TRUE(log_agrees(got.log, got, a.nrows(), opt.edge_test_per_ray != 0, want != 0))
+                EXPECT_TRUE(
+                    log_agrees(got.log, got, a.nrows(), opt.edge_test_per_ray != 0, want != 0))
                     << got.log;
             }
         }

@@ -152,8 +152,8 @@ TEST(ProgressReport, ThrowingCallbackStopsTheSolveInEveryPart)
     const dmatrix a = cube_cone(13);
     for (const variant& v : variants) {
         const options opt = options_of(v);
-        for (const solver_phase phase :
-             {solver_phase::edge_scan, solver_phase::edge_construction, solver_phase::final_edges}) {
+        for (const solver_phase phase : {solver_phase::edge_scan, solver_phase::edge_construction,
+                                         solver_phase::final_edges}) {
             if (phase == solver_phase::final_edges && v.want_edges == 0)
                 continue;
             SCOPED_TRACE(std::string(v.name) + ", part " + std::to_string(static_cast<int>(phase)));

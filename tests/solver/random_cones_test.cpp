@@ -195,7 +195,8 @@ void check_invariants(const cone_system& s, const result& got)
             const double scale = 1.0 + norm(s.a[i]) * norm(rays[k]);
             EXPECT_GE(v, -1e-9 * scale) << "ray " << k << " violates inequality " << i;
             // Values below the tolerance are stored as exact zeros.
-            EXPECT_NEAR(got.ray_values(k, i), v, 1e-8 + 1e-10 * scale) << "value (" << k << ", " << i << ")";
+            EXPECT_NEAR(got.ray_values(k, i), v, 1e-8 + 1e-10 * scale)
+                << "value (" << k << ", " << i << ")";
         }
         for (const auto& row : s.e)
             EXPECT_TRUE(tight(row, rays[k])) << "ray " << k << " leaves an equation";
@@ -221,7 +222,8 @@ void check_invariants(const cone_system& s, const result& got)
     const row_vectors canon = canonical_rays(rays, lin);
     for (std::size_t i = 0; i < canon.size(); ++i)
         for (std::size_t j = i + 1; j < canon.size(); ++j)
-            EXPECT_FALSE(match_rays({canon[i]}, {canon[j]}).ok) << "rays " << i << " and " << j << " are parallel";
+            EXPECT_FALSE(match_rays({canon[i]}, {canon[j]}).ok)
+                << "rays " << i << " and " << j << " are parallel";
     for (std::size_t e = 0; e < got.edges.nrows(); ++e) {
         EXPECT_LT(got.edges(e, 0), rays.size());
         EXPECT_LT(got.edges(e, 1), rays.size());

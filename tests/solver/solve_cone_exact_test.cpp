@@ -90,7 +90,8 @@ integer_matrix make_integer_matrix(std::size_t rows, std::size_t cols, std::vect
 TEST(SolveConeExact, RefusesMismatchedShapes)
 {
     const integer_matrix a = make_integer_matrix(2, 3, {1, 0, 0, 0, 1, 0});
-    EXPECT_THROW(vorlith::solve_cone_exact(a, make_integer_matrix(1, 2, {1, 1})), std::invalid_argument);
+    EXPECT_THROW(vorlith::solve_cone_exact(a, make_integer_matrix(1, 2, {1, 1})),
+                 std::invalid_argument);
     integer_matrix short_entries(2, 3);
     short_entries.entries.pop_back();
     EXPECT_THROW(vorlith::solve_cone_exact(short_entries, integer_matrix()), std::invalid_argument);
@@ -239,7 +240,8 @@ TEST(SolveConeExact, StepReportsReachTheCallerAndMayStopTheSolve)
 // in the same order, the same edges and counters.
 TEST(SolveConeExact, FollowsTheDoubleEngineWhereDoublesAreExact)
 {
-    for (const char* file : {"cdd-cube6.ine", "lrs-mp5.ine", "cdd-ccp5.ext", "cdd-ccc5.ext", "cdd-irbox20-4.ext"}) {
+    for (const char* file :
+         {"cdd-cube6.ine", "lrs-mp5.ine", "cdd-ccp5.ext", "cdd-ccc5.ext", "cdd-irbox20-4.ext"}) {
         SCOPED_TRACE(file);
         const exact_system s = read_exact_problem(data_path(std::string("problems/") + file));
         for (int order = 0; order <= 8; ++order) {
@@ -266,7 +268,8 @@ TEST(SolveConeExact, FollowsTheDoubleEngineWhereDoublesAreExact)
                 for (const mpq_class& x : row)
                     e_rows.back().push_back(x.get_d());
             }
-            const result got = solve(to_matrix(a_rows, s.ineqs.cols), to_matrix(e_rows, s.ineqs.cols), d);
+            const result got =
+                solve(to_matrix(a_rows, s.ineqs.cols), to_matrix(e_rows, s.ineqs.cols), d);
             ASSERT_EQ(cone.rays.rows, got.rays.nrows());
             EXPECT_EQ(cone.rays_constructed, got.rays_constructed);
             EXPECT_EQ(cone.edges_constructed, got.edges_constructed);
@@ -279,7 +282,8 @@ TEST(SolveConeExact, FollowsTheDoubleEngineWhereDoublesAreExact)
                     double_max = std::max(double_max, std::fabs(got.rays(k, j)));
                 }
                 for (std::size_t j = 0; j < cone.rays.cols; ++j)
-                    EXPECT_NEAR(cone.rays(k, j).get_d() / exact_max, got.rays(k, j) / double_max, 1e-9)
+                    EXPECT_NEAR(cone.rays(k, j).get_d() / exact_max, got.rays(k, j) / double_max,
+                                1e-9)
                         << "ray " << k << ", coordinate " << j;
             }
             ASSERT_EQ(cone.edges.nrows(), got.edges.nrows());

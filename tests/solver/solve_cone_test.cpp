@@ -17,7 +17,7 @@ namespace {
 
 using namespace vorlith_test;
 
-const row_vectors pentagon_cone = {{-1, 0, 1}, {1, 0, 1},        {0, -1, 1}, {0, 1, 1},
+const row_vectors pentagon_cone = {{-1, 0, 1},    {1, 0, 1},     {0, -1, 1}, {0, 1, 1},
                                    {-1, -1, 1.5}, {-1, 0, 0.75}, {0, 0, 1}};
 
 void expect_identical(const result& a, const result& b)
@@ -98,7 +98,8 @@ TEST(SolveCone, MoreEquationsThanInequalities)
 TEST(SolveCone, EquationPathMapsRaysBack)
 {
     // The square cone in (x0, x1, x2) lifted by x3 = x1 + x2 and x4 = x0 - x2.
-    const dmatrix a = to_matrix({{1, 1, 0, 0, 0}, {1, -1, 0, 0, 0}, {1, 0, 1, 0, 0}, {1, 0, -1, 0, 0}});
+    const dmatrix a =
+        to_matrix({{1, 1, 0, 0, 0}, {1, -1, 0, 0, 0}, {1, 0, 1, 0, 0}, {1, 0, -1, 0, 0}});
     const dmatrix e = to_matrix({{0, 1, 1, -1, 0}, {1, 0, -1, 0, -1}});
     cone_answer want;
     for (double s1 : {-1.0, 1.0})

@@ -26,11 +26,23 @@ int main()
     const double eps = 1e-8;
     std::ostringstream log;
 
-    const vorlith::solver_params params{ineqs, eqs, rays, lineality, ray_values, edges,
-                                        rays_constructed, edges_constructed,
-                                        /*want_edges=*/1, /*order=*/0, /*filter_by_next=*/1,
-                                        /*edge_test_per_ray=*/1, /*filter_edges=*/1, eps,
-                                        /*log_console=*/0, /*log_to_stream=*/0, log};
+    const vorlith::solver_params params{ineqs,
+                                        eqs,
+                                        rays,
+                                        lineality,
+                                        ray_values,
+                                        edges,
+                                        rays_constructed,
+                                        edges_constructed,
+                                        /*want_edges=*/1,
+                                        /*order=*/0,
+                                        /*filter_by_next=*/1,
+                                        /*edge_test_per_ray=*/1,
+                                        /*filter_edges=*/1,
+                                        eps,
+                                        /*log_console=*/0,
+                                        /*log_to_stream=*/0,
+                                        log};
     vorlith::solve_cone(params);
 
     vorlith::integer_matrix exact_ineqs(4, 3);

@@ -2,16 +2,20 @@
 // Input layout, one byte each, missing bytes read as 0:
 //   m (inequalities, mod 9), n - 1 (unknowns, mod 6), k (equations, mod 4),
 //   order + 2 (mod 13, so -2 .. 10), option bits, tolerance (mod 8; bit 4
-//   picks wild_values instead of entry_values), then the m * n inequality and
+//   picks wild_values, else bit 5 magnitude_values, instead of entry_values),
+//   then the m * n inequality and
 //   k * n equation entries, each a byte mod 12 into the table of values.
 // Systems with NaN or infinite entries and tolerances of 1 or more must be
 // refused with std::invalid_argument; every other run must keep the outputs'
 // shapes, edge numbering and counters consistent. For the tolerances of the first tier, where the entries'
 // smallest nonzero value lies far above the tolerance, the rays, lineality
 // and edges must also be exactly those of a brute-force enumeration. The
-// same system, each entry doubled to an integer, is solved in exact
-// arithmetic too, and checked against an exact brute-force enumeration with
-// no tolerance at all.
+// same system, each row scaled by a power of two to integers (no digit
+// changed), is solved in exact arithmetic too, and checked against an exact
+// brute-force enumeration with no tolerance at all; the magnitude table
+// (entries up to 1e18, subnormals, integers beyond 2^53) is where one
+// absolute tolerance cannot hold the data, so there only the exact answer is
+// compared.
 #include "fuzz/cone_oracle.hpp"
 #include "fuzz/cone_oracle_exact.hpp"
 #include "fuzz/byte_reader.hpp"
@@ -55,6 +59,11 @@ constexpr double wild_values[] = {0,
                                   2,
                                   -2};
 static_assert(sizeof wild_values == sizeof entry_values, "both tables are indexed alike");
+// Finite entries of very different sizes, each exact in binary: the double
+// engine may lose or distort rays here, the exact one must not.
+constexpr double magnitude_values[] = {
+    0, 1, -1, 1e18, -1e18, 1152921504606846976.0, -1e17, 3e-310, -5e-324, 1e-18, 1e8 + 1, 0};
+static_assert(sizeof magnitude_values == sizeof entry_values, "all tables are indexed alike");
 
 // The first exact_tiers tolerances get the full comparison with brute force.
 constexpr double tolerances[] = {1e-8, 1e-12, 1e-10, 1e-9,
@@ -75,6 +84,7 @@ struct fuzz_case {
     int threads = 1;
     bool log = false;
     bool wild = false;
+    bool magnitude = false;  // entries from magnitude_values; only the exact answer is compared
     std::size_t tier = 0;
     double eps = 1e-8;
     dense_rows ineqs;
@@ -110,7 +120,8 @@ fuzz_case decode(const std::uint8_t* data, std::size_t size)
     c.tier = tolerance % (sizeof tolerances / sizeof tolerances[0]);
     c.eps = tolerances[c.tier];
     c.wild = (tolerance & 0x10u) != 0;
-    const double* values = c.wild ? wild_values : entry_values;
+    c.magnitude = !c.wild && (tolerance & 0x20u) != 0;
+    const double* values = c.wild ? wild_values : c.magnitude ? magnitude_values : entry_values;
     const auto read_rows = [&](std::size_t count, dense_rows& rows) {
         rows.assign(count, dense_row(c.n, 0.0));
         for (dense_row& row : rows)
@@ -353,15 +364,29 @@ void check_against_brute_force(const fuzz_case& c, const run_result& r)
 using vorlith::fuzz::integer_row;
 using vorlith::fuzz::integer_rows;
 
-// The rows times 2: every entry of entry_values becomes an integer, and the
-// cone stays the same.
-integer_rows doubled(const dense_rows& rows)
+// Each row times the power of two that makes all its entries integers: the
+// doubles' exact values, so the cone stays the same.
+integer_rows scaled_to_integers(const dense_rows& rows)
 {
     integer_rows out;
     for (const dense_row& row : rows) {
-        integer_row r;
+        // x = mantissa * 2^(exponent - 53) with an integral 53-bit mantissa.
+        int lowest = 0;
         for (double x : row)
-            r.emplace_back(static_cast<long>(2 * x));
+            if (x != 0.0) {
+                int exponent = 0;
+                std::frexp(x, &exponent);
+                lowest = std::min(lowest, exponent - 53);
+            }
+        integer_row r;
+        for (double x : row) {
+            int exponent = 0;
+            const double fraction = std::frexp(x, &exponent);
+            mpz_class value(std::ldexp(fraction, 53));
+            if (x != 0.0)
+                value <<= static_cast<mp_bitcnt_t>(exponent - 53 - lowest);
+            r.push_back(value);
+        }
         out.push_back(r);
     }
     return out;
@@ -412,8 +437,8 @@ vorlith::exact_cone run_exact(const fuzz_case& c, const integer_rows& ineqs,
 void check_exact(const fuzz_case& c)
 {
     using namespace vorlith::fuzz;
-    const integer_rows ineqs = doubled(c.ineqs);
-    const integer_rows eqs = doubled(c.eqs);
+    const integer_rows ineqs = scaled_to_integers(c.ineqs);
+    const integer_rows eqs = scaled_to_integers(c.eqs);
     const vorlith::exact_cone r = run_exact(c, ineqs, eqs);
     const std::size_t n = c.n;
     const std::size_t p = r.rays.rows;
@@ -507,7 +532,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const run_result first = run(c, c.log);
     check_structure(c, first);
-    if (c.tier < exact_tiers && !c.wild)
+    if (c.tier < exact_tiers && !c.wild && !c.magnitude)
         check_against_brute_force(c, first);
     if (!c.wild)
         check_exact(c);

@@ -121,7 +121,7 @@ public:
     pool_tables(const edge_request<Arithmetic>& request, const basic_ray_list<number>& pool)
         : adjacency_tables(request.ineq_count, request.rank, request.last, pool.size()),
           arithmetic_(request.arithmetic), filter_by_next_(request.filter_by_next),
-          static_order_(request.static_order), rays_(n_)
+          static_order_(request.static_order), cached_(request.cached_in_rays), rays_(n_)
     {
         // Column p is the inequality at position order_[p]: under a static
         // order column p is position p itself; under a dynamic one the
@@ -181,28 +181,70 @@ private:
         return arithmetic_.sign(rays_[k]->values.data()[static_order_ ? p : order_[p]]);
     }
 
+    // Columns from .. last of the support set of a ray with the given
+    // values into support, whose word 0 holds columns 0 .. 31; from is a
+    // multiple of 32.
+    void pack_columns(const number* values, std::size_t from, std::uint32_t* support) const
+    {
+        if (static_order_) {
+            arithmetic_.pack_support(values + from, last_ + 1 - from, support + from / 32);
+            return;
+        }
+        const std::size_t* order = order_.data();
+        for (std::size_t base = from; base <= last_; base += 32) {
+            const std::size_t end = std::min(last_ + 1, base + 32);
+            std::uint32_t word = 0;
+            for (std::size_t p = base; p < end; ++p)
+                word |= static_cast<std::uint32_t>(arithmetic_.sign(values[order[p]]) != 0)
+                        << (p - base);
+            support[base / 32] = word;
+        }
+    }
+
+    // Ray k's support set from columns 0 .. last. From the ray's own copy
+    // when the caller keeps one there: only the columns added since the last
+    // construction that saw the ray are packed (from the start of their word,
+    // which the copy holds in part).
+    void fill_support(std::size_t k)
+    {
+        ray_type& each = *rays_[k];
+        std::uint32_t* support = support_row(k);
+        if (!cached_ || each.packed > last_ + 1) {
+            pack_columns(each.values.data(), 0, support);
+            return;
+        }
+        if (each.packed < last_ + 1) {
+            if (each.support.size() < words_)
+                each.support.resize((w_ + 31) / 32);
+            pack_columns(each.values.data(), each.packed / 32 * 32, each.support.data());
+            each.packed = last_ + 1;
+        }
+        std::copy(each.support.begin(), each.support.begin() + static_cast<std::ptrdiff_t>(words_),
+                  support);
+    }
+
     // Ray k's support set from columns 0 .. last, and its summary of the
     // later columns; signs are read from the values as they are needed and
-    // never stored.
+    // never stored, but for what the ray keeps of them (fill_support).
     void fill_row(std::size_t k)
     {
         const number* values = rays_[k]->values.data();
         const std::size_t* order = order_.data();
-        std::uint32_t* support = support_row(k);
-        if (static_order_)
-            arithmetic_.pack_support(values, last_ + 1, support);
-        else
-            for (std::size_t base = 0; base <= last_; base += 32) {
-                const std::size_t end = std::min(last_ + 1, base + 32);
-                std::uint32_t word = 0;
-                for (std::size_t p = base; p < end; ++p)
-                    word |= static_cast<std::uint32_t>(arithmetic_.sign(values[order[p]]) != 0)
-                            << (p - base);
-                support[base / 32] = word;
-            }
+        fill_support(k);
         if (filter_by_next_) {
             if (static_order_) {
-                first_negative_[k] = arithmetic_.first_negative(values, last_ + 1, w_);
+                // A kept position stays right: the ray has survived every
+                // step since, so its values there were not negative.
+                ray_type& each = *rays_[k];
+                if (!cached_) {
+                    first_negative_[k] = arithmetic_.first_negative(values, last_ + 1, w_);
+                    return;
+                }
+                if (!each.first_negative_known || each.first_negative <= last_) {
+                    each.first_negative = arithmetic_.first_negative(values, last_ + 1, w_);
+                    each.first_negative_known = true;
+                }
+                first_negative_[k] = each.first_negative;
                 return;
             }
             for (std::size_t p = last_ + 1; p < w_; ++p)
@@ -228,6 +270,7 @@ private:
     Arithmetic arithmetic_;
     bool filter_by_next_;
     bool static_order_;
+    bool cached_;
     std::vector<std::size_t> order_;
     std::vector<ray_type*> rays_;
     std::vector<std::size_t> first_negative_;

@@ -45,6 +45,12 @@ struct edge_request {
     unsigned threads;                        ///< 1 or more; results do not depend on it
     const detail::progress_point* progress;  ///< the caller's progress report, or nullptr
     solver_phase phase = solver_phase::edge_construction;  ///< the part it reports as
+    /// The pool's rays keep their support and first negative position from
+    /// one construction to the next (basic_ray). Only the double description
+    /// core may ask for it: it calls with the same columns and a growing last
+    /// on rays whose values stay as they are and which are all inside or on
+    /// the hyperplane of every processed inequality.
+    bool cached_in_rays = false;
 };
 
 /// The edges of pool by request, appended to edges; returns their number.

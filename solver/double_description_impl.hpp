@@ -270,6 +270,7 @@ void double_description(const Moravex::matrix<typename Arithmetic::number>& ineq
                                        log,
                                        request.threads,
                                        &progress};
+    edge_call.cached_in_rays = true;
 
     for (std::size_t m = r; m < w; ++m) {
         log.log_stream.flush();

@@ -8,7 +8,9 @@
 #include "numeric/vector.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
+#include <vector>
 
 namespace vorlith {
 
@@ -23,6 +25,19 @@ struct basic_ray {
     Moravex::vector<Number> coords;  ///< d coordinates
     Moravex::vector<Number> values;  ///< values[j]: inequality at position j on this ray
     std::size_t row = 0;             ///< row in the rays output; set while writing it
+
+    // What the edge construction reads of the values, kept here by the
+    // double description core so that each part is worked out once in the
+    // ray's life rather than at every construction. A ray's values never
+    // change during a call, and a ray that survives a step has a known sign
+    // there, so neither part goes stale. Rays made elsewhere leave both
+    // unused.
+    std::vector<std::uint32_t> support;  ///< bit s: the value of step s is not zero
+    std::size_t packed = 0;              ///< the steps 0 .. packed-1 are in support
+    /// The first position past the packed steps where the value is negative
+    /// (the inequality count when none is); valid once first_negative_known.
+    std::size_t first_negative = 0;
+    bool first_negative_known = false;
 };
 
 /// Two adjacent rays of the current cone; the lists own neither.

@@ -7,6 +7,7 @@
 #define VORLITH_SOLVER_EXACT_ARITHMETIC_HPP
 
 #include "numeric/exact_integer.hpp"
+#include "numeric/exact_memory.hpp"
 #include "numeric/matrix.hpp"
 #include "numeric/vector.hpp"
 #include "solver/initial_basis.hpp"
@@ -36,8 +37,11 @@ struct exact_arithmetic {
 
     // Divides the coordinates by their gcd and the values alike: each value is
     // an integer combination of the coordinates, so the division is exact.
+    // Every ray made, and every ray returned, passes here on the solving
+    // thread: where the solve stops when GMP or FLINT ran short of memory.
     void normalize(Moravex::vector<number>& coords, Moravex::vector<number>& values) const
     {
+        Moravex::check_exact_memory();
         if (coords.is_empty())
             return;
         const number g = Moravex::gcd(coords.data(), coords.size());

@@ -7,6 +7,7 @@
 #include "solver/initial_basis.hpp"
 
 #include "numeric/exact_integer.hpp"
+#include "numeric/exact_memory.hpp"
 #include "solver/transpose_elimination.hpp"
 
 namespace vorlith {
@@ -35,9 +36,11 @@ struct exact_elimination {
     }
 
     // row j := p * row j - f * row s with p = work(s, d) > 0 and f = work(j, d).
+    // A solve whose integers ran out of memory stops here, row by row.
     static void eliminate(integer_matrix_t& work, integer_matrix_t& start, std::size_t j,
                           std::size_t s, std::size_t d)
     {
+        Moravex::check_exact_memory();
         const std::size_t m = work.ncols();
         const std::size_t n = start.ncols();
         exact_integer* w = work.mutable_data();

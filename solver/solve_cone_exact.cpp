@@ -5,6 +5,7 @@
 #include "solver/solve_cone_exact.hpp"
 
 #include "numeric/exact_integer.hpp"
+#include "numeric/exact_memory.hpp"
 #include "solver/double_description.hpp"
 #include "solver/exact_arithmetic.hpp"
 #include "solver/initial_basis.hpp"
@@ -35,9 +36,12 @@ exact_matrix to_exact(const integer_matrix& m, const char* what)
 integer_matrix to_integer_matrix(const exact_matrix& m)
 {
     integer_matrix out(m.nrows(), m.ncols());
-    const exact_integer* source = m.data();
-    for (mpz_class& x : out.entries)
-        x = (source++)->to_mpz();
+    const std::size_t n = m.ncols();
+    for (std::size_t k = 0; k < m.nrows(); ++k) {
+        Moravex::check_exact_memory();
+        for (std::size_t j = 0; j < n; ++j)
+            out.entries[k * n + j] = m.data()[k * n + j].to_mpz();
+    }
     return out;
 }
 
@@ -48,6 +52,7 @@ void make_rows_primitive(exact_matrix& rows, exact_matrix* values)
     const std::size_t n = rows.ncols();
     exact_integer* data = rows.mutable_data();
     for (std::size_t k = 0; k < rows.nrows(); ++k) {
+        Moravex::check_exact_memory();
         const exact_integer g = Moravex::make_primitive(data + k * n, n);
         if (values != nullptr && g > 1) {
             exact_integer* v = values->mutable_data() + k * values->ncols();
@@ -63,6 +68,9 @@ exact_cone solve_cone_exact(const integer_matrix& ineqs, const integer_matrix& e
 {
     if (eqs.rows != 0 && eqs.cols != ineqs.cols)
         throw std::invalid_argument("The numbers of columns in matrices are different");
+    // From here on a GMP or FLINT allocation that fails ends in std::bad_alloc
+    // at the next ray or row, not in the end of the process.
+    const Moravex::exact_memory_scope memory;
     const exact_matrix a = to_exact(ineqs, "inequalities");
     const exact_matrix e = to_exact(eqs, "equations");
 
@@ -96,9 +104,11 @@ exact_cone solve_cone_exact(const integer_matrix& ineqs, const integer_matrix& e
         initial_basis(e, start_rays, basis, reduced, rank, index);
 
         const exact_matrix in_basis = a * Moravex::transposed(basis);
+        Moravex::check_exact_memory();
         double_description(in_basis, request, out);
         // The values are unchanged: a_i . (y B) = (a_i B^T) . y.
         out.rays = out.rays * basis;
+        Moravex::check_exact_memory();
         out.lineality = out.lineality * basis;
     }
     make_rows_primitive(out.rays, &out.ray_values);

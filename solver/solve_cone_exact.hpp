@@ -78,8 +78,11 @@ struct exact_cone {
 /// same method, order and counters as solve_cone, every sign decided
 /// exactly. Throws std::invalid_argument when the column counts differ or a
 /// matrix's entries do not number rows times columns, and std::bad_alloc
-/// when the solver's tables do not fit in memory (GMP, which holds the
-/// digits of large integers, ends the process when it cannot allocate).
+/// when the solver's tables or the digits of its integers do not fit in
+/// memory: the first call installs allocation functions in GMP and FLINT
+/// (wrapping those in place; numeric/exact_memory.hpp) that keep a reserve
+/// of some tens of MiB for them to finish with, so that a caller's process
+/// survives exhausted memory as long as the reserve lasts.
 exact_cone solve_cone_exact(const integer_matrix& ineqs, const integer_matrix& eqs,
                             const exact_options& options = {});
 

@@ -3,6 +3,8 @@
 #include "random_order.hpp"
 #include "solve_bindings.hpp"
 
+#include "numeric/exact_memory.hpp"
+
 #include <pybind11/pybind11.h>
 
 namespace py = pybind11;
@@ -10,6 +12,10 @@ using namespace pybind11::literals;
 
 PYBIND11_MODULE(_core, module)
 {
+    // GMP's and FLINT's allocation functions with their reserve, in place
+    // before any thread can solve, so that none of them uses GMP while they
+    // are being set.
+    Moravex::install_exact_memory_functions();
     using vorlith::python::cone_options;
     module.doc() = "The cone solver's bindings; use the functions of the package vorlith.";
 

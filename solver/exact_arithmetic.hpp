@@ -6,10 +6,12 @@
 #ifndef VORLITH_SOLVER_EXACT_ARITHMETIC_HPP
 #define VORLITH_SOLVER_EXACT_ARITHMETIC_HPP
 
+#include "numeric/exact_combination.hpp"
 #include "numeric/exact_integer.hpp"
 #include "numeric/exact_memory.hpp"
 #include "numeric/matrix.hpp"
 #include "numeric/vector.hpp"
+#include "solver/exact_kernels.hpp"
 #include "solver/initial_basis.hpp"
 #include "solver/rays.hpp"
 
@@ -53,7 +55,7 @@ struct exact_arithmetic {
     }
 
     // |y| a + |x| b, with |x| and |y| first divided by their gcd so that the
-    // products stay small; then made primitive.
+    // products stay small; then made primitive in the same pass.
     void between(const basic_ray<number>& a, const number& x, const basic_ray<number>& b,
                  const number& y, Moravex::vector<number>& coords,
                  Moravex::vector<number>& values) const
@@ -67,30 +69,26 @@ struct exact_arithmetic {
             fmpz_divexact(ay.raw(), ay.raw(), g.raw());
         }
         coords = Moravex::vector<number>(a.coords.size());
-        Moravex::combine(coords.mutable_data(), a.coords.data(), ay, b.coords.data(), ax,
-                         a.coords.size());
         values = Moravex::vector<number>(a.values.size());
-        Moravex::combine(values.mutable_data(), a.values.data(), ay, b.values.data(), ax,
-                         a.values.size());
-        normalize(coords, values);
+        Moravex::combine_primitive(
+            {a.coords.data(), b.coords.data(), coords.mutable_data(), a.coords.size()},
+            {a.values.data(), b.values.data(), values.mutable_data(), a.values.size()}, ay, ax);
     }
 
+    // A value is 0 exactly when its word is.
     void pack_support(const number* values, std::size_t count, std::uint32_t* words) const
     {
-        for (std::size_t base = 0; base < count; base += 32) {
-            const std::size_t end = count < base + 32 ? count : base + 32;
-            std::uint32_t word = 0;
-            for (std::size_t p = base; p < end; ++p)
-                word |= static_cast<std::uint32_t>(*values[p].raw() != 0) << (p - base);
-            words[base / 32] = word;
-        }
+        detail::pack_nonzero(values->raw(), count, words);
     }
 
     std::size_t first_negative(const number* values, std::size_t from, std::size_t to) const
     {
-        for (std::size_t p = from; p < to; ++p)
-            if (sign(values[p]) < 0)
+        const fmpz* words = values->raw();
+        for (std::size_t p = from; p < to; ++p) {
+            p = detail::first_negative_or_large(words, p, to);
+            if (p == to || sign(values[p]) < 0)
                 return p;
+        }
         return to;
     }
 

@@ -55,11 +55,13 @@ struct exact_arithmetic {
     }
 
     // |y| a + |x| b, with |x| and |y| first divided by their gcd so that the
-    // products stay small; then made primitive in the same pass.
+    // products stay small; then made primitive in the same pass. Checks the
+    // memory of the large integers as normalize does, for every ray made.
     void between(const basic_ray<number>& a, const number& x, const basic_ray<number>& b,
                  const number& y, Moravex::vector<number>& coords,
                  Moravex::vector<number>& values) const
     {
+        Moravex::check_exact_memory();
         number ax = Moravex::abs(x);
         number ay = Moravex::abs(y);
         number g;

@@ -44,8 +44,8 @@ __attribute__((target("avx2"))) void pack_nonzero_avx2(const fmpz* values, std::
     for (; base + 32 <= count; base += 32) {
         std::uint32_t zeros = 0;
         for (unsigned quarter = 0; quarter < 8; ++quarter) {
-            const __m256i v = _mm256_loadu_si256(
-                reinterpret_cast<const __m256i*>(values + base + 4 * quarter));
+            const __m256i v =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + base + 4 * quarter));
             const auto bits = static_cast<std::uint32_t>(
                 _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(v, zero))));
             zeros |= bits << (4 * quarter);

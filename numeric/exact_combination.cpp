@@ -13,7 +13,10 @@ __extension__ typedef unsigned __int128 wide_bits;
 
 bool is_word(const exact_integer& x) { return !COEFF_IS_MPZ(*x.raw()); }
 
-wide_bits magnitude(wide v) { return v < 0 ? -static_cast<wide_bits>(v) : static_cast<wide_bits>(v); }
+wide_bits magnitude(wide v)
+{
+    return v < 0 ? -static_cast<wide_bits>(v) : static_cast<wide_bits>(v);
+}
 
 // Binary gcd of two words: shifts and subtractions, no division.
 ulong gcd_of_words(ulong a, ulong b)

@@ -102,9 +102,9 @@ TEST(ExactCombinationTest, AgreesWithGmpOnEveryPath)
         // Outputs start with leftovers, large and small, as reused storage has.
         std::vector<exact_integer> coords(a.size(), big("-99999999999999999999"));
         std::vector<exact_integer> values(va.size(), exact_integer(12345));
-        const exact_integer got_g = Moravex::combine_primitive(
-            {a.data(), b.data(), coords.data(), a.size()},
-            {va.data(), vb.data(), values.data(), va.size()}, s, t);
+        const exact_integer got_g =
+            Moravex::combine_primitive({a.data(), b.data(), coords.data(), a.size()},
+                                       {va.data(), vb.data(), values.data(), va.size()}, s, t);
         EXPECT_EQ(got_g.to_mpz(), g);
         for (std::size_t k = 0; k < a.size(); ++k)
             EXPECT_EQ(coords[k].to_mpz(), expected[k]) << "coordinate " << k;

@@ -16,8 +16,12 @@ using Moravex::exact_integer;
 TEST(ExactKernels, SupportAndFirstNegativeFollowTheSigns)
 {
     const exact_integer large = exact_integer::from_string("36893488147419103232");
-    const exact_integer choices[] = {exact_integer(0), exact_integer(5), exact_integer(-1),
-                                     large, -large, exact_integer(4611686018427387903L)};
+    const exact_integer choices[] = {exact_integer(0),
+                                     exact_integer(5),
+                                     exact_integer(-1),
+                                     large,
+                                     -large,
+                                     exact_integer(4611686018427387903L)};
     const vorlith::exact_arithmetic arithmetic;
     for (std::size_t count = 0; count <= 70; ++count)
         for (std::size_t pattern = 0; pattern < 12; ++pattern) {

@@ -65,6 +65,10 @@ PROCESSING ORDER (one of them)
         Dynamic orders, chosen at every step: the most rays strictly inside,
         the most rays cut off, the fewest or the most pairs of rays on either
         side.
+    --file-order
+        The rows in the order the file gives them, with the default's
+        order-keeping initial elimination: for an order of one's own, written
+        into the file.
 
 ARITHMETIC (one of them; default exact)
     --arithmetic exact|double, --exact, --double

@@ -8,13 +8,19 @@
 namespace vorlith::cli {
 namespace {
 
-// The rows 0 .. count-1 sorted by row_less, stable.
-std::vector<std::size_t> sorted_rows(std::size_t count,
-                                     const std::function<bool(std::size_t, std::size_t)>& row_less)
+std::vector<std::size_t> file_rows(std::size_t count)
 {
     std::vector<std::size_t> rows(count);
     for (std::size_t k = 0; k < count; ++k)
         rows[k] = k;
+    return rows;
+}
+
+// The rows 0 .. count-1 sorted by row_less, stable.
+std::vector<std::size_t> sorted_rows(std::size_t count,
+                                     const std::function<bool(std::size_t, std::size_t)>& row_less)
+{
+    std::vector<std::size_t> rows = file_rows(count);
     std::stable_sort(rows.begin(), rows.end(), row_less);
     return rows;
 }
@@ -52,6 +58,16 @@ std::vector<std::size_t> input_row_order(const exact_cone_system& system)
         const mpq_class* y = unscaled.data() + b * n;
         return std::lexicographical_compare(x, x + n, y, y + n);
     });
+}
+
+std::vector<std::size_t> tool_row_order(const cone_system& system, bool in_file_order)
+{
+    return in_file_order ? file_rows(system.ineqs.nrows()) : input_row_order(system);
+}
+
+std::vector<std::size_t> tool_row_order(const exact_cone_system& system, bool in_file_order)
+{
+    return in_file_order ? file_rows(system.ineqs.rows) : input_row_order(system);
 }
 
 }  // namespace vorlith::cli

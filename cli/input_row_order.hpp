@@ -20,6 +20,11 @@ std::vector<std::size_t> input_row_order(const cone_system& system);
 /// The same for the exact system, each row divided by its factor exactly.
 std::vector<std::size_t> input_row_order(const exact_cone_system& system);
 
+/// The rows in the order the tool's default processing order takes them, or
+/// 0, 1, ... in the input's own order when in_file_order.
+std::vector<std::size_t> tool_row_order(const cone_system& system, bool in_file_order);
+std::vector<std::size_t> tool_row_order(const exact_cone_system& system, bool in_file_order);
+
 }  // namespace vorlith::cli
 
 #endif  // VORLITH_CLI_INPUT_ROW_ORDER_HPP

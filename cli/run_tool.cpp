@@ -123,7 +123,7 @@ cone_solution solve(const tool_options& options, const cone_system& system)
                          options.threads,
                          progress.callback()};
     params.step_progress = progress.steps();
-    const std::vector<std::size_t> row_order = input_row_order(system);
+    const std::vector<std::size_t> row_order = tool_row_order(system, options.file_order);
     params.row_order = &row_order;
     const auto start = std::chrono::steady_clock::now();
     solve_cone(params);
@@ -185,6 +185,7 @@ solve_in_double(const tool_options& options, const io::problem& input, const io:
         // the carried values drift past the check; minindex is tried next.
         tool_options in_input_order = options;
         in_input_order.order = minindex;
+        in_input_order.file_order = false;
         checked_solution retry = best_checked_answer(in_input_order, input, equations);
         if (!retry.fault)
             answer = std::move(retry);
@@ -213,7 +214,7 @@ io::output_block solve_exactly(const tool_options& options, const io::problem& i
     settings.log = options.log ? &std::cerr : nullptr;
     settings.progress = progress.callback();
     settings.step_progress = progress.steps();
-    const std::vector<std::size_t> row_order = input_row_order(system);
+    const std::vector<std::size_t> row_order = tool_row_order(system, options.file_order);
     settings.row_order = &row_order;
     const auto start = std::chrono::steady_clock::now();
     const exact_cone solution = solve_cone_exact(system.ineqs, system.eqs, settings);

@@ -36,6 +36,7 @@ enum option_code : int {
     code_arithmetic,
     code_exact,
     code_double,
+    code_file_order,
 };
 
 const option long_options[] = {
@@ -48,6 +49,7 @@ const option long_options[] = {
     {"random", no_argument, nullptr, code_order + 6},
     {"minpairs", no_argument, nullptr, code_order + 7},
     {"maxpairs", no_argument, nullptr, code_order + 8},
+    {"file-order", no_argument, nullptr, code_file_order},
     {"edges", no_argument, nullptr, code_edges},
     {"values", no_argument, nullptr, code_values},
     {"eps", required_argument, nullptr, code_eps},
@@ -77,6 +79,12 @@ const option long_options[] = {
 
 const char* const order_names[] = {"minindex",  "maxindex", "lexmin",   "lexmax",  "mincutoff",
                                    "maxcutoff", "random",   "minpairs", "maxpairs"};
+
+// The option that chose options' processing order.
+const char* order_name(const tool_options& options)
+{
+    return options.file_order ? "file-order" : order_names[options.order];
+}
 
 double parse_eps(const char* text)
 {
@@ -177,12 +185,15 @@ tool_options parse_command_line(int argc, char** argv)
         if (code == -1)
             break;
         const char* arg = optarg;
-        if (code >= code_order && code < code_order + 9) {
-            const int order = code - code_order;
-            if (order_given && options.order != order)
+        if ((code >= code_order && code < code_order + 9) || code == code_file_order) {
+            const bool file_order = code == code_file_order;
+            const int order = file_order ? static_cast<int>(lexicographic_rows) : code - code_order;
+            if (order_given && (options.order != order || options.file_order != file_order))
                 throw usage_error(std::string("choose one processing order, not --") +
-                                  order_names[options.order] + " and --" + order_names[order]);
+                                  order_name(options) + " and --" +
+                                  (file_order ? "file-order" : order_names[order]));
             options.order = order;
+            options.file_order = file_order;
             order_given = true;
             continue;
         }

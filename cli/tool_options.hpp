@@ -40,6 +40,9 @@ struct tool_options {
     /// nothing there and are ignored); floating_point: doubles with a tolerance
     io::arithmetic arithmetic = io::arithmetic::exact;
     int order = lexicographic_rows;  ///< the nine documented orders by their options
+    /// --file-order: the rows in the input's own order, not sorted, under the
+    /// default's order-keeping start basis
+    bool file_order = false;
     bool edges = false;
     bool values = false;
     bool pairwise = false;

@@ -21,7 +21,10 @@ namespace vorlith {
 /// start_rays[k] (rows past r exactly 0); index permuted so that its first r
 /// entries are the pivot rows. index must hold at least m entries 0, 1, ...
 /// keep_order: the pivot rows are the rows independent of the rows before
-/// them, and index lists them and then the others in increasing order.
+/// them, and index lists them and then the others in increasing order. In
+/// double arithmetic, when those rows are ill-conditioned as a basis, the
+/// pivot rows are chosen by magnitude instead and only the others are listed
+/// in increasing order.
 void initial_basis(const Moravex::matrix<double>& src, Moravex::matrix<double>& start_rays,
                    Moravex::matrix<double>& null_basis, Moravex::matrix<double>& reduced,
                    std::size_t& rank, Moravex::vector<std::size_t>& index, const double& eps,

@@ -46,5 +46,7 @@ position_list::iterator choose_by_counts(position_list& remaining, int code,
 template void apply_order_rule(Moravex::matrix<double>&, Moravex::vector<std::size_t>&, std::size_t,
                                int, std::uint32_t&);
 template position_list::iterator choose_inequality(const ray_list&, position_list&, int);
+template void restore_row_order(Moravex::matrix<double>&, Moravex::vector<std::size_t>&,
+                                std::size_t);
 
 }  // namespace vorlith

@@ -45,6 +45,12 @@ template <class Number>
 void apply_order_rule(Moravex::matrix<Number>& reduced, Moravex::vector<std::size_t>& index,
                       std::size_t r, int code, std::uint32_t& random_state);
 
+/// Puts positions r .. w-1 in increasing order of their entries of index,
+/// each with its column of reduced; positions 0 .. r-1 stay.
+template <class Number>
+void restore_row_order(Moravex::matrix<Number>& reduced, Moravex::vector<std::size_t>& index,
+                       std::size_t r);
+
 /// The same with the shared state order_random_state.
 void apply_order_rule(Moravex::matrix<double>& reduced, Moravex::vector<std::size_t>& index,
                       std::size_t r, int code);

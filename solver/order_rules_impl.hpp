@@ -76,6 +76,29 @@ bool is_negative(const Number& v)
 }  // namespace detail
 
 template <class Number>
+void restore_row_order(Moravex::matrix<Number>& reduced, Moravex::vector<std::size_t>& index,
+                       std::size_t r)
+{
+    const std::size_t w = reduced.ncols();
+    std::vector<std::size_t> positions(w - r);
+    for (std::size_t k = 0; k < positions.size(); ++k)
+        positions[k] = r + k;
+    std::sort(positions.begin(), positions.end(),
+              [&](std::size_t a, std::size_t b) { return index[a] < index[b]; });
+    Moravex::matrix<Number> sorted(reduced.nrows(), w);
+    Moravex::vector<std::size_t> sorted_index(w);
+    const Moravex::matrix<Number>& from = reduced;
+    for (std::size_t q = 0; q < w; ++q) {
+        const std::size_t source = q < r ? q : positions[q - r];
+        sorted_index[q] = index[source];
+        for (std::size_t k = 0; k < reduced.nrows(); ++k)
+            sorted(k, q) = from(k, source);
+    }
+    reduced = sorted;
+    index = sorted_index;
+}
+
+template <class Number>
 void apply_order_rule(Moravex::matrix<Number>& reduced, Moravex::vector<std::size_t>& index,
                       std::size_t r, int code, std::uint32_t& random_state)
 {

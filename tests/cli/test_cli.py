@@ -29,7 +29,7 @@ if os.sep in VORLITH:
 ARITHMETICS = [[], ["--double"]]
 
 ORDERS = ["--minindex", "--maxindex", "--lexmin", "--lexmax", "--mincutoff",
-          "--maxcutoff", "--random", "--minpairs", "--maxpairs"]
+          "--maxcutoff", "--random", "--minpairs", "--maxpairs", "--file-order"]
 
 # The cone {x : A x >= 0} of a worked example: four rays, four edges.
 EXAMPLE_CONE = "-1 0 1\n1 0 1\n0 -1 1\n0 1 1\n"
@@ -302,6 +302,8 @@ ERROR_CASES = [
     (["--format", "xml", "-"], "", "--format needs cdd, plain or json", 2),
     (["--scale", "some", "-"], "", "--scale needs equilibrate, up, all or none", 2),
     (["--lexmin", "--random", "-"], "", "choose one processing order", 2),
+    (["--file-order", "--lexmin", "-"], "", "not --file-order and --lexmin", 2),
+    (["--maxpairs", "--file-order", "-"], "", "not --maxpairs and --file-order", 2),
     (["--hrep", "--vrep", "-"], "", "choose one of --hrep, --vrep and --plain", 2),
     (["--bogus"], "", "unknown option '--bogus'", 2),
     (["-x"], "", "unknown option '-x'", 2),

@@ -14,6 +14,7 @@
 #include "solver/adjacency_tables.hpp"
 #include "solver/candidate_search.hpp"
 #include "solver/construct_edges.hpp"
+#include "solver/parallel_blocks.hpp"
 #include "solver/progress_log.hpp"
 
 #include <algorithm>
@@ -174,7 +175,9 @@ void scan_ray(const Tables& tables, const candidate_index& index, std::size_t i,
 
 // Rays are scanned in blocks handed out to the workers; each block's edges
 // are kept apart and appended in block order, so the result does not
-// depend on the number of threads.
+// depend on the number of threads. Only the calling thread reports, between
+// its blocks; a report that throws stops the other threads after their
+// current block.
 template <class Tables>
 std::vector<std::vector<std::pair<std::size_t, std::size_t>>>
 scan_rays_in_parallel(const Tables& tables, const candidate_index& index, std::size_t bound,
@@ -185,40 +188,30 @@ scan_rays_in_parallel(const Tables& tables, const candidate_index& index, std::s
     constexpr std::size_t block = rays_per_report;
     const std::size_t blocks = (n + block - 1) / block;
     std::vector<std::vector<std::pair<std::size_t, std::size_t>>> found(blocks);
-    std::atomic<std::size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failure_lock;
-    // Only the calling thread reports, between its blocks; a report that
-    // throws stops the other threads after their current block.
-    auto work = [&](const progress_point* report) {
-        try {
-            candidate_list candidates(n);
-            std::vector<std::uint32_t> united(tables.words());
-            for (std::size_t b = next++; b < blocks; b = next++) {
-                for (std::size_t i = b * block; i < std::min(n, (b + 1) * block); ++i)
-                    scan_ray(tables, index, i, bound, filter_edges, candidates, united, found[b]);
-                if (report != nullptr)
-                    report->report(phase, std::min(n, next.load() * block), n);
-            }
-        } catch (...) {
-            const std::lock_guard<std::mutex> hold(failure_lock);
-            if (!failure)
-                failure = std::current_exception();
-            next = blocks;
-        }
+    // Each thread finds a block's edges in its own buffer, since threads
+    // appending to neighbouring entries of found would share cache lines.
+    struct scratch {
+        candidate_list candidates;
+        std::vector<std::uint32_t> united;
+        std::vector<std::pair<std::size_t, std::size_t>> pairs;
     };
-    std::vector<std::thread> workers;
-    try {
-        for (unsigned t = 1; t < threads; ++t)
-            workers.emplace_back(work, nullptr);
-    } catch (...) {
-        // Fewer threads than asked for: the others and this one do the work.
-    }
-    work(progress);
-    for (std::thread& each : workers)
-        each.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    run_blocks(
+        blocks, threads,
+        [&] {
+            return scratch{candidate_list(n), std::vector<std::uint32_t>(tables.words()), {}};
+        },
+        [&](scratch& own, std::size_t b) {
+            own.pairs.clear();
+            for (std::size_t i = b * block; i < std::min(n, (b + 1) * block); ++i)
+                scan_ray(tables, index, i, bound, filter_edges, own.candidates, own.united,
+                         own.pairs);
+            found[b].assign(own.pairs.begin(), own.pairs.end());
+        },
+        [&](std::size_t done) {
+            if (progress != nullptr)
+                progress->report(phase, std::min(n, done * block), n);
+        },
+        [] {});
     // The workers may have taken every block before this thread took one, so
     // the caller hears of the finished part once more here: a report that
     // throws then still stops the solve.

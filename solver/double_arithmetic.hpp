@@ -17,7 +17,9 @@
 //                     the first p in from .. to-1 with sign(values[p]) < 0, or to;
 //   initial_basis(...)
 //                     the elimination that gives rank, lineality and the
-//                     starting rays.
+//                     starting rays;
+//   end_thread()      gives back what a worker thread of the solver holds
+//                     of the arithmetic's own, before the thread ends.
 #ifndef VORLITH_SOLVER_DOUBLE_ARITHMETIC_HPP
 #define VORLITH_SOLVER_DOUBLE_ARITHMETIC_HPP
 
@@ -68,6 +70,9 @@ struct double_arithmetic {
         values = Moravex::combination(a.values, ay, b.values, ax);
         normalize(coords, values);
     }
+
+    // Doubles keep nothing per thread.
+    static void end_thread() {}
 
     void pack_support(const double* values, std::size_t count, std::uint32_t* words) const
     {

@@ -18,6 +18,8 @@
 #include "solver/transpose_elimination.hpp"
 #include "solver/double_description.hpp"
 #include "solver/order_rules_impl.hpp"
+#include "solver/parallel_blocks.hpp"
+#include "solver/for_each_block.hpp"
 #include "solver/rays.hpp"
 
 #include <algorithm>
@@ -167,6 +169,127 @@ std::size_t scan_edges(const iteration_context<Arithmetic>& it, basic_edge_list<
     return made;
 }
 
+// Moves every ray of current to inside, outside or on_hyperplane by the sign
+// of its value at position j, keeping their order. On more threads the signs
+// are read in parallel first, which takes the reads of the rays and their
+// values off the list walk.
+template <class Arithmetic, class Number = typename Arithmetic::number>
+void classify(const Arithmetic& arithmetic, position j, unsigned threads, ray_lists<Number>& lists)
+{
+    auto target_of = [&](int s) -> basic_ray_list<Number>& {
+        // A NaN has sign 0 and lands on the hyperplane.
+        return s > 0 ? lists.inside : s < 0 ? lists.outside : lists.on_hyperplane;
+    };
+    constexpr std::size_t smallest_parallel_classification = 4096;
+    if (threads <= 1 || lists.current.size() < smallest_parallel_classification) {
+        while (!lists.current.empty()) {
+            const auto front = lists.current.begin();
+            const int s = arithmetic.sign((*front)->values.data()[j]);
+            target_of(s).splice(target_of(s).end(), lists.current, front);
+        }
+        return;
+    }
+    std::vector<typename basic_ray_list<Number>::iterator> at;
+    at.reserve(lists.current.size());
+    for (auto k = lists.current.begin(); k != lists.current.end(); ++k)
+        at.push_back(k);
+    std::vector<signed char> signs(at.size());
+    for_each_block(at.size(), threads, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k)
+            signs[k] = arithmetic.sign((*at[k])->values.data()[j]);
+    });
+    for (std::size_t k = 0; k < at.size(); ++k)
+        target_of(signs[k]).splice(target_of(signs[k]).end(), lists.current, at[k]);
+}
+
+// With more edges than one block, and more than one thread, the edges are
+// scanned in parallel; below it, the threads would cost more than they save.
+constexpr std::size_t smallest_parallel_scan = edges_per_report + 1;
+
+// scan_edges on the threads. The edges are cut into blocks of
+// edges_per_report; each block's new rays are made on whichever thread takes
+// it and kept apart, and then the calling thread joins them in edge order,
+// as the serial scan would have made them: the rays, edges and log are the
+// same for any number of threads. A ray made but not yet joined is freed
+// by its block when an exception ends the scan.
+template <class Arithmetic, class Number = typename Arithmetic::number>
+std::size_t scan_edges_in_parallel(const iteration_context<Arithmetic>& it,
+                                   basic_edge_list<Number>& edges, ray_lists<Number>& lists)
+{
+    using ray_type = basic_ray<Number>;
+    const Arithmetic& arithmetic = it.request.arithmetic;
+    const log_context& log = it.request.log;
+    const std::size_t total = edges.size();
+    log.write("    All edges (", total, ") being scanned for generating new rays\n");
+    std::vector<typename basic_edge_list<Number>::iterator> at;
+    at.reserve(total);
+    for (auto e = edges.begin(); e != edges.end(); ++e)
+        at.push_back(e);
+
+    // What becomes of each edge: kept, dropped, or moved to a new ray in
+    // place of its first or second endpoint.
+    enum : unsigned char { kept, dropped, new_first, new_second };
+    std::vector<unsigned char> fate(total);
+    constexpr std::size_t block = edges_per_report;
+    const std::size_t blocks = (total + block - 1) / block;
+    std::vector<std::vector<std::unique_ptr<ray_type>>> made_in(blocks);
+    const position j = it.j;
+    run_blocks(
+        blocks, it.request.threads, [] { return 0; },
+        [&](int, std::size_t b) {
+            for (std::size_t u = b * block; u < std::min(total, (b + 1) * block); ++u) {
+                const basic_edge<Number>& e = *at[u];
+                const Number& x = e.first->values.data()[j];
+                const Number& y = e.second->values.data()[j];
+                const int sx = arithmetic.sign(x);
+                const int sy = arithmetic.sign(y);
+                if ((sx < 0 && sy > 0) || (sx > 0 && sy < 0)) {
+                    auto fresh = std::make_unique<ray_type>();
+                    arithmetic.between(*e.first, x, *e.second, y, fresh->coords, fresh->values);
+                    made_in[b].push_back(std::move(fresh));
+                    fate[u] = sx < 0 ? new_first : new_second;
+                } else {
+                    // As in scan_edges, a NaN has sign 0 and drops the edge.
+                    fate[u] = sx <= 0 && sy <= 0 ? dropped : kept;
+                }
+            }
+        },
+        [&](std::size_t done) {
+            it.progress.report(solver_phase::edge_scan, std::min(total, done * block), total);
+        },
+        [&] { arithmetic.end_thread(); });
+
+    std::size_t made = 0;
+    std::size_t next_made = 0;
+    for (std::size_t u = 1; u <= total; ++u) {
+        if (total > 5000 && (u == 1 || u % 5000 == 0 || u == total))
+            log.write("          Edge ", u, " / ", total, " (", 100 * u / total, " %)",
+                      " on iteration ", it.m + 1, " / ", it.w, "\n");
+        // Each block's rays are taken in the order it made them.
+        if ((u - 1) % block == 0)
+            next_made = 0;
+        const auto e = at[u - 1];
+        const unsigned char what = fate[u - 1];
+        if (what == dropped) {
+            edges.erase(e);
+            continue;
+        }
+        if (what == kept)
+            continue;
+        std::unique_ptr<ray_type>& fresh = made_in[(u - 1) / block][next_made++];
+        lists.on_hyperplane.push_back(fresh.get());
+        ray_type* joined = fresh.release();
+        if (it.counts != nullptr)
+            it.counts->count(*joined, arithmetic, +1);
+        if (what == new_first)
+            e->first = joined;
+        else
+            e->second = joined;
+        ++made;
+    }
+    return made;
+}
+
 }  // namespace detail
 
 template <class Arithmetic>
@@ -292,13 +415,7 @@ void double_description(const Moravex::matrix<typename Arithmetic::number>& ineq
         log.write(index[j] + 1, " in the original system)\n");
         log.write("    Rays classifying...\n");
 
-        while (!lists.current.empty()) {
-            const auto front = lists.current.begin();
-            const int s = arithmetic.sign((*front)->values.data()[j]);
-            // A NaN has sign 0 and lands on the hyperplane.
-            auto& target = s > 0 ? lists.inside : s < 0 ? lists.outside : lists.on_hyperplane;
-            target.splice(target.end(), lists.current, front);
-        }
+        detail::classify(arithmetic, j, request.threads, lists);
         const std::size_t n_in = lists.inside.size();
         const std::size_t n_out = lists.outside.size();
         const std::size_t n_on = lists.on_hyperplane.size();
@@ -319,7 +436,10 @@ void double_description(const Moravex::matrix<typename Arithmetic::number>& ineq
         } else {
             const detail::iteration_context<Arithmetic> it{request,      w,       m, j,
                                                            counts.get(), progress};
-            const std::size_t made = detail::scan_edges(it, edges, lists);
+            const std::size_t made =
+                request.threads > 1 && edges.size() >= detail::smallest_parallel_scan
+                    ? detail::scan_edges_in_parallel(it, edges, lists)
+                    : detail::scan_edges(it, edges, lists);
             drop_outside();
             log.write("            New ", made, " rays constructed\n");
             out.rays_constructed += static_cast<std::int64_t>(made);

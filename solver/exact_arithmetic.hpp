@@ -77,6 +77,10 @@ struct exact_arithmetic {
             {a.values.data(), b.values.data(), values.mutable_data(), a.values.size()}, ay, ax);
     }
 
+    // The thread's cache of freed large integers, which FLINT would lose
+    // when the thread ends.
+    static void end_thread() { Moravex::release_thread_integers(); }
+
     // A value is 0 exactly when its word is.
     void pack_support(const number* values, std::size_t count, std::uint32_t* words) const
     {

@@ -1,0 +1,141 @@
+// Whole solves on several threads against the same solve on one: the rays,
+// values, edges, counters and log must be the same bytes. The cones are
+// large enough that the classification, the edge scan and the edge
+// construction take their threaded paths (checked on the log), and small
+// enough for the ThreadSanitizer run.
+#include "solver/solve_cone.hpp"
+#include "solver/solve_cone_exact.hpp"
+
+#include "tests/solver/support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vorlith_test {
+namespace {
+
+struct threaded_case {
+    std::string name;
+    std::uint64_t seed;
+    std::size_t d;
+    std::size_t m;
+    int order;
+    bool filter_by_next;
+};
+
+// The same shape and the same bytes: a double differing only in its last
+// bit, or in the sign of a zero, is a difference.
+template <class T>
+::testing::AssertionResult same_bytes(const Moravex::matrix<T>& got, const Moravex::matrix<T>& one)
+{
+    if (got.nrows() != one.nrows() || got.ncols() != one.ncols())
+        return ::testing::AssertionFailure()
+               << got.nrows() << " x " << got.ncols() << " instead of " << one.nrows() << " x "
+               << one.ncols();
+    const std::size_t count = one.nrows() * one.ncols();
+    if (count != 0 && std::memcmp(got.data(), one.data(), count * sizeof(T)) != 0)
+        return ::testing::AssertionFailure() << "the entries differ";
+    return ::testing::AssertionSuccess();
+}
+
+// The largest number after `prefix` on any line of log.
+std::size_t largest_after(const std::string& log, const std::string& prefix)
+{
+    std::size_t largest = 0;
+    for (std::size_t at = log.find(prefix); at != std::string::npos;
+         at = log.find(prefix, at + 1))
+        largest = std::max<std::size_t>(largest, std::stoul(log.substr(at + prefix.size())));
+    return largest;
+}
+
+// Both thresholds of the threaded paths are met somewhere in the run: more
+// edges than one block of the scan, and rays enough to share the signs.
+void expect_threaded_paths(const std::string& log)
+{
+    EXPECT_GT(largest_after(log, "All edges ("), 4096u);
+    EXPECT_GE(largest_after(log, "Total number of rays =                         "), 4096u);
+}
+
+class ThreadCounts : public ::testing::TestWithParam<threaded_case> {};
+
+TEST_P(ThreadCounts, LeaveEveryOutputOfADoubleSolveAsOnOneThread)
+{
+    const threaded_case& c = GetParam();
+    const dmatrix a = random_polytope(c.seed, c.d, c.m);
+    options opt;
+    opt.order = c.order;
+    opt.filter_by_next = c.filter_by_next;
+    opt.log_to_stream = 1;
+    const result one = solve(a, opt);
+    expect_threaded_paths(one.log);
+    for (int threads : {2, 3, 8}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        opt.threads = threads;
+        const result got = solve(a, opt);
+        EXPECT_TRUE(same_bytes(got.rays, one.rays));
+        EXPECT_TRUE(same_bytes(got.ray_values, one.ray_values));
+        EXPECT_TRUE(same_bytes(got.lineality, one.lineality));
+        EXPECT_TRUE(same_bytes(got.edges, one.edges));
+        EXPECT_EQ(got.rays_constructed, one.rays_constructed);
+        EXPECT_EQ(got.edges_constructed, one.edges_constructed);
+        EXPECT_EQ(got.log, one.log);
+    }
+}
+
+vorlith::integer_matrix exact_copy(const dmatrix& m)
+{
+    vorlith::integer_matrix copy(m.nrows(), m.ncols());
+    for (std::size_t i = 0; i < m.nrows(); ++i)
+        for (std::size_t j = 0; j < m.ncols(); ++j)
+            copy(i, j) = static_cast<long>(m(i, j));
+    return copy;
+}
+
+TEST_P(ThreadCounts, LeaveEveryOutputOfAnExactSolveAsOnOneThread)
+{
+    const threaded_case& c = GetParam();
+    const vorlith::integer_matrix a = exact_copy(random_polytope(c.seed, c.d, c.m));
+    const vorlith::integer_matrix no_equations(0, a.cols);
+    vorlith::exact_options opt;
+    opt.want_edges = true;
+    opt.order = c.order;
+    opt.filter_by_next = c.filter_by_next;
+    std::ostringstream log_one;
+    opt.log = &log_one;
+    const vorlith::exact_cone one = vorlith::solve_cone_exact(a, no_equations, opt);
+    expect_threaded_paths(log_one.str());
+    for (int threads : {2, 8}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        opt.threads = threads;
+        std::ostringstream log;
+        opt.log = &log;
+        const vorlith::exact_cone got = vorlith::solve_cone_exact(a, no_equations, opt);
+        EXPECT_EQ(got.rays.entries, one.rays.entries);
+        EXPECT_EQ(got.ray_values.entries, one.ray_values.entries);
+        EXPECT_EQ(got.lineality.entries, one.lineality.entries);
+        EXPECT_TRUE(same_bytes(got.edges, one.edges));
+        EXPECT_EQ(got.rays_constructed, one.rays_constructed);
+        EXPECT_EQ(got.edges_constructed, one.edges_constructed);
+        EXPECT_EQ(log.str(), log_one.str());
+    }
+}
+
+// A static and a dynamic order (the dynamic ones keep side counts of the
+// rays the threads make), and the pair filter on all later rows.
+const std::vector<threaded_case> cases = {
+    {"minindex", 11, 8, 60, 0, true},
+    {"maxcutoff", 12, 8, 60, 5, false},
+    {"maxindex_all_later", 14, 8, 70, 1, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Solves, ThreadCounts, ::testing::ValuesIn(cases), case_name());
+
+}  // namespace
+}  // namespace vorlith_test

@@ -111,8 +111,9 @@ SOLVER
         Let that filter look at all later rows instead of the first one on
         which either ray is strictly negative.
     --threads N
-        Threads for the edge construction (default: the cores the process
-        may use, at most 8); results do not depend on N.
+        Threads for the classification of the rays, the scan of the edges
+        and the edge construction (default: the cores the process may use,
+        at most 8); results do not depend on N.
 
 OUTPUT
     -o, --output FILE

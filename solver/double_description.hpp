@@ -39,7 +39,8 @@ struct cone_request {
     bool edge_test_per_ray;  ///< per-ray adjacency test; false: all pairs
     bool filter_edges;       ///< skip pairs no later inequality separates
     log_context log;         ///< its stream is flushed every iteration
-    unsigned threads;        ///< threads of the edge construction, at least 1
+    unsigned
+        threads;  ///< threads of the classification, edge scan and edge construction, at least 1
     const progress_callback*
         progress;  ///< called at every iteration and within long parts when set
     /// The random order's generator state, advanced by the call; nullptr:

@@ -23,8 +23,8 @@ namespace vorlith::detail {
 // arithmetic's per-thread caches). The first exception is passed on once
 // every thread has ended.
 template <class MakeState, class Work, class Report, class EndThread>
-void run_blocks(std::size_t blocks, unsigned threads, const MakeState& make_state,
-                const Work& work, const Report& report, const EndThread& end_thread)
+void run_blocks(std::size_t blocks, unsigned threads, const MakeState& make_state, const Work& work,
+                const Report& report, const EndThread& end_thread)
 {
     std::atomic<std::size_t> next{0};
     std::exception_ptr failure;

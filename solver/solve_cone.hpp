@@ -64,7 +64,8 @@ struct solver_params {
     int log_console;                       ///< progress log to std::cout
     int log_to_stream;                     ///< progress log to log_stream
     std::ostream& log_stream;              ///< flushed every iteration, even when unused
-    /// Threads for the edge construction; results do not depend on it.
+    /// Threads for the classification, the edge scan and the edge
+    /// construction; results do not depend on it.
     int threads = 1;
     /// Optional progress report for front ends; does not change any result.
     progress_callback progress = nullptr;

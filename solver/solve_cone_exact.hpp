@@ -46,8 +46,8 @@ struct exact_options {
     bool filter_by_next = true;     ///< pair filter looks at the first later violation only
     bool edge_test_per_ray = true;  ///< per-ray adjacency test; false: all pairs
     bool filter_edges = true;       ///< skip pairs no later inequality separates
-    int threads = 1;              ///< threads of the edge construction; results do not depend on it
-    std::ostream* log = nullptr;  ///< the progress log goes here when set (never to std::cout)
+    int threads = 1;                ///< threads of the iterations; results do not depend on it
+    std::ostream* log = nullptr;    ///< the progress log goes here when set (never to std::cout)
     /// Called at the start of every iteration and within its long parts, as for solve_cone.
     progress_callback progress = nullptr;
     /// Called within the long parts of an iteration, as for solve_cone.

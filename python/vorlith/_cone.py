@@ -54,7 +54,7 @@ def solve_cone(
         Absolute tolerance of double arithmetic, at least 0 and below 1; not
         used in exact arithmetic.
     threads : int
-        Threads for the edge construction (default 1); results do not depend
+        Threads for each iteration (default 1); results do not depend
         on it.
     arithmetic : {'double', 'exact'}
         'double' (default) is the Octave module's arithmetic: float64 arrays

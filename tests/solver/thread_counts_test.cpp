@@ -49,8 +49,7 @@ template <class T>
 std::size_t largest_after(const std::string& log, const std::string& prefix)
 {
     std::size_t largest = 0;
-    for (std::size_t at = log.find(prefix); at != std::string::npos;
-         at = log.find(prefix, at + 1))
+    for (std::size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1))
         largest = std::max<std::size_t>(largest, std::stoul(log.substr(at + prefix.size())));
     return largest;
 }

@@ -19,7 +19,9 @@
 //                     the elimination that gives rank, lineality and the
 //                     starting rays;
 //   end_thread()      gives back what a worker thread of the solver holds
-//                     of the arithmetic's own, before the thread ends.
+//                     of the arithmetic's own, before the thread ends;
+//   check_memory()    throws std::bad_alloc on the calling thread when the
+//                     arithmetic's own memory ran short on any thread.
 #ifndef VORLITH_SOLVER_DOUBLE_ARITHMETIC_HPP
 #define VORLITH_SOLVER_DOUBLE_ARITHMETIC_HPP
 
@@ -71,8 +73,9 @@ struct double_arithmetic {
         normalize(coords, values);
     }
 
-    // Doubles keep nothing per thread.
+    // Doubles keep nothing per thread and never run short on their own.
     static void end_thread() {}
+    static void check_memory() {}
 
     void pack_support(const double* values, std::size_t count, std::uint32_t* words) const
     {

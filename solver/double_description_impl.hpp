@@ -258,6 +258,7 @@ std::size_t scan_edges_in_parallel(const iteration_context<Arithmetic>& it,
             it.progress.report(solver_phase::edge_scan, std::min(total, done * block), total);
         },
         [&] { arithmetic.end_thread(); });
+    arithmetic.check_memory();
 
     std::size_t made = 0;
     std::size_t next_made = 0;

@@ -81,6 +81,11 @@ struct exact_arithmetic {
     // when the thread ends.
     static void end_thread() { Moravex::release_thread_integers(); }
 
+    // Throws std::bad_alloc on the calling thread when the large integers
+    // ran short anywhere, also on a worker thread, where the check of
+    // between does nothing (a worker must not throw from it).
+    static void check_memory() { Moravex::check_exact_memory(); }
+
     // A value is 0 exactly when its word is.
     void pack_support(const number* values, std::size_t count, std::uint32_t* words) const
     {

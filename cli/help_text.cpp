@@ -57,7 +57,13 @@ PROCESSING ORDER (one of them)
     in the initial elimination and adds the rows in it: usually far fewer
     intermediate rays than the orders below. The rays are the same as with
     --minindex but come in another order. A --double answer under it that
-    fails its check is tried again under --minindex.
+    fails its check is tried again under --minindex. The hull of many points
+    (a V-representation of at least 4 points per column, most of them well
+    inside) takes instead the points extreme in a few dozen directions first
+    and the others from the outside in, so that most steps find nothing to
+    cut off; with 100 points per column or more (and without --log) the
+    points strictly inside the exactly computed hull of the first few are
+    set aside before the solve. The facets are the same.
     --minindex, --maxindex, --lexmin, --lexmax, --random
         Static orders: the order of the rows after the initial elimination,
         its reverse, ascending or descending lexicographic order, a shuffle.

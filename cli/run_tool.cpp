@@ -6,7 +6,8 @@
 #include "cli/deliver_output.hpp"
 #include "cli/exact_cone_output.hpp"
 #include "cli/exact_cone_system.hpp"
-#include "cli/input_row_order.hpp"
+#include "cli/hull_row_order.hpp"
+#include "cli/reduced_system.hpp"
 #include "io/input_error.hpp"
 #include "io/read_problem.hpp"
 #include "cli/result_check.hpp"
@@ -98,7 +99,8 @@ double seconds_since(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-cone_solution solve(const tool_options& options, const cone_system& system)
+cone_solution solve_rows_in_order(const tool_options& options, const cone_system& system,
+                                  const std::vector<std::size_t>& row_order)
 {
     cone_solution solution;
     progress_display progress(options);
@@ -123,12 +125,38 @@ cone_solution solve(const tool_options& options, const cone_system& system)
                          options.threads,
                          progress.callback()};
     params.step_progress = progress.steps();
-    const std::vector<std::size_t> row_order = tool_row_order(system, options.file_order);
     params.row_order = &row_order;
-    const auto start = std::chrono::steady_clock::now();
     solve_cone(params);
-    solution.stats.seconds = seconds_since(start);
     progress.finish();
+    return solution;
+}
+
+// 0, 1, ..., count - 1.
+std::vector<std::size_t> identity_order(std::size_t count)
+{
+    std::vector<std::size_t> order(count);
+    for (std::size_t k = 0; k < count; ++k)
+        order[k] = k;
+    return order;
+}
+
+// Under the default order, the hull of many points is solved without the
+// points set aside strictly inside; their values are dot products.
+cone_solution solve(const tool_options& options, io::representation kind, const cone_system& system)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const bool set_aside = options.order == lexicographic_rows && !options.log;
+    const solve_rows rows =
+        default_solve_rows(kind, system, options.file_order, set_aside, options.threads);
+    cone_solution solution;
+    if (rows.all) {
+        solution = solve_rows_in_order(options, system, rows.order);
+    } else {
+        solution = solve_rows_in_order(options, with_rows(system, rows.order),
+                                       identity_order(rows.order.size()));
+        widen_values(system, rows.order, solution, options.values);
+    }
+    solution.stats.seconds = seconds_since(start);
     return solution;
 }
 
@@ -142,7 +170,7 @@ checked_solution solve_scaled(const tool_options& options, const io::problem& in
                               const io::problem* equations, row_scaling scaling)
 {
     checked_solution result{make_cone_system(input, equations, scaling), {}, std::nullopt};
-    result.solution = solve(options, result.system);
+    result.solution = solve(options, input.kind, result.system);
     if (options.check)
         result.fault = find_inconsistency(result.system, result.solution, options.eps);
     return result;
@@ -214,10 +242,21 @@ io::output_block solve_exactly(const tool_options& options, const io::problem& i
     settings.log = options.log ? &std::cerr : nullptr;
     settings.progress = progress.callback();
     settings.step_progress = progress.steps();
-    const std::vector<std::size_t> row_order = tool_row_order(system, options.file_order);
-    settings.row_order = &row_order;
     const auto start = std::chrono::steady_clock::now();
-    const exact_cone solution = solve_cone_exact(system.ineqs, system.eqs, settings);
+    const bool set_aside = options.order == lexicographic_rows && !options.log;
+    const solve_rows rows =
+        default_solve_rows(input.kind, system, options.file_order, set_aside, options.threads);
+    exact_cone solution;
+    if (rows.all) {
+        settings.row_order = &rows.order;
+        solution = solve_cone_exact(system.ineqs, system.eqs, settings);
+    } else {
+        const std::vector<std::size_t> in_order = identity_order(rows.order.size());
+        settings.row_order = &in_order;
+        const exact_cone_system reduced = with_rows(system, rows.order);
+        solution = solve_cone_exact(reduced.ineqs, reduced.eqs, settings);
+        widen_values(system, rows.order, solution, options.values);
+    }
     io::run_stats stats;
     stats.seconds = seconds_since(start);
     stats.rays_constructed = solution.rays_constructed;

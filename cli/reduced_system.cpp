@@ -1,0 +1,121 @@
+#include "cli/reduced_system.hpp"
+
+#include <gmp.h>
+
+namespace vorlith::cli {
+namespace {
+
+// The position of the homogenising row among rows, or added_row.
+std::size_t position_of(std::size_t row, const std::vector<std::size_t>& rows)
+{
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        if (rows[k] == row)
+            return k;
+    return added_row;
+}
+
+// For each row of the system, its position among rows or added_row.
+std::vector<std::size_t> positions(std::size_t w, const std::vector<std::size_t>& rows)
+{
+    std::vector<std::size_t> at(w, added_row);
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        at[rows[k]] = k;
+    return at;
+}
+
+}  // namespace
+
+cone_system with_rows(const cone_system& system, const std::vector<std::size_t>& rows)
+{
+    cone_system reduced;
+    const std::size_t n = system.ineqs.ncols();
+    reduced.ineqs = Moravex::matrix<double>(rows.size(), n);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        for (std::size_t j = 0; j < n; ++j)
+            reduced.ineqs(k, j) = system.ineqs(rows[k], j);
+        reduced.ineq_source.push_back(system.ineq_source[rows[k]]);
+        reduced.ineq_scale.push_back(system.ineq_scale[rows[k]]);
+    }
+    reduced.eqs = system.eqs;
+    reduced.column_scale = system.column_scale;
+    if (system.homogenising_row != added_row)
+        reduced.homogenising_row = position_of(system.homogenising_row, rows);
+    return reduced;
+}
+
+exact_cone_system with_rows(const exact_cone_system& system, const std::vector<std::size_t>& rows)
+{
+    exact_cone_system reduced;
+    const std::size_t n = system.ineqs.cols;
+    reduced.ineqs = integer_matrix(rows.size(), n);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        for (std::size_t j = 0; j < n; ++j)
+            reduced.ineqs(k, j) = system.ineqs(rows[k], j);
+        reduced.ineq_source.push_back(system.ineq_source[rows[k]]);
+        reduced.ineq_scale.push_back(system.ineq_scale[rows[k]]);
+    }
+    reduced.eqs = system.eqs;
+    if (system.homogenising_row != added_row)
+        reduced.homogenising_row = position_of(system.homogenising_row, rows);
+    return reduced;
+}
+
+void widen_values(const cone_system& system, const std::vector<std::size_t>& rows,
+                  cone_solution& solution, bool wanted)
+{
+    if (!wanted) {
+        solution.ray_values = Moravex::matrix<double>();
+        return;
+    }
+    const std::size_t w = system.ineqs.nrows();
+    const std::size_t n = system.ineqs.ncols();
+    const std::size_t p = solution.rays.nrows();
+    const std::vector<std::size_t> at = positions(w, rows);
+    Moravex::matrix<double> widened(p, w);
+    double* values = widened.mutable_data();
+    for (std::size_t k = 0; k < p; ++k) {
+        const double* ray = solution.rays.row_data(k);
+        const double* solved = solution.ray_values.row_data(k);
+        double* target = values + k * w;
+        for (std::size_t i = 0; i < w; ++i) {
+            if (at[i] != added_row) {
+                target[i] = solved[at[i]];
+                continue;
+            }
+            const double* row = system.ineqs.row_data(i);
+            double sum = 0.0;
+            for (std::size_t j = 0; j < n; ++j)
+                sum += row[j] * ray[j];
+            target[i] = sum;
+        }
+    }
+    solution.ray_values = widened;
+}
+
+void widen_values(const exact_cone_system& system, const std::vector<std::size_t>& rows,
+                  exact_cone& solution, bool wanted)
+{
+    if (!wanted) {
+        solution.ray_values = integer_matrix();
+        return;
+    }
+    const std::size_t w = system.ineqs.rows;
+    const std::size_t n = system.ineqs.cols;
+    const std::size_t p = solution.rays.rows;
+    const std::vector<std::size_t> at = positions(w, rows);
+    integer_matrix values(p, w);
+    for (std::size_t k = 0; k < p; ++k)
+        for (std::size_t i = 0; i < w; ++i) {
+            mpz_class& value = values(k, i);
+            if (at[i] != added_row) {
+                value = solution.ray_values(k, at[i]);
+                continue;
+            }
+            for (std::size_t j = 0; j < n; ++j)
+                mpz_addmul(value.get_mpz_t(), system.ineqs(i, j).get_mpz_t(),
+                           solution.rays(k, j).get_mpz_t());
+        }
+    solution.ray_values = std::move(values);
+}
+
+}  // namespace vorlith::cli

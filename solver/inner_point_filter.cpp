@@ -1,0 +1,133 @@
+#include "solver/inner_point_filter.hpp"
+
+#include "solver/order_rules.hpp"
+
+#include <gmp.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace vorlith {
+namespace {
+
+// A row is strictly inside when its value at every ray exceeds this part of
+// the sum of its terms' magnitudes. The rounding of the doubles (the rows', the
+// rays', the sum's) is below n * 2^-50 of that sum, far below this for any
+// width a solve can take.
+constexpr double inside_margin = 1e-9;
+
+// Below this many rows per column the filter costs more than it saves.
+constexpr std::size_t rows_per_column_to_filter = 100;
+
+// The rays of the probe's cone in doubles, each divided by a power of two
+// near its largest magnitude.
+std::vector<double> approximate_rays(const integer_matrix& rays)
+{
+    const Moravex::matrix<double> m = approximate_rows_of(rays);
+    return std::vector<double>(m.data(), m.data() + rays.rows * rays.cols);
+}
+
+bool strictly_inside(const double* row, const std::vector<double>& rays, std::size_t n)
+{
+    for (std::size_t k = 0; k < rays.size(); k += n) {
+        double value = 0.0;
+        double size = 0.0;
+        for (std::size_t j = 0; j < n; ++j) {
+            const double term = rays[k + j] * row[j];
+            value += term;
+            size += std::abs(term);
+        }
+        if (!(value > inside_margin * size))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+integer_matrix exact_rows_of(const Moravex::matrix<double>& m, const std::vector<std::size_t>& rows)
+{
+    const std::size_t n = m.ncols();
+    integer_matrix exact(rows.size(), n);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const double* row = m.row_data(rows[k]);
+        // Every double is an integer mantissa of 53 bits times 2^e: the row
+        // times 2^-(its least e) is integral.
+        int least = INT_MAX;
+        for (std::size_t j = 0; j < n; ++j)
+            if (row[j] != 0.0) {
+                int e = 0;
+                std::frexp(row[j], &e);
+                least = std::min(least, e - 53);
+            }
+        for (std::size_t j = 0; j < n; ++j) {
+            mpz_class& entry = exact(k, j);
+            if (row[j] == 0.0)
+                continue;
+            int e = 0;
+            const double mantissa = std::ldexp(std::frexp(row[j], &e), 53);
+            entry = mantissa;  // an integer below 2^53, exactly
+            mpz_mul_2exp(entry.get_mpz_t(), entry.get_mpz_t(),
+                         static_cast<mp_bitcnt_t>(e - 53 - least));
+        }
+    }
+    return exact;
+}
+
+Moravex::matrix<double> approximate_rows_of(const integer_matrix& m)
+{
+    Moravex::matrix<double> rows(m.rows, m.cols);
+    for (std::size_t i = 0; i < m.rows; ++i) {
+        long bits = 0;
+        for (std::size_t j = 0; j < m.cols; ++j)
+            bits = std::max(bits, static_cast<long>(mpz_sizeinbase(m(i, j).get_mpz_t(), 2)));
+        for (std::size_t j = 0; j < m.cols; ++j) {
+            long exponent = 0;
+            const double mantissa = mpz_get_d_2exp(&exponent, m(i, j).get_mpz_t());
+            rows(i, j) = std::ldexp(mantissa, static_cast<int>(exponent - bits));
+        }
+    }
+    return rows;
+}
+
+std::vector<std::size_t> rows_outside_probe(const Moravex::matrix<double>& rows,
+                                            const std::vector<std::size_t>& order,
+                                            std::size_t probe_count, const integer_matrix& probe,
+                                            const integer_matrix& eqs, int threads)
+{
+    exact_options settings;
+    settings.order = lexicographic_rows;
+    settings.threads = threads;
+    std::vector<std::size_t> probe_order(probe.rows);
+    for (std::size_t k = 0; k < probe.rows; ++k)
+        probe_order[k] = k;
+    settings.row_order = &probe_order;
+    const exact_cone cone = solve_cone_exact(probe, eqs, settings);
+    if (cone.lineality.rows != 0 || cone.rays.rows == 0)
+        return order;
+
+    const std::size_t n = rows.ncols();
+    const std::vector<double> rays = approximate_rays(cone.rays);
+    std::vector<std::size_t> kept(order.begin(),
+                                  order.begin() + static_cast<std::ptrdiff_t>(probe_count));
+    for (std::size_t k = probe_count; k < order.size(); ++k)
+        if (!strictly_inside(rows.row_data(order[k]), rays, n))
+            kept.push_back(order[k]);
+    return kept;
+}
+
+std::size_t probe_size(std::size_t w, std::size_t n)
+{
+    // Measured on random points in a cube, dimension 3 to 7: the steps of the
+    // points inside cost little once the extreme points came first, so the
+    // filter pays only where they are many; its exact solve grows fast with
+    // the probe and the dimension, and a quarter of sqrt(w n) rows holds most
+    // of the other points inside already.
+    if (n == 0 || w < rows_per_column_to_filter * n)
+        return 0;
+    return static_cast<std::size_t>(0.25 *
+                                    std::sqrt(static_cast<double>(w) * static_cast<double>(n)));
+}
+
+}  // namespace vorlith

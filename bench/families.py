@@ -12,7 +12,7 @@ import math
 import random
 from fractions import Fraction
 
-from polyio import PolyFile
+from polyfiles import PolyFile
 
 F0, F1 = Fraction(0), Fraction(1)
 

@@ -35,8 +35,9 @@ from fractions import Fraction
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(REPO, "scripts"))
 import families  # noqa: E402
-import polyio  # noqa: E402
+import polyfiles  # noqa: E402
 
 PROBLEMS_DIR = os.path.join(os.path.dirname(REPO), "shared", "problems")
 
@@ -46,17 +47,6 @@ DOCUMENTED = ["minindex", "maxindex", "lexmin", "lexmax", "mincutoff", "maxcutof
 # Files no order finishes in a minute here; they would only spend the time limit.
 TOO_HARD = ["perm10.ine", "zfw91.ine", "zfw91nn.ine", "mit71-61.ine", "c40-20.ext", "cp6.ine",
             "cp7.ext", "zcp6.ine", "kkd38_6.ine", "metric80_16.ine", "m6.ine"]
-
-
-def _primitive(row):
-    den = 1
-    for q in row:
-        den = den * q.denominator // math.gcd(den, q.denominator)
-    ints = [int(q * den) for q in row]
-    g = 0
-    for v in ints:
-        g = math.gcd(g, v)
-    return tuple(v // g for v in ints) if g else tuple(ints)
 
 
 def _unit_leading(row):
@@ -73,7 +63,7 @@ ROW_RULES = {
     "lex-file": lambda r: tuple(r),  # the tool's default rule, run through --file-order
     "revlex": None,  # descending: handled below
     "lex-unit": _unit_leading,
-    "lex-prim": _primitive,
+    "lex-prim": polyfiles.primitive,
     "zeros-lex": lambda r: (-_zeros(r), tuple(r)),
     "fewzeros-lex": lambda r: (_zeros(r), tuple(r)),
     "colrev-lex": lambda r: tuple(reversed(r)),
@@ -92,9 +82,9 @@ def permuted_file(pf, rule):
         key = ROW_RULES[rule]
         idx.sort(key=lambda k: key(rows[k]))
     where = {old: new for new, old in enumerate(idx)}
-    return polyio.PolyFile(is_h=pf.is_h, rows=[rows[k] for k in idx],
-                           linearity=sorted(where[k] for k in pf.linearity), ncols=pf.ncols,
-                           number_type=pf.number_type)
+    return polyfiles.PolyFile(is_h=pf.is_h, rows=[rows[k] for k in idx],
+                              linearity=sorted(where[k] for k in pf.linearity), ncols=pf.ncols,
+                              number_type=pf.number_type)
 
 
 def problems(args):
@@ -110,7 +100,7 @@ def problems(args):
         for name, size, pf in members:
             if size in wanted.get(family, ()):
                 path = os.path.join(gen, name + (".ine" if pf.is_h else ".ext"))
-                polyio.write_file(path, pf)
+                polyfiles.write_file(path, pf)
                 out.append((name, path))
     found = []
     for root, _, files in os.walk(args.problems):
@@ -169,9 +159,9 @@ def study(args):
         file = path
         flags = []
         if order in ROW_RULES:
-            pf = polyio.read_file(path)
+            pf = polyfiles.read_file(path)
             file = os.path.join(args.work, f"{serial}-{os.path.basename(path)}")
-            polyio.write_file(file, permuted_file(pf, order))
+            polyfiles.write_file(file, permuted_file(pf, order))
             flags = ["--file-order"]
         elif order != "default":
             flags = ["--" + order]

@@ -43,13 +43,14 @@ import tempfile
 import threading
 from dataclasses import dataclass, field
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(REPO, "bench"))
+sys.path.insert(0, os.path.join(REPO, "scripts"))  # the package polyfiles
 
 import families  # noqa: E402
-import polyio  # noqa: E402
+import polyfiles  # noqa: E402
 import tools  # noqa: E402
-
-REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from polyfiles import judge  # noqa: E402
 
 # Real problems: (name in the tables, file name, preferred folder inside the problems tree).
 REAL_PROBLEMS = [
@@ -89,7 +90,7 @@ class Problem:
     family: str  # "real" for files of the field
     size_param: int | None
     is_h: bool
-    exact_file: polyio.PolyFile
+    exact_file: polyfiles.PolyFile
     input_path: str = ""
     source: str = ""
 
@@ -152,7 +153,7 @@ def load_suite(args, inputs_dir):
             if not path:
                 print(f"bench: {filename} not found under {args.problems}", file=sys.stderr)
                 continue
-            exact = polyio.normalized(polyio.read_file(path))
+            exact = polyfiles.normalized(polyfiles.read_file(path))
             problems.append(Problem(name, "real", None, exact.is_h, exact,
                                     source=os.path.relpath(path, args.problems)))
     else:
@@ -170,7 +171,7 @@ def load_suite(args, inputs_dir):
     for g in groups:
         for p in g:
             p.input_path = os.path.join(inputs_dir, p.name + (".ine" if p.is_h else ".ext"))
-            polyio.write_file(p.input_path, p.exact_file)
+            polyfiles.write_file(p.input_path, p.exact_file)
     return groups
 
 
@@ -282,7 +283,7 @@ class Runner:
             if name == ref_name:
                 rec.agreement = "reference"
                 continue
-            rec.agreement = polyio.compare(ref, out.answer).text()
+            rec.agreement = judge.compare(ref, out.answer).text()
         edge_ref = next((n for n in tools.EDGE_REFERENCE_ORDER
                          if n in outputs and outputs[n].edges is not None
                          and recs[n].agreement in ("ok", "reference")), None)
@@ -294,7 +295,7 @@ class Runner:
             if name == edge_ref:
                 recs[name].edge_agreement = "reference"
                 continue
-            recs[name].edge_agreement = polyio.compare_edges(
+            recs[name].edge_agreement = judge.compare_edges(
                 outputs[edge_ref].answer, outputs[edge_ref].edges, out.answer, out.edges).text()
 
 

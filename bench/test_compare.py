@@ -1,19 +1,19 @@
-"""Checks of the benchmark's judge: the readers of the peers' outputs and the
-comparison of answers. A fault here would hide a wrong answer or invent one,
-so the smoke run runs these first.
+"""Checks of the benchmark's judge: the comparison of answers and of edges.
+A fault here would hide a wrong answer or invent one, so the smoke run runs
+these first. The readers of the peers' files are tested with the package
+polyfiles (tests/scripts/test_polyfiles.py).
 
     python3 bench/test_compare.py
 """
 
 import os
 import sys
-import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "scripts"))
 
-import polyio  # noqa: E402
-import tools  # noqa: E402
+import polyfiles  # noqa: E402
+from polyfiles import judge  # noqa: E402
 
 SQUARE_V = """V-representation
 begin
@@ -27,7 +27,7 @@ end
 
 
 def answer(text, cone_input=False):
-    return polyio.answer_of(polyio.parse_text(text, exact=False), cone_input)
+    return judge.answer_of(polyfiles.parse_text(text, polyfiles.float_number), cone_input)
 
 
 def v_text(rows, linearity=(), is_h=False):
@@ -66,19 +66,19 @@ class CompareAnswers(unittest.TestCase):
             with self.subTest(what):
                 a = answer(v_text(ref, ref_lin, is_h))
                 b = answer(v_text(got, got_lin, is_h))
-                self.assertEqual(polyio.compare(a, b).same, same)
+                self.assertEqual(judge.compare(a, b).same, same)
 
     def test_apex_of_a_cone_is_left_out_when_asked(self):
         with_apex = answer(v_text([[1, 0, 0], [0, 1, 0], [0, 0, 1]]), cone_input=True)
         without = answer(v_text([[0, 1, 0], [0, 0, 1]]), cone_input=True)
-        self.assertTrue(polyio.compare(with_apex, without).same)
+        self.assertTrue(judge.compare(with_apex, without).same)
         self.assertEqual(with_apex.count, 2)
 
     def test_rows_near_a_grid_line_still_match(self):
         # 0.5e-6 rounds to different hash keys on either side of the tolerance match.
         a = answer(v_text([[1, "0.0000004999999", 1]]))
         b = answer(v_text([[1, "0.0000005000001", 1]]))
-        self.assertTrue(polyio.compare(a, b).same)
+        self.assertTrue(judge.compare(a, b).same)
 
 
 class Edges(unittest.TestCase):
@@ -89,41 +89,9 @@ class Edges(unittest.TestCase):
         # The same square in the tool's own row numbers.
         good = [(1, 2), (1, 3), (0, 2), (0, 3)]
         diagonal = [(1, 2), (1, 3), (0, 2), (0, 1)]
-        self.assertTrue(polyio.compare_edges(ref, ref_edges, got, good).same)
-        self.assertFalse(polyio.compare_edges(ref, ref_edges, got, diagonal).same)
-        self.assertFalse(polyio.compare_edges(ref, ref_edges, got, good + [(2, 1)]).same)
-
-    def test_cdd_adjacency_with_a_complemented_row(self):
-        text = "begin\n  4    4\n 1 -3 : 1 \n 2 3 : 1 3 4\n 3 3 : 1 2 4\n 4 -3 : 4\nend\n"
-        with tempfile.NamedTemporaryFile("w", suffix=".ead", delete=False) as f:
-            f.write(text)
-        try:
-            edges = tools.read_cdd_adjacency(f.name)
-        finally:
-            os.unlink(f.name)
-        self.assertEqual(sorted(edges), [(0, 1), (0, 2), (0, 3), (1, 2), (1, 3), (2, 3)])
-
-
-class Reading(unittest.TestCase):
-    def test_lrs_restart_keeps_the_last_answer(self):
-        text = ("*lrs:lrslib (64bit)\nV-representation\nbegin\n***** 3 rational\n 1 0 0\n"
-                "*lrs:lrslib (128bit)\nV-representation\nlinearity 1 1\nbegin\n***** 3 rational\n"
-                " 0 0 1\n 1 1/2 0\n 1 0 0\nend\n*Totals: vertices=2\n")
-        pf = polyio.parse_text(text, exact=True)
-        self.assertEqual(len(pf.rows), 3)
-        self.assertEqual(pf.linearity, [0])
-        self.assertEqual(str(pf.rows[1][1]), "1/2")
-
-    def test_nonnegative_becomes_rows_and_the_size_line_counts(self):
-        # Rows after the announced count are not part of the problem.
-        text = "H-representation\nnonnegative\nbegin\n1 3 integer\n1 -1 -1\n0 1 0\nend\nmaxdepth 3\n"
-        pf = polyio.normalized(polyio.parse_text(text))
-        self.assertEqual([[int(x) for x in r] for r in pf.rows], [[1, -1, -1], [0, 1, 0], [0, 0, 1]])
-        self.assertNotIn("maxdepth", polyio.format_text(pf))
-
-    def test_short_file_is_an_error(self):
-        with self.assertRaises(polyio.FormatError):
-            polyio.parse_text("H-representation\nbegin\n3 3 integer\n1 0 0\nend\n")
+        self.assertTrue(judge.compare_edges(ref, ref_edges, got, good).same)
+        self.assertFalse(judge.compare_edges(ref, ref_edges, got, diagonal).same)
+        self.assertFalse(judge.compare_edges(ref, ref_edges, got, good + [(2, 1)]).same)
 
 
 if __name__ == "__main__":

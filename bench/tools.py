@@ -16,7 +16,8 @@ import time
 from dataclasses import dataclass
 from fractions import Fraction
 
-import polyio
+import polyfiles
+from polyfiles import judge
 
 ONE_THREAD_ENV = {"OMP_NUM_THREADS": "1", "OPENBLAS_NUM_THREADS": "1"}
 
@@ -119,15 +120,15 @@ def run_command(cmd, cwd, timeout, stdin_path=None, stdout_path=None):
 class Output:
     """What a tool printed, reduced for comparison."""
 
-    answer: polyio.Answer | None
+    answer: judge.Answer | None
     edges: list | None = None  # (i, j) 0-based rows of the output file
     error: str = ""
 
 
 def _read_answer(path, want_h):
     try:
-        pf = polyio.read_file(path, exact=False)
-    except (OSError, polyio.FormatError, ValueError) as e:
+        pf = polyfiles.read_file(path, polyfiles.float_number)
+    except (OSError, polyfiles.FormatError, ValueError) as e:
         said = ""
         try:
             with open(path, errors="replace") as f:
@@ -138,24 +139,6 @@ def _read_answer(path, want_h):
     if pf.is_h != want_h:
         return None, "output has the wrong representation"
     return pf, ""
-
-
-def read_cdd_adjacency(path):
-    """Edges of a cdd adjacency file, 0-based; a negative degree lists the complement."""
-    edges = []
-    with open(path) as f:
-        lines = [ln.strip() for ln in f if ln.strip()]
-    start = next(i for i, ln in enumerate(lines) if ln.lower() == "begin")
-    n = int(lines[start + 1].split()[0])
-    for ln in lines[start + 2:]:
-        if ln.lower() == "end":
-            break
-        head, _, tail = ln.partition(":")
-        i, deg = (int(x) for x in head.split())
-        listed = [int(x) for x in tail.split()]
-        neighbours = listed if deg >= 0 else sorted(set(range(1, n + 1)) - set(listed) - {i})
-        edges.extend((i - 1, j - 1) for j in neighbours if j > i)
-    return edges
 
 
 class Tool:
@@ -219,7 +202,7 @@ class Vorlith(Tool):
         if self.edges:
             return read_vorlith_json(os.path.join(workdir, "out.json"), problem)
         pf, err = _read_answer(os.path.join(workdir, "out.txt"), not problem.is_h)
-        return Output(polyio.answer_of(pf, problem.homogeneous) if pf else None, error=err)
+        return Output(judge.answer_of(pf, problem.homogeneous) if pf else None, error=err)
 
 
 def read_vorlith_json(path, problem):
@@ -245,11 +228,11 @@ def vorlith_json_output(doc, problem):
         return Output(None, error="output has the wrong representation")
     rays = [list(map(_json_number, r)) for r in doc.get("rays", [])]
     lin = [list(map(_json_number, r)) for r in doc.get("lineality", [])]
-    pf = polyio.PolyFile(is_h=want_h, rows=lin + rays, linearity=list(range(len(lin))),
+    pf = polyfiles.PolyFile(is_h=want_h, rows=lin + rays, linearity=list(range(len(lin))),
                          ncols=int(doc.get("columns", len((lin + rays or [[]])[0]))))
     # File rows: the lineality rows first, then the rays.
     edges = [(int(a) - 1 + len(lin), int(b) - 1 + len(lin)) for a, b in doc.get("edges", [])]
-    return Output(polyio.answer_of(pf, problem.homogeneous), edges=edges)
+    return Output(judge.answer_of(pf, problem.homogeneous), edges=edges)
 
 
 class Cdd(Tool):
@@ -267,7 +250,7 @@ class Cdd(Tool):
 
     def prepare(self, problem, workdir):
         path = os.path.join(workdir, self._input_name(problem))
-        polyio.write_file(path, problem.exact_file, extra_options=("adjacency",))
+        polyfiles.write_file(path, problem.exact_file, extra_options=("adjacency",))
         return [self.program, self._input_name(problem)], None, os.path.join(workdir, "stdout.txt")
 
     @staticmethod
@@ -296,10 +279,10 @@ class Cdd(Tool):
         if not pf:
             return Output(None, error=err)
         try:
-            edges = read_cdd_adjacency(self._output(problem, workdir, adj_ext))
+            edges = polyfiles.read_adjacency(self._output(problem, workdir, adj_ext))
         except (OSError, ValueError, StopIteration) as e:
-            return Output(polyio.answer_of(pf, problem.homogeneous), error=f"no adjacency: {e}")
-        return Output(polyio.answer_of(pf, problem.homogeneous), edges=edges)
+            return Output(judge.answer_of(pf, problem.homogeneous), error=f"no adjacency: {e}")
+        return Output(judge.answer_of(pf, problem.homogeneous), edges=edges)
 
 
 class CddExec(Tool):
@@ -317,7 +300,7 @@ class CddExec(Tool):
 
     def collect(self, problem, workdir):
         pf, err = _read_answer(os.path.join(workdir, "out.txt"), not problem.is_h)
-        return Output(polyio.answer_of(pf, problem.homogeneous) if pf else None, error=err)
+        return Output(judge.answer_of(pf, problem.homogeneous) if pf else None, error=err)
 
 
 class Lrs(Tool):
@@ -333,7 +316,7 @@ class Lrs(Tool):
 
     def collect(self, problem, workdir):
         pf, err = _read_answer(os.path.join(workdir, "out.txt"), not problem.is_h)
-        return Output(polyio.answer_of(pf, problem.homogeneous) if pf else None, error=err)
+        return Output(judge.answer_of(pf, problem.homogeneous) if pf else None, error=err)
 
 
 class PplDriver(Tool):
@@ -355,7 +338,7 @@ class PplDriver(Tool):
 
     def collect(self, problem, workdir):
         pf, err = _read_answer(os.path.join(workdir, "out.txt"), not problem.is_h)
-        return Output(polyio.answer_of(pf, problem.homogeneous) if pf else None, error=err)
+        return Output(judge.answer_of(pf, problem.homogeneous) if pf else None, error=err)
 
 
 class Normaliz(Tool):
@@ -373,7 +356,7 @@ class Normaliz(Tool):
         pf = problem.exact_file
         n = pf.ncols
         lin = set(pf.linearity)
-        rows = [polyio.lcm_scale(r) for r in pf.rows]
+        rows = [polyfiles.primitive(r) for r in pf.rows]
         main = [r for i, r in enumerate(rows) if i not in lin]
         side = [r for i, r in enumerate(rows) if i in lin]
         blocks = [f"amb_space {n}"]
@@ -406,9 +389,9 @@ class Normaliz(Tool):
         if rows is None:
             return Output(None, error=f"no list of {want}")
         lin = _nmz_list(text, side) or []
-        pf = polyio.PolyFile(is_h=not problem.is_h, rows=lin + rows,
+        pf = polyfiles.PolyFile(is_h=not problem.is_h, rows=lin + rows,
                              linearity=list(range(len(lin))), ncols=problem.exact_file.ncols)
-        return Output(polyio.answer_of(pf, problem.homogeneous))
+        return Output(judge.answer_of(pf, problem.homogeneous))
 
 
 def _nmz_block(kind, rows):
@@ -470,7 +453,7 @@ class Qhull(Tool):
                 f.write(" ".join(repr(-x) for x in [row[-1]] + row[:-1]) + "\n")
             f.write("end\n")
         pf, err = _read_answer(path, True)
-        return Output(polyio.answer_of(pf, problem.homogeneous) if pf else None, error=err)
+        return Output(judge.answer_of(pf, problem.homogeneous) if pf else None, error=err)
 
 
 def tool_set(vorlith_binary, ppl_binary):

@@ -20,9 +20,11 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import polyhedra  # noqa: E402
-from regenerate_expected import lrs_input, lrs_rows, expected_text, columns_of  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "scripts"))
+import polyfiles  # noqa: E402
+from regenerate_expected import lrs_input, expected_text  # noqa: E402
 
 
 def exact_answer(path, timeout, cache):
@@ -35,7 +37,7 @@ def exact_answer(path, timeout, cache):
         if os.path.exists(cached):
             with open(cached) as f:
                 body = f.read()
-            return None if body == "timeout\n" else polyhedra.parse_cdd(body)
+            return None if body == "timeout\n" else polyfiles.parse_cdd(body)
     with tempfile.NamedTemporaryFile("w", suffix=".in", delete=False) as tmp:
         tmp.write(lrs_input(text))
     try:
@@ -48,14 +50,11 @@ def exact_answer(path, timeout, cache):
     if out is None:
         body = "timeout\n"
     else:
-        kind, regular, lines_rows, ncols = lrs_rows(out)
-        if ncols is None:
-            kind, ncols = "V-representation", columns_of(text)
-        body = expected_text(path, kind, regular, lines_rows, ncols)
+        body = expected_text(path, text, out)
     if cached:
         with open(cached, "w") as f:
             f.write(body)
-    return None if out is None else polyhedra.parse_cdd(body)
+    return None if out is None else polyfiles.parse_cdd(body)
 
 
 def verdict(vorlith, path, options, exact, timeout):
@@ -70,8 +69,8 @@ def verdict(vorlith, path, options, exact, timeout):
         return "refused", None, seconds
     if out.returncode != 0:
         return "exit %d" % out.returncode, None, seconds
-    ours = polyhedra.parse_cdd(out.stdout)
-    wrong = polyhedra.strict_differences(ours, exact)
+    ours = polyfiles.parse_cdd(out.stdout)
+    wrong = polyfiles.strict_differences(ours, exact)
     return ("WRONG" if wrong else "right"), len(ours.rows), seconds
 
 

@@ -18,31 +18,19 @@ script exits 1 when any answer is wrong.
     python3 tests/cli/sweep_against_lrs.py --vorlith build/cli/vorlith --jobs 4
 """
 
-import os
-import sys
-
-try:
-    import numpy  # noqa: F401  (the benchmark's file reader needs it)
-except ImportError:  # a private interpreter without the Debian modules
-    system_python = "/usr/bin/python3"
-    if os.path.realpath(sys.executable) != os.path.realpath(system_python) and \
-            os.path.exists(system_python):
-        os.execv(system_python, [system_python] + sys.argv)
-    raise
-
 import argparse
 import concurrent.futures
+import os
 import subprocess
+import sys
 import tempfile
 import time
 from fractions import Fraction
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(REPO, "bench"))
-import polyhedra  # noqa: E402
-import polyio  # noqa: E402
+sys.path.insert(0, os.path.join(REPO, "scripts"))
+import polyfiles  # noqa: E402
 
 
 def run(cmd, limit, cwd=None):
@@ -57,17 +45,8 @@ def run(cmd, limit, cwd=None):
     return ("ok" if result.returncode == 0 else "error"), result.stdout, result.stderr, seconds
 
 
-def last_block(text):
-    """lrs starts over with wider arithmetic after an overflow and prints the
-    answer again: the text from the last representation keyword on."""
-    lines = text.splitlines()
-    starts = [i for i, line in enumerate(lines)
-              if line.strip() in ("H-representation", "V-representation")]
-    return "\n".join(lines[starts[-1]:] if starts else lines) + "\n"
-
-
 def answer(text, apex_dropped=False):
-    rep = polyhedra.parse_cdd(last_block(text), True)
+    rep = polyfiles.parse_cdd(text, True)
     if apex_dropped and rep.kind == "V" and not any(r[0] for r in rep.rows):
         # cddlib writes the cone of a system with b = 0 by its rays alone;
         # lrs and vorlith add its apex, the origin.
@@ -76,7 +55,7 @@ def answer(text, apex_dropped=False):
 
 
 def count(rep):
-    rows = len(polyhedra.exact_canonical_rows(rep))
+    rows = len(polyfiles.exact_canonical_rows(rep))
     return "%d" % rows + (" +%dL" % len(rep.lineality) if rep.lineality else "")
 
 
@@ -92,7 +71,11 @@ def scdd_gmp_answer(exact_text, is_h, folder, limit):
         path = os.path.join(folder, candidate)
         if os.path.exists(path):
             with open(path) as f:
-                return answer(f.read(), apex_dropped=True), "ok"
+                text = f.read()
+            try:
+                return answer(text, apex_dropped=True), "ok"
+            except ValueError:
+                return None, "unreadable output"
     return None, "no output"
 
 
@@ -100,12 +83,12 @@ def sweep_one(path, args):
     """One table row: (file, lrs count, vorlith count, verdict, note)."""
     name = os.path.relpath(path, args.problems)
     try:
-        exact_file = polyio.normalized(polyio.read_file(path))
-    except (polyio.FormatError, ValueError, ZeroDivisionError) as e:
+        exact_file = polyfiles.normalized(polyfiles.read_file(path))
+    except (ValueError, ZeroDivisionError) as e:
         return name, "-", "-", "unreadable", str(e)[:60]
     # The peers get the rows alone: options after 'end' (LP objectives,
     # redundancy removal) would change what lrs computes.
-    exact_text = polyio.format_text(exact_file)
+    exact_text = polyfiles.format_text(exact_file)
     with tempfile.TemporaryDirectory() as folder:
         lrs_input = os.path.join(folder, "lrs" + (".ine" if exact_file.is_h else ".ext"))
         with open(lrs_input, "w") as f:
@@ -114,13 +97,16 @@ def sweep_one(path, args):
         if lrs_status != "ok" or "begin" not in lrs_out:
             return name, "lrs " + lrs_status, "-", "not solved by lrs", ""
         restarted = "restart" in (lrs_out + lrs_err).lower()
-        reference = answer(lrs_out)
+        try:
+            reference = answer(lrs_out)
+        except ValueError as e:
+            return name, "lrs unreadable", "-", "not solved by lrs", str(e)[:60]
         note = "lrs %.1fs" % lrs_seconds
         if restarted:
             gmp, gmp_status = scdd_gmp_answer(exact_text, exact_file.is_h, folder, args.timeout)
             if gmp is None:
                 note += "; lrs restarted, scdd_gmp " + gmp_status
-            elif polyhedra.exact_differences(gmp, reference):
+            elif polyfiles.exact_differences(gmp, reference):
                 note += "; lrs restarted and disagrees with scdd_gmp, which is the reference"
                 reference = gmp
             else:
@@ -132,9 +118,13 @@ def sweep_one(path, args):
         if status == "error":
             said = err.strip().splitlines()[-1] if err.strip() else "no message"
             return name, count(reference), "-", "refused", note + "; " + said[:80]
-        ours = answer(out)
         note += "; vorlith %.1fs" % seconds
-        differences = polyhedra.exact_differences(ours, reference)
+        try:
+            ours = answer(out)
+        except ValueError as e:
+            # Exit 0 with an answer that is not a representation is a wrong answer.
+            return name, count(reference), "-", "mismatch", note + "; unreadable output: " + str(e)[:60]
+        differences = polyfiles.exact_differences(ours, reference)
         verdict = "mismatch" if differences else "match"
         if differences:
             note += "; %d differences, first: %s" % (len(differences), differences[0][:80])

@@ -16,8 +16,8 @@ import unittest
 from fractions import Fraction
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-import polyhedra  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "scripts"))
+import polyfiles  # noqa: E402
 
 DATA = os.path.join(HERE, "data")
 EXPECTED = os.path.join(HERE, "expected")
@@ -46,15 +46,15 @@ def data(name):
 
 def expected(name, exact=False):
     with open(os.path.join(EXPECTED, name + ".expected")) as f:
-        return polyhedra.parse_cdd(f.read(), exact)
+        return polyfiles.parse_cdd(f.read(), exact)
 
 
 def agrees_with_expected(test, text, name, arithmetic):
     """Exact output must be lrs's answer exactly; double output up to rounding."""
     if arithmetic:
-        test.assertEqual(polyhedra.differences(polyhedra.parse_cdd(text), expected(name)), [])
+        test.assertEqual(polyfiles.differences(polyfiles.parse_cdd(text), expected(name)), [])
     else:
-        test.assertEqual(polyhedra.exact_differences(polyhedra.parse_cdd(text, True),
+        test.assertEqual(polyfiles.exact_differences(polyfiles.parse_cdd(text, True),
                                                      expected(name, True)), [])
 
 
@@ -68,7 +68,7 @@ def solve(args, stdin=None):
 
 def read_input(name):
     with open(data(name)) as f:
-        return polyhedra.parse_cdd(f.read())
+        return polyfiles.parse_cdd(f.read())
 
 
 class RoundTrips(unittest.TestCase):
@@ -89,21 +89,21 @@ class RoundTrips(unittest.TestCase):
                     there = solve(arithmetic + [data(name)]).stdout
                     back = solve(arithmetic + ["-"], stdin=there).stdout
                     if arithmetic:
-                        self.assertEqual(polyhedra.differences(polyhedra.parse_cdd(back),
+                        self.assertEqual(polyfiles.differences(polyfiles.parse_cdd(back),
                                                                read_input(name)), [])
                     else:
                         with open(data(name)) as f:
-                            given = polyhedra.parse_cdd(f.read(), True)
-                        self.assertEqual(polyhedra.exact_differences(
-                            polyhedra.parse_cdd(back, True), given), [])
+                            given = polyfiles.parse_cdd(f.read(), True)
+                        self.assertEqual(polyfiles.exact_differences(
+                            polyfiles.parse_cdd(back, True), given), [])
 
     def test_standard_input_is_read_when_file_is_absent_or_dash(self):
         with open(data("cube.ine")) as f:
             text = f.read()
         for args in ([], ["-"]):
             with self.subTest(args=args):
-                ours = polyhedra.parse_cdd(solve(args, stdin=text).stdout)
-                self.assertEqual(polyhedra.differences(ours, expected("cube.ine")), [])
+                ours = polyfiles.parse_cdd(solve(args, stdin=text).stdout)
+                self.assertEqual(polyfiles.differences(ours, expected("cube.ine")), [])
 
 
 class Options(unittest.TestCase):
@@ -139,7 +139,7 @@ class Options(unittest.TestCase):
 class SpecialPolyhedra(unittest.TestCase):
     def test_empty_polyhedron(self):
         result = solve([data("inf.ine")])
-        ours = polyhedra.parse_cdd(result.stdout)
+        ours = polyfiles.parse_cdd(result.stdout)
         self.assertEqual((ours.kind, ours.rows, ours.lineality), ("V", [], []))
         self.assertIn("empty", result.stdout.splitlines()[0])
         self.assertIn("the polyhedron is empty", result.stderr)
@@ -149,12 +149,12 @@ class SpecialPolyhedra(unittest.TestCase):
         document = json.loads(none.stdout)
         self.assertTrue(document["empty"])
         self.assertEqual(document["rays"], [])
-        self.assertTrue(polyhedra.same_span(document["lineality"], [[1, 0, 0], [0, 1, 0], [0, 0, 1]]))
+        self.assertTrue(polyfiles.same_span(document["lineality"], [[1, 0, 0], [0, 1, 0], [0, 0, 1]]))
         self.assertIn("the polyhedron is empty", none.stderr)
 
     def test_unbounded_with_a_line(self):
         # sampleh3: {x : x1 + x2 >= 0, x2 >= 0}, x3 free: the origin, two rays, a line.
-        ours = polyhedra.parse_cdd(solve([data("sampleh3.ine")]).stdout)
+        ours = polyfiles.parse_cdd(solve([data("sampleh3.ine")]).stdout)
         self.assertEqual(len(ours.lineality), 1)
         self.assertEqual(sorted(r[0] for r in ours.rows), [0.0, 0.0, 1.0])
 
@@ -162,23 +162,23 @@ class SpecialPolyhedra(unittest.TestCase):
         # The cube.ext points put into the plane x3 = 1 of R^4.
         text = ("V-representation\nbegin\n4 5 integer\n"
                 "1 0 0 1 1\n1 1 0 1 1\n1 0 1 1 1\n1 1 1 1 1\nend\n")
-        ours = polyhedra.parse_cdd(solve(["-"], stdin=text).stdout)
+        ours = polyfiles.parse_cdd(solve(["-"], stdin=text).stdout)
         self.assertEqual(ours.kind, "H")
-        self.assertTrue(polyhedra.same_span(ours.lineality,
+        self.assertTrue(polyfiles.same_span(ours.lineality,
                                             [[1, 0, 0, -1, 0], [0, 0, 0, 1, -1]]))
         self.assertEqual(len(ours.rows), 4)
 
     def test_generators_without_a_point_are_a_cone_at_the_origin(self):
         text = "V-representation\nbegin\n2 3 integer\n0 1 0\n0 1 1\nend\n"
-        ours = polyhedra.parse_cdd(solve(["-"], stdin=text).stdout)
-        self.assertEqual(polyhedra.differences(
-            ours, polyhedra.Representation("H", 3, [[0, 1, -1], [0, 0, 1]], [])), [])
+        ours = polyfiles.parse_cdd(solve(["-"], stdin=text).stdout)
+        self.assertEqual(polyfiles.differences(
+            ours, polyfiles.Representation("H", 3, [[0, 1, -1], [0, 0, 1]], [])), [])
 
     def test_nonnegative_option_adds_the_orthant(self):
         text = "H-representation\nbegin\n1 3 integer\n2 -1 -1\nend\nnonnegative\n"
-        ours = polyhedra.parse_cdd(solve(["-"], stdin=text).stdout)
-        triangle = polyhedra.Representation("V", 3, [[1, 0, 0], [1, 2, 0], [1, 0, 2]], [])
-        self.assertEqual(polyhedra.differences(ours, triangle), [])
+        ours = polyfiles.parse_cdd(solve(["-"], stdin=text).stdout)
+        triangle = polyfiles.Representation("V", 3, [[1, 0, 0], [1, 2, 0], [1, 0, 2]], [])
+        self.assertEqual(polyfiles.differences(ours, triangle), [])
 
 
 def dot(a, b):
@@ -203,7 +203,7 @@ class Values(unittest.TestCase):
         if stdin is None:
             with open(data(name)) as f:
                 stdin = f.read()
-        given = polyhedra.parse_cdd(stdin, exact)
+        given = polyfiles.parse_cdd(stdin, exact)
         # Rows of the input in file order: the regular rows and the linearity rows.
         all_rows = []
         lines = stdin.splitlines()
@@ -395,7 +395,7 @@ class Reading(unittest.TestCase):
         for name, text, kind, warning in READING_CASES:
             with self.subTest(name):
                 result = solve(["-"], stdin=text)
-                self.assertEqual(polyhedra.parse_cdd(result.stdout).kind, kind)
+                self.assertEqual(polyfiles.parse_cdd(result.stdout).kind, kind)
                 if warning is None:
                     self.assertNotIn("unknown option", result.stderr)
                 else:
@@ -414,12 +414,12 @@ def v_text(rows, number_type="integer"):
 
 
 def exact_answer(args, stdin=None):
-    return polyhedra.parse_cdd(solve(args, stdin).stdout, True)
+    return polyfiles.parse_cdd(solve(args, stdin).stdout, True)
 
 
 def representation(kind, rows, lineality=()):
     exact_rows = [[Fraction(x) for x in r] for r in rows]
-    return polyhedra.Representation(kind, len(exact_rows[0]) if exact_rows else 0, exact_rows,
+    return polyfiles.Representation(kind, len(exact_rows[0]) if exact_rows else 0, exact_rows,
                                     [[Fraction(x) for x in r] for r in lineality])
 
 
@@ -444,30 +444,30 @@ class ExactArithmetic(unittest.TestCase):
         ]
         for name, text, answer in cases:
             with self.subTest(name):
-                self.assertEqual(polyhedra.exact_differences(exact_answer(["-"], text), answer),
+                self.assertEqual(polyfiles.exact_differences(exact_answer(["-"], text), answer),
                                  [])
 
     def test_output_types_and_forms_are_those_the_exact_peers_write(self):
         # Vertices with leading 1 and p/q coordinates; rays, facets and
         # equations as primitive integer rows.
         diamond = solve([data("diamond.ine")]).stdout
-        self.assertEqual(polyhedra.number_type(diamond), "rational")
+        self.assertEqual(polyfiles.number_type(diamond), "rational")
         self.assertIn(" 1 1/2 0\n", diamond)
         cube = solve([data("cube.ine")]).stdout
-        self.assertEqual(polyhedra.number_type(cube), "integer")
-        self.assertEqual(polyhedra.number_type(solve(["--double", data("cube.ine")]).stdout),
+        self.assertEqual(polyfiles.number_type(cube), "integer")
+        self.assertEqual(polyfiles.number_type(solve(["--double", data("cube.ine")]).stdout),
                          "real")
         vertices = solve([data("dodeca.ine")]).stdout
-        for row in polyhedra.parse_cdd(vertices, True).rows:
+        for row in polyfiles.parse_cdd(vertices, True).rows:
             self.assertEqual(row[0], 1)
-        facets = polyhedra.parse_cdd(solve(["-"], stdin=vertices).stdout, True)
+        facets = polyfiles.parse_cdd(solve(["-"], stdin=vertices).stdout, True)
         for row in facets.rows + facets.lineality:
-            self.assertEqual(polyhedra.primitive(row), tuple(row))
+            self.assertEqual(polyfiles.primitive(row), tuple(row))
         # A ray and a line of an unbounded polyhedron: integers, x0 = 0.
-        lines = polyhedra.parse_cdd(solve([data("sampleh3.ine")]).stdout, True)
+        lines = polyfiles.parse_cdd(solve([data("sampleh3.ine")]).stdout, True)
         for row in lines.lineality + [r for r in lines.rows if r[0] == 0]:
             self.assertEqual(row[0], 0)
-            self.assertEqual(polyhedra.primitive(row), tuple(row))
+            self.assertEqual(polyfiles.primitive(row), tuple(row))
 
     def test_options_of_the_double_arithmetic_change_nothing(self):
         plain = solve([data("cyclic10-4.ext")]).stdout
@@ -479,7 +479,7 @@ class ExactArithmetic(unittest.TestCase):
     def test_numbers_beyond_the_range_of_double(self):
         text = h_text(["0 1", "1e400 -1"], "real")
         answer = exact_answer(["-"], text)
-        self.assertEqual(polyhedra.exact_differences(
+        self.assertEqual(polyfiles.exact_differences(
             answer, representation("V", [[1, 0], [1, 10 ** 400]])), [])
         refused = run(["--double", "-"], text)
         self.assertEqual(refused.returncode, 2)
@@ -519,7 +519,7 @@ def run_peer(command, name, text, folder):
             output = f.read()
     if result.returncode != 0:
         raise AssertionError("%s failed on vorlith's output: %s" % (command, result.stderr))
-    return polyhedra.parse_cdd(output, True)
+    return polyfiles.parse_cdd(output, True)
 
 
 PEERS = [p for p in ("lrs", "scdd_gmp") if shutil.which(p)]
@@ -533,7 +533,7 @@ class PeersReadTheOutput(unittest.TestCase):
         for name in ["cube.ine", "diamond.ine", "dodeca.ine", "sampleh3.ine", "lcube.ine",
                      "nonfull.ine", "cube.ext", "cyclic10-4.ext", "ccc4.ext"]:
             there = solve([data(name)]).stdout
-            ours = polyhedra.parse_cdd(solve(["-"], stdin=there).stdout, True)
+            ours = polyfiles.parse_cdd(solve(["-"], stdin=there).stdout, True)
             other = ".ext" if name.endswith(".ine") else ".ine"
             for peer in PEERS:
                 with self.subTest(name=name, peer=peer), \
@@ -543,7 +543,7 @@ class PeersReadTheOutput(unittest.TestCase):
                         # cddlib writes the cone of a system with b = 0 by its
                         # rays alone; lrs and vorlith add its apex, the origin.
                         theirs.rows.append([Fraction(1)] + [Fraction(0)] * (theirs.ncols - 1))
-                    self.assertEqual(polyhedra.exact_differences(ours, theirs), [])
+                    self.assertEqual(polyfiles.exact_differences(ours, theirs), [])
 
 
 
@@ -552,7 +552,7 @@ class ConsistencyCheck(unittest.TestCase):
         # Entries up to 16^10: the facets' products cancel far below the
         # rows' size, yet they are lrs's 660 facets.
         result = solve(["--double", data("check/cyclic16-10.ext")])
-        self.assertEqual(len(polyhedra.parse_cdd(result.stdout).rows), 660)
+        self.assertEqual(len(polyfiles.parse_cdd(result.stdout).rows), 660)
 
     def test_no_check_prints_the_same_answer(self):
         for name in ["cube.ine", "cyclic10-4.ext", "sampleh3.ine", "lcube.ine", "nonfull.ine"]:
@@ -570,8 +570,8 @@ class OutputFiles(unittest.TestCase):
             result = solve(["-o", target, data("cube.ine")])
             self.assertEqual(result.stdout, "")
             with open(target) as f:
-                ours = polyhedra.parse_cdd(f.read())
-            self.assertEqual(polyhedra.differences(ours, expected("cube.ine")), [])
+                ours = polyfiles.parse_cdd(f.read())
+            self.assertEqual(polyfiles.differences(ours, expected("cube.ine")), [])
             self.assertEqual(os.listdir(folder), ["cube.ext"])
             mask = os.umask(0)
             os.umask(mask)
@@ -611,8 +611,8 @@ class OutputFiles(unittest.TestCase):
             solve(["-o", pipe, data("cube.ine")])
             reader.join(timeout=60)
             self.assertTrue(stat.S_ISFIFO(os.stat(pipe).st_mode))
-            ours = polyhedra.parse_cdd(received[0])
-            self.assertEqual(polyhedra.differences(ours, expected("cube.ine")), [])
+            ours = polyfiles.parse_cdd(received[0])
+            self.assertEqual(polyfiles.differences(ours, expected("cube.ine")), [])
 
     def test_a_symbolic_link_stays_and_its_file_is_replaced(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -624,8 +624,8 @@ class OutputFiles(unittest.TestCase):
             solve(["-o", link, data("cube.ine")])
             self.assertTrue(os.path.islink(link))
             with open(real) as f:
-                ours = polyhedra.parse_cdd(f.read())
-            self.assertEqual(polyhedra.differences(ours, expected("cube.ine")), [])
+                ours = polyfiles.parse_cdd(f.read())
+            self.assertEqual(polyfiles.differences(ours, expected("cube.ine")), [])
             self.assertEqual(sorted(os.listdir(folder)), ["link.ext", "real.ext"])
 
     def test_the_replaced_file_keeps_its_mode_and_owner(self):
@@ -718,7 +718,7 @@ class Json(unittest.TestCase):
                     common = arithmetic + ["--edges", "--values", data(name)]
                     cdd = solve(common).stdout
                     document = json.loads(solve(["--format", "json", "--stats"] + common).stdout)
-                    block = polyhedra.parse_cdd(cdd, exact)
+                    block = polyfiles.parse_cdd(cdd, exact)
                     self.assertEqual(document["arithmetic"], "exact" if exact else "double")
                     self.assertEqual(document["stats"]["arithmetic"], document["arithmetic"])
                     self.assertEqual([list(map(number, r)) for r in document["rays"]], block.rows)
@@ -732,7 +732,7 @@ class Json(unittest.TestCase):
                              if line.startswith("* ") and len(line.split()) == 3
                              and line.split()[1].isdigit()]
                     self.assertEqual(document["edges"], edges)
-                    parse = polyhedra.parse_exact if exact else float
+                    parse = polyfiles.exact_number if exact else float
                     values = [[parse(t) for t in line.split()[2:]] for line in cdd.splitlines()
                               if line.startswith("* ") and line.split()[1].endswith(":")
                               and line.split()[1][:-1].isdigit()]
@@ -755,8 +755,8 @@ class Plain(unittest.TestCase):
                 sections[current] = []
             else:
                 sections[current].append([float(t) for t in line.split()])
-        rays = polyhedra.Representation("P", 3, sections["rays"], sections["lineality"])
-        self.assertEqual(polyhedra.differences(rays, polyhedra.Representation(
+        rays = polyfiles.Representation("P", 3, sections["rays"], sections["lineality"])
+        self.assertEqual(polyfiles.differences(rays, polyfiles.Representation(
             "P", 3, [[-1, -1, 1], [1, -1, 1], [-1, 1, 1], [1, 1, 1]], [])), [])
         self.assertEqual(len(sections["edges"]), 4)
         rows = [[float(t) for t in line.split()] for line in EXAMPLE_CONE.splitlines()]
@@ -770,8 +770,8 @@ class Plain(unittest.TestCase):
                 f.write("# x1 = x2\n1 -1 0\n")
             document = json.loads(solve(["--eqs", eqs, "--format", "json", "-"],
                                         stdin=EXAMPLE_CONE).stdout)
-        rays = polyhedra.Representation("P", 3, document["rays"], document["lineality"])
-        self.assertEqual(polyhedra.differences(rays, polyhedra.Representation(
+        rays = polyfiles.Representation("P", 3, document["rays"], document["lineality"])
+        self.assertEqual(polyfiles.differences(rays, polyfiles.Representation(
             "P", 3, [[-1, -1, 1], [1, 1, 1]], [])), [])
 
     def test_forced_plain_reading_and_lineality(self):
@@ -779,7 +779,7 @@ class Plain(unittest.TestCase):
         result = solve(["--plain", "--format", "json", "-"], stdin="0 0 1\n")
         document = json.loads(result.stdout)
         self.assertEqual(document["rays"], [[0, 0, 1]])
-        self.assertTrue(polyhedra.same_span(document["lineality"], [[1, 0, 0], [0, 1, 0]]))
+        self.assertTrue(polyfiles.same_span(document["lineality"], [[1, 0, 0], [0, 1, 0]]))
 
 
 if __name__ == "__main__":

@@ -10,8 +10,8 @@ import sys
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-import polyhedra  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "scripts"))
+import polyfiles  # noqa: E402
 
 CASES = os.path.join(HERE, "data", "magnitudes")
 EXPECTED = os.path.join(HERE, "expected", "magnitudes")
@@ -43,7 +43,7 @@ def case_names():
 
 def expected(name):
     with open(os.path.join(EXPECTED, name + ".expected")) as f:
-        return polyhedra.parse_cdd(f.read())
+        return polyfiles.parse_cdd(f.read())
 
 
 class MagnitudeCases(unittest.TestCase):
@@ -54,8 +54,8 @@ class MagnitudeCases(unittest.TestCase):
             self.assertIn("without --double", result.stderr)
             return "refused"
         self.assertEqual(result.returncode, 0, result.stderr)
-        ours = polyhedra.parse_cdd(result.stdout)
-        self.assertEqual(polyhedra.strict_differences(ours, expected(name)), [])
+        ours = polyfiles.parse_cdd(result.stdout)
+        self.assertEqual(polyfiles.strict_differences(ours, expected(name)), [])
         return "right"
 
     def test_the_default_scaling_gets_every_case_right_in_every_order(self):
@@ -114,10 +114,10 @@ class ScaleFactors(unittest.TestCase):
                             current = sections.setdefault(line.split()[1], [])
                         else:
                             current.append([float(t) for t in line.split()])
-                    ours = polyhedra.Representation("P", 2, sections["rays"],
+                    ours = polyfiles.Representation("P", 2, sections["rays"],
                                                     sections["lineality"])
-                    self.assertEqual(polyhedra.differences(
-                        ours, polyhedra.Representation("P", 2, rays, lineality)), [])
+                    self.assertEqual(polyfiles.differences(
+                        ours, polyfiles.Representation("P", 2, rays, lineality)), [])
 
 
 if __name__ == "__main__":

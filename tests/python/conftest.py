@@ -10,7 +10,7 @@ import numpy as np
 import pytest
 
 TESTS = Path(__file__).resolve().parent.parent
-sys.path.insert(0, str(TESTS / "cli"))
+sys.path.insert(0, str(TESTS.parent / "scripts"))  # the package polyfiles
 
 # The cone over a square, the README's worked example.
 SQUARE_CONE = [[-1, 0, 1], [1, 0, 1], [0, -1, 1], [0, 1, 1]]

@@ -8,7 +8,7 @@ import pytest
 
 import vorlith
 from conftest import TESTS
-import polyhedra
+import polyfiles
 
 DATA = TESTS / "cli" / "data"
 EXPECTED = TESTS / "cli" / "expected"
@@ -25,19 +25,19 @@ def generators_rep(result):
     rows = [[1.0] + list(v) for v in as_floats(result.vertices).tolist()]
     rows += [[0.0] + list(r) for r in as_floats(result.rays).tolist()]
     lines = [[0.0] + list(l) for l in as_floats(result.lines).tolist()]
-    return polyhedra.Representation("V", 1 + result.vertices.shape[1], rows, lines)
+    return polyfiles.Representation("V", 1 + result.vertices.shape[1], rows, lines)
 
 
 def inequalities_rep(result):
     """Inequalities as the rows (b, -A) and equations (d, -C) of an H-representation."""
     rows = [[b] + [-a for a in row] for b, row in zip(as_floats(result.b).tolist(), as_floats(result.A).tolist())]
     eqs = [[d] + [-c for c in row] for d, row in zip(as_floats(result.d).tolist(), as_floats(result.C).tolist())]
-    return polyhedra.Representation("H", 1 + result.A.shape[1], rows, eqs)
+    return polyfiles.Representation("H", 1 + result.A.shape[1], rows, eqs)
 
 
 def solve_file(path, arithmetic):
     """Our answer for a field file, through vertices or facets."""
-    rep = polyhedra.parse_cdd(Path(path).read_text())
+    rep = polyfiles.parse_cdd(Path(path).read_text())
     rows = np.array(rep.rows, dtype=float).reshape(-1, rep.ncols)
     lineality = np.array(rep.lineality, dtype=float).reshape(-1, rep.ncols)
     if rep.kind == "H":
@@ -136,18 +136,18 @@ FIELD_FILES = ["cube.ine", "cross4.ine", "sampleh1.ine", "sampleh3.ine", "nonful
 
 
 def expected_answer(name):
-    return polyhedra.parse_cdd((EXPECTED / (name + ".expected")).read_text())
+    return polyfiles.parse_cdd((EXPECTED / (name + ".expected")).read_text())
 
 
 @pytest.mark.parametrize("arithmetic", ARITHMETICS)
 @pytest.mark.parametrize("name", FIELD_FILES)
 def test_field_files_match_the_exact_peer(name, arithmetic):
-    assert polyhedra.differences(solve_file(DATA / name, arithmetic), expected_answer(name)) == []
+    assert polyfiles.differences(solve_file(DATA / name, arithmetic), expected_answer(name)) == []
 
 
 @pytest.mark.parametrize("arithmetic", ARITHMETICS)
 @pytest.mark.parametrize("name", ["cube.ine", "sampleh3.ine", "perm4.ine", "ccc4.ext", "cyclic10-4.ext"])
 def test_field_files_match_the_tool(tool, name, arithmetic):
     ours = solve_file(DATA / name, arithmetic)
-    theirs = polyhedra.parse_cdd(tool(f"--{arithmetic}", DATA / name))
-    assert polyhedra.differences(ours, theirs) == []
+    theirs = polyfiles.parse_cdd(tool(f"--{arithmetic}", DATA / name))
+    assert polyfiles.differences(ours, theirs) == []

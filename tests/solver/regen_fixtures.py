@@ -20,7 +20,6 @@ Needs scdd_gmp (libcdd-tools) and lrs (lrslib) on the PATH.
 """
 
 import fractions
-import math
 import os
 import subprocess
 import sys
@@ -29,45 +28,16 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROBLEMS = os.path.join(HERE, "data", "problems")
 EXPECTED = os.path.join(HERE, "data", "expected")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "scripts"))
+import polyfiles  # noqa: E402
 
 
 def parse_problem(path):
-    """Returns (kind, rows, linearity) with rows as lists of Fractions.
-
-    A file without a representation keyword is an H-representation, as the
-    peers read it; other lines before `begin` are names or tool options.
-    """
-    kind = "H"
-    linearity = []
-    rows = []
-    with open(path) as f:
-        lines = [line.strip() for line in f]
-    i = 0
-    while i < len(lines):
-        line = lines[i]
-        i += 1
-        if not line or line.startswith("*"):
-            continue
-        if line.startswith("H-representation"):
-            kind = "H"
-        elif line.startswith("V-representation"):
-            kind = "V"
-        elif line.startswith("linearity"):
-            numbers = [int(x) for x in line.split()[1:]]
-            linearity = [k - 1 for k in numbers[1:1 + numbers[0]]]
-        elif line == "begin":
-            m, n = (int(x) for x in lines[i].split()[:2])
-            i += 1
-            values = []
-            while len(values) < m * n:
-                if not lines[i].startswith("*"):
-                    values += [fractions.Fraction(x) for x in lines[i].split()]
-                i += 1
-            rows = [values[r * n:(r + 1) * n] for r in range(m)]
-            break
-    if not rows:
+    """Returns (kind, rows, linearity) with rows as lists of Fractions."""
+    pf = polyfiles.read_file(path)
+    if not pf.rows:
         raise ValueError(path + ": no data between begin and end")
-    return kind, rows, linearity
+    return ("H" if pf.is_h else "V"), pf.rows, pf.linearity
 
 
 def homogeneous_cone(kind, rows, linearity):
@@ -81,101 +51,34 @@ def homogeneous_cone(kind, rows, linearity):
 
 
 def write_cone(path, ineqs, eqs):
-    rows = eqs + ineqs
-    n = len(rows[0])
-    with open(path, "w") as f:
-        f.write("H-representation\n")
-        if eqs:
-            f.write("linearity %d %s\n" % (len(eqs), " ".join(str(k + 1) for k in range(len(eqs)))))
-        f.write("begin\n%d %d rational\n" % (len(rows), n + 1))
-        for r in rows:
-            f.write("0 " + " ".join(str(x) for x in r) + "\n")
-        f.write("end\n")
+    rows = [[fractions.Fraction(0)] + list(r) for r in eqs + ineqs]
+    polyfiles.write_file(path, polyfiles.PolyFile(is_h=True, rows=rows,
+                                                  linearity=list(range(len(eqs))),
+                                                  ncols=len(rows[0]), number_type="rational"))
 
 
 def read_generators(path):
-    """Rays and lines of a V-representation written by a peer."""
-    kind, rows, linearity = parse_problem(path)
-    assert kind == "V", path
+    """Rays and lines of a V-representation written by a peer, the file's
+    row numbers of the rays, and its number of rows."""
+    pf = polyfiles.read_file(path)
+    assert not pf.is_h, path
     rays, lines, numbers = [], [], []
-    for k, r in enumerate(rows):
-        if k in linearity:
+    for k, r in enumerate(pf.rows):
+        if k in pf.linearity:
             lines.append(r[1:])
         elif r[0] == 0:
             numbers.append(k)
             rays.append(r[1:])
         # A row with a nonzero first entry is the origin, a vertex of the cone.
-    return rays, lines, numbers
+    return rays, lines, numbers, len(pf.rows)
 
 
-def read_adjacency(path, numbers, count):
+def read_adjacency(path, numbers):
     """Pairs (i, j), i < j, of rays in the order of read_generators."""
     position = {k: i for i, k in enumerate(numbers)}
-    pairs = set()
-    with open(path) as f:
-        lines = [line.split() for line in f if line.strip() and not line.startswith("*")]
-    start = lines.index(["begin"]) + 2
-    for words in lines[start:]:
-        if words == ["end"]:
-            break
-        row = int(words[0]) - 1
-        listed = int(words[1])
-        others = [int(x) - 1 for x in words[3:]]
-        if listed < 0:
-            others = [k for k in range(count) if k != row and k not in others]
-        for other in others:
-            if row in position and other in position:
-                a, b = sorted((position[row], position[other]))
-                pairs.add((a, b))
-    return sorted(pairs)
-
-
-def rank(rows):
-    """The rank of rows of Fractions."""
-    rows = [list(r) for r in rows]
-    r = 0
-    for col in range(len(rows[0]) if rows else 0):
-        pivot = next((i for i in range(r, len(rows)) if rows[i][col] != 0), None)
-        if pivot is None:
-            continue
-        rows[r], rows[pivot] = rows[pivot], rows[r]
-        for i in range(len(rows)):
-            if i != r and rows[i][col] != 0:
-                f = rows[i][col] / rows[r][col]
-                rows[i] = [a - f * b for a, b in zip(rows[i], rows[r])]
-        r += 1
-    return r
-
-
-def reduced_mod(lines):
-    """Reduces a vector modulo span(lines) to a canonical primitive integer row."""
-    basis = []  # rows in reduced echelon form, with their pivot columns
-    for line in lines:
-        v = list(line)
-        for row, col in basis:
-            if v[col] != 0:
-                v = [a - v[col] * b for a, b in zip(v, row)]
-        col = next((j for j, x in enumerate(v) if x != 0), None)
-        if col is None:
-            continue
-        v = [x / v[col] for x in v]
-        basis = [([a - r[col] * b for a, b in zip(r, v)], c) for r, c in basis]
-        basis.append((v, col))
-
-    def canonical(vector):
-        v = [fractions.Fraction(x) for x in vector]
-        for row, col in basis:
-            if v[col] != 0:
-                v = [a - v[col] * b for a, b in zip(v, row)]
-        scale = 1
-        for x in v:
-            scale = scale * x.denominator // math.gcd(scale, x.denominator)
-        ints = [int(x * scale) for x in v]
-        g = 0
-        for x in ints:
-            g = math.gcd(g, x)
-        return tuple(x // g for x in ints) if g else tuple(ints)
-    return canonical
+    return sorted({tuple(sorted((position[a], position[b])))
+                   for a, b in polyfiles.read_adjacency(path)
+                   if a in position and b in position})
 
 
 def pointed_adjacency(tmp, ineqs, eqs, rays, lines):
@@ -183,36 +86,21 @@ def pointed_adjacency(tmp, ineqs, eqs, rays, lines):
     cone = os.path.join(tmp, "pointed.ine")
     write_cone(cone, ineqs, eqs + lines)
     subprocess.run(["scdd_gmp", cone], cwd=tmp, capture_output=True, check=True)
-    pointed_rays, pointed_lines, numbers = read_generators(os.path.join(tmp, "pointed.ext"))
+    pointed_rays, pointed_lines, numbers, _ = read_generators(os.path.join(tmp, "pointed.ext"))
     assert not pointed_lines and len(pointed_rays) == len(rays), "pointed cone differs"
-    count = len(parse_problem(os.path.join(tmp, "pointed.ext"))[1])
-    pairs = read_adjacency(os.path.join(tmp, "pointed.ead"), numbers, count)
-    canonical = reduced_mod(lines)
-    position = {canonical(r): i for i, r in enumerate(rays)}
-    mapped = [position[canonical(r)] for r in pointed_rays]
+    pairs = read_adjacency(os.path.join(tmp, "pointed.ead"), numbers)
+    reduce = polyfiles.exact_reducer(lines)
+    position = {polyfiles.primitive(reduce(r)): i for i, r in enumerate(rays)}
+    mapped = [position[polyfiles.primitive(reduce(r))] for r in pointed_rays]
     return sorted(tuple(sorted((mapped[a], mapped[b]))) for a, b in pairs)
 
 
 def lrs_counts(cone_path):
+    """(rays, lines) of lrs's answer for the cone."""
     out = subprocess.run(["lrs", cone_path], capture_output=True, text=True, check=True).stdout
-    rays, lines = 0, 0
-    body = False
-    linearity = []
-    for line in out.splitlines():
-        words = line.split()
-        if line.startswith("linearity"):
-            linearity = words[2:]
-        if words[:1] == ["begin"]:
-            body = True
-            continue
-        if not body or not words or words[0].startswith("*"):
-            continue
-        if words == ["end"]:
-            break
-        if words[0] == "0":
-            rays += 1
-    lines = len(linearity)
-    return rays - lines, lines
+    pf = polyfiles.parse_text(out)
+    rays = sum(1 for k, r in enumerate(pf.rows) if k not in pf.linearity and r[0] == 0)
+    return rays, len(pf.linearity)
 
 
 def regenerate(name):
@@ -222,11 +110,10 @@ def regenerate(name):
         cone = os.path.join(tmp, "cone.ine")
         write_cone(cone, ineqs, eqs)
         subprocess.run(["scdd_gmp", cone], cwd=tmp, capture_output=True, check=True)
-        rays, lines, numbers = read_generators(os.path.join(tmp, "cone.ext"))
-        count = len(parse_problem(os.path.join(tmp, "cone.ext"))[1])
+        rays, lines, numbers, _ = read_generators(os.path.join(tmp, "cone.ext"))
         if not lines:
-            edges = read_adjacency(os.path.join(tmp, "cone.ead"), numbers, count)
-            if not edges and len(rays) > 1 and rank(rays) == len(rays):
+            edges = read_adjacency(os.path.join(tmp, "cone.ead"), numbers)
+            if not edges and len(rays) > 1 and len(polyfiles.exact_basis(rays)) == len(rays):
                 # scdd_gmp writes no adjacency when the starting basis is the
                 # answer: a simplicial cone, where every pair of rays spans a 2-face.
                 edges = [(a, b) for a in range(len(rays)) for b in range(a + 1, len(rays))]

@@ -1,26 +1,24 @@
-"""Reading and writing H-/V-representation files, and comparing the row sets
-that different tools print for the same problem.
+"""The benchmark's judge: whether a tool's answer is the exact peer's, and
+which rows or edges differ, for outputs of any size. It needs numpy and is
+imported by the benchmark alone; the rest of the package does not need it.
 
 Rows are compared after a canonical scaling that every tool's answer shares:
 each row is projected onto the orthogonal complement of the lineality space
-(lines or equations are not unique, and neither are the rays and facets
-beside them) and divided by its largest entry in magnitude, a positive scale,
-so (1, v) and (3, 3v) meet. The comparison runs in floating point on purpose:
-the float tools print rounded decimals, and the exact peers' integers can
-exceed any fixed width; a tolerance of COMPARE_TOL on the scaled rows stands
-far above rounding and far below any real difference between two facets of
-the suite's problems.
+and divided by its largest entry in magnitude, a positive scale, so (1, v)
+and (3, 3v) meet. The comparison runs in floating point on purpose: the
+float tools print rounded decimals, and the exact peers' integers can exceed
+any fixed width; a tolerance of COMPARE_TOL on the scaled rows stands far
+above rounding and far below any real difference between two facets of the
+suite's problems.
 """
 
 from __future__ import annotations
 
-import math
-import re
-from collections import Counter
 from dataclasses import dataclass, field
-from fractions import Fraction
 
 import numpy as np
+
+from .reading import PolyFile
 
 COMPARE_TOL = 1e-5
 # Grid of the hash keys; rows that fall on either side of a grid line are
@@ -29,153 +27,6 @@ KEY_SCALE = 1e6
 # Beyond this many row pairs the leftover match gives up and reports the
 # difference as found by the hash keys alone.
 MAX_LEFTOVER_PAIRS = 40_000_000
-
-
-@dataclass
-class PolyFile:
-    """One representation: rows (b, -a) of b - a.x >= 0, or (t, v) generators."""
-
-    is_h: bool
-    rows: list  # lists of Fraction (exact input) or float (parsed output)
-    linearity: list = field(default_factory=list)  # 0-based rows
-    options_before: list = field(default_factory=list)  # lines such as 'nonnegative'
-    options_after: list = field(default_factory=list)  # lines after 'end'
-    ncols: int = 0
-    number_type: str = "integer"
-
-
-class FormatError(ValueError):
-    pass
-
-
-_SIZE_RE = re.compile(r"^\s*(\S+)\s+(\d+)\s+(integer|rational|real)\b", re.I)
-
-
-def _lines_of(text: str):
-    after_begin = False
-    for raw in text.splitlines():
-        line = raw.strip()
-        # lrs writes its size line as '***** n rational', so the line after
-        # 'begin' is never a comment.
-        if line and (after_begin or not line.startswith("*")):
-            yield line
-        after_begin = line.lower() == "begin" if line else after_begin
-
-
-def parse_text(text: str, exact: bool = True) -> PolyFile:
-    """Parses one file. exact: entries as Fraction, else as float (faster, for outputs)."""
-    pf = PolyFile(is_h=True, rows=[])
-    all_lines = list(_lines_of(text))
-    # lrs starts over with wider arithmetic after an overflow and prints the
-    # answer again: the last block is the answer.
-    begins = [i for i, ln in enumerate(all_lines) if ln.lower() == "begin"]
-    lines = iter(all_lines)
-    started = False
-    for pos, line in enumerate(lines):
-        word = line.split()[0].lower()
-        if word == "begin" and begins and pos < begins[-1]:
-            pf.linearity = []
-            continue
-        if word == "v-representation":
-            pf.is_h = False
-        elif word == "h-representation":
-            pf.is_h = True
-        elif word == "linearity":
-            parts = line.split()
-            k = int(parts[1])
-            pf.linearity = [int(p) - 1 for p in parts[2:2 + k]]
-        elif word == "begin":
-            started = True
-            break
-        else:
-            pf.options_before.append(line)
-    if not started:
-        raise FormatError("no 'begin' line")
-    size_line = next(lines, None)
-    m = _SIZE_RE.match(size_line or "")
-    if not m:
-        raise FormatError(f"bad size line: {size_line!r}")
-    nrows = int(m.group(1)) if m.group(1).isdigit() else None  # lrs prints '*****'
-    pf.ncols = int(m.group(2))
-    pf.number_type = m.group(3).lower()
-    convert = Fraction if exact else _to_float
-    tokens = []
-    ended = False
-    for line in lines:
-        if line.lower().startswith("end"):
-            ended = True
-            break
-        tokens.extend(line.split())
-    if not ended:
-        raise FormatError("no 'end' line")
-    if nrows is None and len(tokens) % pf.ncols:
-        raise FormatError(f"{len(tokens)} entries do not fill rows of {pf.ncols}")
-    n = pf.ncols
-    if nrows is not None:
-        if len(tokens) < nrows * n:
-            raise FormatError(f"size line says {nrows} rows, found {len(tokens) / n:g}")
-        # Like the field's readers, take the rows the size line announces and
-        # ignore anything after them (some files list lrs' implied rows too).
-        tokens = tokens[:nrows * n]
-    pf.rows = [[convert(t) for t in tokens[i:i + n]] for i in range(0, len(tokens), n)]
-    pf.options_after = list(lines)
-    return pf
-
-
-def _to_float(token: str) -> float:
-    if "/" in token:
-        p, q = token.split("/")
-        return int(p) / int(q)  # correctly rounded, whatever the sizes
-    return float(token)
-
-
-def read_file(path, exact: bool = True) -> PolyFile:
-    with open(path, encoding="utf-8", errors="replace") as f:
-        return parse_text(f.read(), exact=exact)
-
-
-def normalized(pf: PolyFile) -> PolyFile:
-    """The same polyhedron as a plain exact file that every peer reads alike.
-
-    Tool options are dropped, 'linearity' after 'end' joins the one before
-    'begin', and lrs' 'nonnegative' (x >= 0 implied, not listed) becomes
-    explicit rows, since the other tools do not know it.
-    """
-    rows = [list(r) for r in pf.rows]
-    lin = list(pf.linearity)
-    # Both lines mean the same after 'end' as before 'begin' (cddlib's files
-    # put 'linearity' there, lrs' files 'nonnegative').
-    for option in pf.options_after:
-        words = option.split()
-        if words[0].lower() == "linearity" and len(words) > 1 and words[1].isdigit():
-            lin += [int(w) - 1 for w in words[2:2 + int(words[1])]]
-    options = pf.options_before + pf.options_after
-    if pf.is_h and any(o.split()[0].lower() == "nonnegative" for o in options):
-        for i in range(1, pf.ncols):
-            rows.append([Fraction(int(j == i)) for j in range(pf.ncols)])
-    all_int = all(q.denominator == 1 for r in rows for q in r)
-    return PolyFile(is_h=pf.is_h, rows=rows, linearity=sorted(set(lin)), ncols=pf.ncols,
-                    number_type="integer" if all_int else "rational")
-
-
-def format_text(pf: PolyFile, extra_options=()) -> str:
-    out = ["H-representation" if pf.is_h else "V-representation"]
-    if pf.linearity:
-        out.append("linearity %d %s" % (len(pf.linearity), " ".join(str(i + 1) for i in pf.linearity)))
-    out.append("begin")
-    out.append(f"{len(pf.rows)} {pf.ncols} {pf.number_type}")
-    out.extend(" ".join(str(q) for q in r) for r in pf.rows)
-    out.append("end")
-    out.extend(extra_options)
-    return "\n".join(out) + "\n"
-
-
-def write_file(path, pf: PolyFile, extra_options=()):
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(format_text(pf, extra_options))
-
-
-# ---------------------------------------------------------------- comparison
 
 
 @dataclass
@@ -359,15 +210,3 @@ def compare_edges(ref: Answer, ref_edges, got: Answer, got_edges) -> Verdict:
     same = want == have and duplicates == 0
     return Verdict(same, missing=len(want - have), extra=len(have - want) + duplicates,
                    note="" if same else "edges")
-
-
-def lcm_scale(row):
-    """The row of Fractions as integers with the same direction."""
-    den = 1
-    for q in row:
-        den = den * q.denominator // math.gcd(den, q.denominator)
-    ints = [int(q * den) for q in row]
-    g = 0
-    for v in ints:
-        g = math.gcd(g, v)
-    return [v // g for v in ints] if g > 1 else ints

@@ -9,10 +9,16 @@
 //   pointer inside them, so they are not called for allocation: malloc and
 //   realloc are, which free() (GMP's own free as well) takes back. They are
 //   recognised by their names, as the dynamic linker tells them (GMP exports
-//   them); any other functions, a host's own, are called as they are.
-// Both families thus end in the one heap's malloc and free, which is what
-// lets them be installed at any time and taken back when the copy of this
-// library that holds them is unloaded (a host module cleared).
+//   them).
+// - A host's own GMP functions may end the process too: GnuTLS, which Octave
+//   loads (through libcurl), puts in a realloc that allocates anew, copies,
+//   wipes and frees the old block, and aborts when malloc fails, and a free
+//   that wipes before free(). So a realloc other than GMP's own is done here
+//   the same way (malloc, copy, then the host's free, which wipes), and the
+//   host's allocate and free are called as they are.
+// Every family seen thus ends in the one heap's malloc and free, which is
+// what lets these functions be installed at any time and taken back when the
+// copy of this library that holds them is unloaded (a host module cleared).
 //
 // Thread safety: the reserve is one pointer swapped atomically by the
 // allocation functions (which take no lock: they run inside GMP on any
@@ -100,10 +106,12 @@ extern "C" void* gmp_allocate(std::size_t size)
 extern "C" void* gmp_reallocate(void* block, std::size_t old_size, std::size_t new_size)
 {
     // A realloc that fails leaves the block as it was, so it can be tried again.
-    return with_reserve([=] {
-        return gmp_reallocates_by_realloc ? std::realloc(block, new_size)
-                                          : previous_gmp.reallocate(block, old_size, new_size);
-    });
+    if (gmp_reallocates_by_realloc)
+        return with_reserve([=] { return std::realloc(block, new_size); });
+    void* moved = with_reserve([=] { return std::malloc(new_size); });
+    std::memcpy(moved, block, old_size < new_size ? old_size : new_size);
+    previous_gmp.release(block, old_size);
+    return moved;
 }
 
 extern "C" void gmp_release(void* block, std::size_t size) { previous_gmp.release(block, size); }

@@ -2,6 +2,7 @@
 // ends with its own message and status and writes nothing.
 #include "tests/hardening/child_process.hpp"
 #include "tests/hardening/cube_problem.hpp"
+#include "tests/hardening/huge_integer_points.hpp"
 #include "tests/hardening/sphere_problem.hpp"
 
 #include <gtest/gtest.h>
@@ -24,22 +25,24 @@ TEST(ToolOutOfMemory, EndsWithItsMessageAndWritesNothing)
     const scratch_folder work;
     hardening::write_text(work.path() / "cube.ine", hardening::cube_rows(22, true));
     hardening::write_text(work.path() / "small.ine", hardening::cube_rows(3, true));
+    // Its integers, not the tables, run out of room: inside GMP.
+    hardening::write_text(work.path() / "huge.ine", hardening::huge_integer_cone_file());
     const auto before = hardening::folder_contents(work.path());
     const std::vector<std::vector<std::string>> runs = {
-        {},
-        {"--edges"},
-        {"--maxpairs"},
-        {"--threads", "4", "--edges"},
+        {"cube.ine"},
+        {"--edges", "cube.ine"},
+        {"--maxpairs", "cube.ine"},
+        {"--threads", "4", "--edges", "cube.ine"},
+        {"huge.ine"},
     };
     for (const auto& options : runs) {
         std::string name;
         for (const std::string& option : options)
             name += option + " ";
-        SCOPED_TRACE("options: " + name);
+        SCOPED_TRACE("arguments: " + name);
         child_request request;
         request.args = {VORLITH_TOOL_PATH, "-q", "-o", "out.ext"};
         request.args.insert(request.args.end(), options.begin(), options.end());
-        request.args.push_back("cube.ine");
         request.working_dir = work.path();
         request.address_space = 40 * megabyte;
         const child_result result = hardening::run_child(request);

@@ -1,6 +1,9 @@
 """Exact arithmetic: entries at their exact value in, integers and fractions
 out, also where doubles cannot hold the answer."""
 
+import os
+import subprocess
+import sys
 from decimal import Decimal
 from fractions import Fraction
 
@@ -76,3 +79,54 @@ def test_facets_in_integers():
 def test_bad_exact_entries(A, error, message):
     with pytest.raises(error, match=message):
         vorlith.solve_cone(A, arithmetic="exact")
+
+
+# 30 points of 2000-bit coordinates in dimension 6: the rays' integers grow
+# to some 12000 bits, so that GMP, which holds their digits, runs out of
+# memory before the solver's tables do. GMP then used to end the interpreter.
+HUGE_INTEGERS_CHILD = """
+import random, resource, sys, threading
+import vorlith
+call, threads = sys.argv[1], int(sys.argv[2])
+rng = random.Random(1)
+rows = [[rng.getrandbits(2000) - 2**1999 for _ in range(6)] for _ in range(30)]
+solve = {
+    "solve_cone": lambda: vorlith.solve_cone([[1] + r for r in rows], arithmetic="exact"),
+    "vertices": lambda: vorlith.vertices(rows, [1] * len(rows)),
+    "facets": lambda: vorlith.facets(rows),
+}[call]
+outcomes = []
+def attempt():
+    try:
+        solve()
+        outcomes.append("solved")
+    except MemoryError:
+        outcomes.append("MemoryError")
+# The threads start before the limit, which their stacks would not fit in.
+start = threading.Barrier(threads) if threads > 1 else None
+workers = [threading.Thread(target=lambda: (start.wait(), attempt())) for _ in range(threads - 1)]
+for worker in workers:
+    worker.start()
+# The solve needs some 150 MB: 40 MB more than the interpreter has now, of
+# which the exact arithmetic's emergency reserve takes 32.
+size = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
+resource.setrlimit(resource.RLIMIT_AS, (size + 40 * 2**20, resource.RLIM_INFINITY))
+if start:
+    start.wait()
+attempt()
+for worker in workers:
+    worker.join()
+print(sorted(set(outcomes)))
+print(vorlith.solve_cone([[1, 0], [0, 1]], arithmetic="exact").rays.tolist())
+"""
+
+
+@pytest.mark.skipif("asan" in os.environ.get("LD_PRELOAD", ""),
+                    reason="the sanitizer reserves more address space than the limit")
+@pytest.mark.parametrize("call, threads", [("solve_cone", 1), ("vertices", 1), ("facets", 1),
+                                           ("solve_cone", 3)])
+def test_integers_that_exhaust_memory_raise_memory_error_and_the_interpreter_goes_on(call, threads):
+    child = subprocess.run([sys.executable, "-c", HUGE_INTEGERS_CHILD, call, str(threads)],
+                           capture_output=True, text=True, timeout=120)
+    assert child.returncode == 0, child.stderr
+    assert child.stdout.splitlines() == ["['MemoryError']", "[[1, 0], [0, 1]]"], child.stderr

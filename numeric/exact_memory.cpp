@@ -219,6 +219,16 @@ exact_memory_scope::exact_memory_scope() : failures_at_start_(0), enclosing_(inn
 
 exact_memory_scope::~exact_memory_scope() { innermost = enclosing_; }
 
+const exact_memory_scope* exact_memory_scope::current() noexcept { return innermost; }
+
+exact_memory_share::exact_memory_share(const exact_memory_scope* scope) noexcept
+    : enclosing_(innermost)
+{
+    innermost = scope;
+}
+
+exact_memory_share::~exact_memory_share() { innermost = enclosing_; }
+
 bool exact_memory_scope::ran_out() const noexcept
 {
     return failures.load(std::memory_order_relaxed) != failures_at_start_;

@@ -49,14 +49,32 @@ public:
     /// one solve's failure stops every solve running at the time.
     bool ran_out() const noexcept;
 
+    /// The calling thread's innermost scope; nullptr outside one.
+    static const exact_memory_scope* current() noexcept;
+
 private:
+    friend class exact_memory_share;
     std::uint64_t failures_at_start_;
     const exact_memory_scope* enclosing_;
 };
 
+/// Lends a scope to a thread that works for the one that made it (a worker
+/// of a solve, whose exceptions its caller passes on): while this lives,
+/// check_exact_memory on the thread that made this throws when the scope ran
+/// out, so that the worker stops at its next check. nullptr lends none.
+class exact_memory_share {
+public:
+    explicit exact_memory_share(const exact_memory_scope* scope) noexcept;
+    ~exact_memory_share();
+    exact_memory_share(const exact_memory_share&) = delete;
+    exact_memory_share& operator=(const exact_memory_share&) = delete;
+
+private:
+    const exact_memory_scope* enclosing_;
+};
+
 /// Throws std::bad_alloc when the calling thread's innermost exact_memory_scope
-/// ran out; does nothing on a thread without one (the workers of a solve,
-/// which must not throw, and every caller outside an exact computation).
+/// (its own or one lent to it) ran out; does nothing on a thread without one.
 void check_exact_memory();
 
 }  // namespace Moravex

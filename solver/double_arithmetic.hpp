@@ -18,6 +18,8 @@
 //   initial_basis(...)
 //                     the elimination that gives rank, lineality and the
 //                     starting rays;
+//   worker_state()    what a worker thread of the solver holds of the
+//                     arithmetic's own while it works;
 //   end_thread()      gives back what a worker thread of the solver holds
 //                     of the arithmetic's own, before the thread ends;
 //   check_memory()    throws std::bad_alloc on the calling thread when the
@@ -74,6 +76,7 @@ struct double_arithmetic {
     }
 
     // Doubles keep nothing per thread and never run short on their own.
+    static int worker_state() { return 0; }
     static void end_thread() {}
     static void check_memory() {}
 

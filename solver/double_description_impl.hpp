@@ -235,8 +235,8 @@ std::size_t scan_edges_in_parallel(const iteration_context<Arithmetic>& it,
     std::vector<std::vector<std::unique_ptr<ray_type>>> made_in(blocks);
     const position j = it.j;
     run_blocks(
-        blocks, it.request.threads, [] { return 0; },
-        [&](int, std::size_t b) {
+        blocks, it.request.threads, [&] { return arithmetic.worker_state(); },
+        [&](const auto&, std::size_t b) {
             for (std::size_t u = b * block; u < std::min(total, (b + 1) * block); ++u) {
                 const basic_edge<Number>& e = *at[u];
                 const Number& x = e.first->values.data()[j];

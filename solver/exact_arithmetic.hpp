@@ -24,6 +24,10 @@ namespace vorlith {
 struct exact_arithmetic {
     using number = Moravex::exact_integer;
 
+    /// The solve's memory scope (numeric/exact_memory.hpp), which its worker
+    /// threads borrow; nullptr: none.
+    const Moravex::exact_memory_scope* memory = nullptr;
+
     // Read from the word itself when the value is small, as it nearly always
     // is; the library is asked only for the sign of a large one.
     static signed char sign(const number& v)
@@ -81,9 +85,13 @@ struct exact_arithmetic {
     // when the thread ends.
     static void end_thread() { Moravex::release_thread_integers(); }
 
+    // A worker thread borrows the solve's memory scope while it works, so that
+    // its between stops it too (its caller passes the exception on) when the
+    // large integers ran short, instead of making rays to the end of its block.
+    Moravex::exact_memory_share worker_state() const { return Moravex::exact_memory_share(memory); }
+
     // Throws std::bad_alloc on the calling thread when the large integers
-    // ran short anywhere, also on a worker thread, where the check of
-    // between does nothing (a worker must not throw from it).
+    // ran short anywhere, also on a worker thread.
     static void check_memory() { Moravex::check_exact_memory(); }
 
     // A value is 0 exactly when its word is.

@@ -77,7 +77,7 @@ exact_cone solve_cone_exact(const integer_matrix& ineqs, const integer_matrix& e
     // Without a stream the log is off, but the context still needs one.
     std::ostream& log_stream = options.log != nullptr ? *options.log : std::clog;
     const cone_request<exact_arithmetic> request{
-        exact_arithmetic{},
+        exact_arithmetic{&memory},
         options.want_edges,
         options.order,
         options.filter_by_next,

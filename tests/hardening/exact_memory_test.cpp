@@ -50,9 +50,9 @@ bool limit_address_space(rlim_t headroom)
     std::ifstream statm("/proc/self/statm");
     std::size_t pages = 0;
     statm >> pages;
-    const rlimit lowered{
-        static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + headroom,
-        RLIM_INFINITY};
+    const rlimit lowered{static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) +
+                             headroom,
+                         RLIM_INFINITY};
     return pages != 0 && ::setrlimit(RLIMIT_AS, &lowered) == 0;
 }
 

@@ -77,7 +77,9 @@ TEST(ExactMemory, TakesOverTheHostsBlocksAndKeepsItsFree)
     EXPECT_GT(host_allocations, 0) << "the host's allocate was bypassed";
     // A block of the new functions goes back through the host's free.
     const int releases = host_releases;
-    { const mpz_class copy = before; }
+    {
+        const mpz_class copy = before;
+    }
     EXPECT_EQ(host_releases, releases + 1);
 }
 

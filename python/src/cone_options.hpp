@@ -15,6 +15,9 @@ struct cone_options {
     bool edge_test_per_ray = true;
     bool filter_edges = true;
     int threads = 1;
+    /// The rows are the generators of a hull (facets): under the lexicographic
+    /// order, take them in the order for hulls of many points.
+    bool hull_of_points = false;
 };
 
 /// Throws ValueError for an order code outside 0..8 or fewer than one thread.

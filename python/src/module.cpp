@@ -26,7 +26,8 @@ PYBIND11_MODULE(_core, module)
         .def_readwrite("filter_by_next", &cone_options::filter_by_next)
         .def_readwrite("edge_test_per_ray", &cone_options::edge_test_per_ray)
         .def_readwrite("filter_edges", &cone_options::filter_edges)
-        .def_readwrite("threads", &cone_options::threads);
+        .def_readwrite("threads", &cone_options::threads)
+        .def_readwrite("hull_of_points", &cone_options::hull_of_points);
 
     module.def("solve_double", &vorlith::python::solve_double, "ineqs"_a, "eqs"_a, "options"_a,
                "eps"_a,

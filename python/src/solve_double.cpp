@@ -1,5 +1,6 @@
 // The double solve: inputs copied and checked under the interpreter's lock,
 // the solve without it.
+#include "hull_order.hpp"
 #include "interrupt_check.hpp"
 #include "random_order.hpp"
 #include "solve_bindings.hpp"
@@ -30,29 +31,32 @@ py::tuple solve_double(const double_array& ineqs_in, const double_array& eqs_in,
     std::int64_t rays_constructed = 0;
     std::int64_t edges_constructed = 0;
     std::ofstream no_log;
+    const std::vector<std::size_t> row_order = hull_row_order(options, ineqs);
     try {
         const py::gil_scoped_release unlocked;
         const random_order_state random = claim_random_order(options.order);
-        const solver_params params{ineqs,
-                                   eqs,
-                                   rays,
-                                   lineality,
-                                   values,
-                                   edges,
-                                   rays_constructed,
-                                   edges_constructed,
-                                   options.want_edges ? 1 : 0,
-                                   options.order,
-                                   options.filter_by_next ? 1 : 0,
-                                   options.edge_test_per_ray ? 1 : 0,
-                                   options.filter_edges ? 1 : 0,
-                                   eps,
-                                   0,
-                                   0,
-                                   no_log,
-                                   options.threads,
-                                   make_interrupt_check(),
-                                   random.state};
+        solver_params params{ineqs,
+                             eqs,
+                             rays,
+                             lineality,
+                             values,
+                             edges,
+                             rays_constructed,
+                             edges_constructed,
+                             options.want_edges ? 1 : 0,
+                             options.order,
+                             options.filter_by_next ? 1 : 0,
+                             options.edge_test_per_ray ? 1 : 0,
+                             options.filter_edges ? 1 : 0,
+                             eps,
+                             0,
+                             0,
+                             no_log,
+                             options.threads,
+                             make_interrupt_check(),
+                             random.state};
+        if (!row_order.empty())
+            params.row_order = &row_order;
         solve_cone(params);
     } catch (const interrupted&) {
         throw py::error_already_set();

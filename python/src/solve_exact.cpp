@@ -1,5 +1,6 @@
 // The exact solve: integers converted under the interpreter's lock, the solve
 // without it.
+#include "hull_order.hpp"
 #include "integer_conversion.hpp"
 #include "interrupt_check.hpp"
 #include "random_order.hpp"
@@ -36,6 +37,9 @@ py::tuple solve_exact(const py::sequence& ineqs_in, std::size_t ineq_rows, std::
     settings.filter_edges = options.filter_edges;
     settings.threads = options.threads;
     settings.progress = make_interrupt_check();
+    const std::vector<std::size_t> row_order = hull_row_order(options, ineqs);
+    if (!row_order.empty())
+        settings.row_order = &row_order;
     exact_cone cone;
     try {
         const py::gil_scoped_release unlocked;

@@ -10,6 +10,7 @@ class ConeOptions:
     edge_test_per_ray: bool
     filter_edges: bool
     threads: int
+    hull_of_points: bool
     def __init__(self) -> None: ...
 
 def solve_double(

@@ -96,6 +96,9 @@ def vertices(
         lexicographically ascending, a start basis of their first independent
         rows, the rest in that order; usually far fewer intermediate rays. The
         answer is the same set as under 'minindex', possibly in another order.
+        Many points (at least 4 per coordinate, most of them well inside) are
+        taken as the command-line tool takes them: the points extreme in a
+        few dozen directions first, the others from the outside in.
     eps
         As in solve_cone.
     threads
@@ -174,6 +177,9 @@ def facets(
         lexicographically ascending, a start basis of their first independent
         rows, the rest in that order; usually far fewer intermediate rays. The
         answer is the same set as under 'minindex', possibly in another order.
+        Many points (at least 4 per coordinate, most of them well inside) are
+        taken as the command-line tool takes them: the points extreme in a
+        few dozen directions first, the others from the outside in.
     eps
         As in solve_cone.
     threads
@@ -194,6 +200,8 @@ def facets(
     """
     arith = arithmetic_named(arithmetic, eps)
     options = cone_options(order=order, threads=threads)
+    # Under 'lexicographic', many points go in the tool's order for hulls.
+    options.hull_of_points = True
     p = _matrix(arith, points, "points", empty_width=_width(rays) or _width(lines))
     n = p.shape[1]
     r = _empty(arith, 0, n) if rays is None else _matrix(arith, rays, "rays", n)

@@ -104,6 +104,17 @@ def test_facets_of_points_in_a_plane_give_its_equation(arithmetic):
 
 
 @pytest.mark.parametrize("arithmetic", ARITHMETICS)
+def test_facets_of_many_points_are_those_of_the_input_order(arithmetic):
+    # Many points go in the order for hulls; the facets must not depend on it.
+    rng = np.random.default_rng(12)
+    points = rng.integers(-40, 41, size=(300, 4)).tolist() + [[0, 0, 0, 45]] * 3
+    hull = vorlith.facets(points, arithmetic=arithmetic)
+    plain = vorlith.facets(points, arithmetic=arithmetic, order="minindex")
+    key = lambda h: sorted(zip(as_floats(h.A).round(9).tolist(), as_floats(h.b).round(9).tolist()))
+    assert hull.A.shape[0] > 20 and key(hull) == key(plain)
+
+
+@pytest.mark.parametrize("arithmetic", ARITHMETICS)
 @pytest.mark.parametrize("no_points", [np.zeros((0, 2)), []], ids=["0x2", "[]"])
 def test_facets_of_rays_alone_pass_through_the_origin(arithmetic, no_points):
     hull = vorlith.facets(no_points, rays=[[1, 0], [1, 1]], arithmetic=arithmetic)

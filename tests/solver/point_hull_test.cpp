@@ -1,0 +1,129 @@
+// The insertion order for hulls of many points and the filter that sets aside
+// the points strictly inside the hull of a probe.
+#include "solver/hull_point_order.hpp"
+#include "solver/inner_point_filter.hpp"
+
+#include <gtest/gtest.h>
+#include <gmpxx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+using vorlith::integer_matrix;
+
+Moravex::matrix<double> matrix_of(const std::vector<std::vector<double>>& rows)
+{
+    Moravex::matrix<double> m(rows.size(), rows.empty() ? 0 : rows[0].size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t j = 0; j < rows[i].size(); ++j)
+            m(i, j) = rows[i][j];
+    return m;
+}
+
+std::vector<std::size_t> all_rows(std::size_t count)
+{
+    std::vector<std::size_t> rows(count);
+    for (std::size_t k = 0; k < count; ++k)
+        rows[k] = k;
+    return rows;
+}
+
+TEST(ExactRowsOf, EachRowIsItsDoublesTimesOnePowerOfTwo)
+{
+    const std::vector<std::vector<double>> rows{{0.5, -3.0, 0.0, 0.1},
+                                                {std::ldexp(1.0, -1000), std::ldexp(1.0, 1000),
+                                                 -std::ldexp(3.0, -1070), 1.0},
+                                                {0.0, 0.0, 0.0, 0.0}};
+    const integer_matrix exact = vorlith::exact_rows_of(matrix_of(rows), all_rows(rows.size()));
+    ASSERT_EQ(exact.rows, rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        mpq_class factor = 0;  // entry / double, the same power of two along the row
+        for (std::size_t j = 0; j < rows[i].size(); ++j) {
+            if (rows[i][j] == 0.0) {
+                EXPECT_EQ(exact(i, j), 0);
+                continue;
+            }
+            const mpq_class ratio = mpq_class(exact(i, j)) / mpq_class(rows[i][j]);
+            if (factor == 0)
+                factor = ratio;
+            EXPECT_EQ(ratio, factor) << "row " << i << " entry " << j;
+        }
+        if (factor != 0) {
+            EXPECT_GT(factor, 0);
+            EXPECT_EQ(mpz_popcount(factor.get_num_mpz_t()) + mpz_popcount(factor.get_den_mpz_t()),
+                      2u);
+        }
+    }
+}
+
+// The probe is the square [-1, 1]^2 as rows (1, x, y).
+TEST(RowsOutsideProbe, SetsAsideOnlyWhatIsStrictlyInside)
+{
+    const std::vector<std::vector<double>> rows{
+        {1, -1, -1}, {1, 1, -1}, {1, -1, 1}, {1, 1, 1},  // the probe
+        {1, 0, 0},                                       // inside
+        {4, 1, -1},                                      // (1/4, -1/4): inside
+        {1, 1, 0},                                       // on an edge
+        {1, 1, 1},                                       // a probe point again
+        {1, 2, 0},                                       // outside
+        {0, 1, 0},                                       // a ray
+        {1, 0.999999, -0.999999}};                       // inside, near a corner
+    const Moravex::matrix<double> m = matrix_of(rows);
+    const std::vector<std::size_t> order = all_rows(rows.size());
+    const integer_matrix probe = vorlith::exact_rows_of(m, {0, 1, 2, 3});
+    const std::vector<std::size_t> kept =
+        vorlith::rows_outside_probe(m, order, 4, probe, integer_matrix(0, 3), 1);
+    EXPECT_EQ(kept, (std::vector<std::size_t>{0, 1, 2, 3, 6, 7, 8, 9}));
+}
+
+TEST(RowsOutsideProbe, DecidesNothingForAProbeOfLowerDimension)
+{
+    // Two points: the probe's cone has lineality, and every row stays.
+    const std::vector<std::vector<double>> rows{{1, 0, 0}, {1, 1, 1}, {2, 1, 1}, {1, 5, -3}};
+    const Moravex::matrix<double> m = matrix_of(rows);
+    const std::vector<std::size_t> order{1, 0, 3, 2};
+    const std::vector<std::size_t> kept = vorlith::rows_outside_probe(
+        m, order, 2, vorlith::exact_rows_of(m, {1, 0}), integer_matrix(0, 3), 1);
+    EXPECT_EQ(kept, order);
+}
+
+TEST(HullPointOrder, TakesRaysFirstAndEveryRowOnce)
+{
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> coordinate(-100, 100);
+    std::vector<std::vector<double>> rows;
+    for (int k = 0; k < 200; ++k)
+        rows.push_back({1.0, double(coordinate(rng)), double(coordinate(rng)),
+                        double(coordinate(rng))});
+    rows[57] = {0.0, 1.0, 2.0, 3.0};
+    const std::vector<std::size_t> tie_order = all_rows(rows.size());
+    std::size_t extreme_count = 0;
+    const std::vector<std::size_t> order =
+        vorlith::hull_point_order(matrix_of(rows), tie_order, &extreme_count);
+    ASSERT_EQ(order.size(), rows.size());
+    EXPECT_EQ(order[0], 57u);
+    EXPECT_GT(extreme_count, 3u);
+    std::vector<std::size_t> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, tie_order);
+}
+
+TEST(HullPointOrder, LeavesPointsOnTheBoundaryAndFewPointsToTheSortedOrder)
+{
+    std::vector<std::vector<double>> cube;  // the 64 vertices of [-1, 1]^6
+    for (int mask = 0; mask < 64; ++mask) {
+        std::vector<double> row{1.0};
+        for (int j = 0; j < 6; ++j)
+            row.push_back((mask >> j & 1) != 0 ? 1.0 : -1.0);
+        cube.push_back(row);
+    }
+    EXPECT_TRUE(vorlith::hull_point_order(matrix_of(cube), all_rows(cube.size())).empty());
+    const std::vector<std::vector<double>> few{{1, 0, 0}, {1, 1, 0}, {1, 0, 1}, {1, 0.2, 0.2}};
+    EXPECT_TRUE(vorlith::hull_point_order(matrix_of(few), all_rows(few.size())).empty());
+}
+
+}  // namespace

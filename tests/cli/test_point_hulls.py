@@ -16,8 +16,8 @@ import unittest
 from fractions import Fraction
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-import polyhedra  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "scripts"))
+import polyfiles  # noqa: E402
 
 VORLITH = os.path.abspath(os.environ.get("VORLITH", "vorlith"))
 
@@ -102,7 +102,7 @@ def lrs_answer(text):
         result = subprocess.run(["lrs", path], capture_output=True, text=True, timeout=300)
     if result.returncode != 0:
         raise AssertionError("lrs failed: " + result.stderr)
-    return polyhedra.parse_cdd(result.stdout, True)
+    return polyfiles.parse_cdd(result.stdout, True)
 
 
 class PointHulls(unittest.TestCase):
@@ -110,20 +110,20 @@ class PointHulls(unittest.TestCase):
         use_lrs = shutil.which("lrs") is not None
         for name, text in CASES.items():
             with self.subTest(case=name):
-                ours = polyhedra.parse_cdd(run([], text), True)
-                in_file_order = polyhedra.parse_cdd(run(["--file-order"], text), True)
-                self.assertEqual(polyhedra.exact_differences(ours, in_file_order), [])
-                in_double = polyhedra.parse_cdd(run(["--double"], text))
-                self.assertEqual(polyhedra.differences(in_double, polyhedra.parse_cdd(
+                ours = polyfiles.parse_cdd(run([], text), True)
+                in_file_order = polyfiles.parse_cdd(run(["--file-order"], text), True)
+                self.assertEqual(polyfiles.exact_differences(ours, in_file_order), [])
+                in_double = polyfiles.parse_cdd(run(["--double"], text))
+                self.assertEqual(polyfiles.differences(in_double, polyfiles.parse_cdd(
                     run(["--double", "--file-order"], text))), [])
-                self.assertEqual(polyhedra.differences(in_double, polyhedra.parse_cdd(
+                self.assertEqual(polyfiles.differences(in_double, polyfiles.parse_cdd(
                     run([], text))), [])
                 if use_lrs:
-                    self.assertEqual(polyhedra.exact_differences(ours, lrs_answer(text)), [])
+                    self.assertEqual(polyfiles.exact_differences(ours, lrs_answer(text)), [])
 
     def test_the_simplex_and_the_grid_have_their_facets_only(self):
-        self.assertEqual(len(polyhedra.parse_cdd(run([], CASES["simplex"]), True).rows), 4)
-        self.assertEqual(len(polyhedra.parse_cdd(run([], CASES["points on facets"]),
+        self.assertEqual(len(polyfiles.parse_cdd(run([], CASES["simplex"]), True).rows), 4)
+        self.assertEqual(len(polyfiles.parse_cdd(run([], CASES["points on facets"]),
                                                  True).rows), 6)
 
     def test_values_come_for_every_input_row(self):
@@ -131,7 +131,7 @@ class PointHulls(unittest.TestCase):
         # zero for the grid's points on a facet.
         for name in ("cloud3", "points on facets", "rays and a line"):
             text = CASES[name]
-            given = polyhedra.parse_cdd(text, True)
+            given = polyfiles.parse_cdd(text, True)
             regular = given.rows
             for arithmetic in ([], ["--double"]):
                 with self.subTest(case=name, arithmetic=arithmetic):

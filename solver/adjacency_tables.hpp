@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace vorlith::detail {
@@ -172,6 +173,18 @@ public:
             if (((pos_a[k] & neg_b[k]) | (neg_a[k] & pos_b[k])) != 0)
                 return false;
         return true;
+    }
+
+    // No pair of the pool gets past the look-ahead filter: every ray has its
+    // first later violation at the same column (or none), or, by all later
+    // columns, no ray is negative on any.
+    bool filter_leaves_no_pair() const
+    {
+        if (filter_by_next_)
+            return std::adjacent_find(first_negative_.begin(), first_negative_.end(),
+                                      std::not_equal_to<>()) == first_negative_.end();
+        return std::all_of(later_negative_.begin(), later_negative_.end(),
+                           [](std::uint32_t word) { return word == 0; });
     }
 
 private:

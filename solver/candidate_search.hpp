@@ -7,6 +7,7 @@
 #include "solver/adjacency_tables.hpp"
 #include "solver/edge_kernels.hpp"
 #include "solver/for_each_block.hpp"
+#include "solver/parallel_blocks.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -224,22 +225,49 @@ private:
     }
 
     // Two stable counting passes over 16-bit digits of the hash's high half.
-    static void radix_sort_by_hash(std::vector<entry>& entries)
+    // Each pass cuts the entries into parts that are counted and then moved
+    // on threads of their own; a part's entries of a digit go after those of
+    // the parts before it, which is where the serial pass puts them.
+    static void radix_sort_by_hash(std::vector<entry>& entries, unsigned threads)
     {
-        std::vector<entry> buffer(entries.size());
-        std::vector<std::size_t> start(std::size_t{1} << 16);
+        constexpr std::size_t digits = std::size_t{1} << 16;
+        constexpr std::size_t smallest_part = std::size_t{1} << 18;
+        const std::size_t n = entries.size();
+        const std::size_t parts =
+            std::max<std::size_t>(1, std::min<std::size_t>(threads, n / smallest_part));
+        auto part_begin = [&](std::size_t t) { return n * t / parts; };
+        auto no_state = [] { return 0; };
+        auto no_report = [](std::size_t) {};
+        auto nothing_held = [] {};
+        std::vector<entry> buffer(n);
+        std::vector<std::size_t> start(parts * digits);
         for (const unsigned shift : {32u, 48u}) {
+            auto digit = [shift](const entry& e) { return (e.hash >> shift) & 0xFFFFu; };
             std::fill(start.begin(), start.end(), 0);
-            for (const entry& e : entries)
-                ++start[(e.hash >> shift) & 0xFFFFu];
+            run_blocks(
+                parts, threads, no_state,
+                [&](int, std::size_t t) {
+                    std::size_t* count = start.data() + t * digits;
+                    for (std::size_t e = part_begin(t); e < part_begin(t + 1); ++e)
+                        ++count[digit(entries[e])];
+                },
+                no_report, nothing_held);
             std::size_t total = 0;
-            for (std::size_t& s : start) {
-                const std::size_t count = s;
-                s = total;
-                total += count;
-            }
-            for (const entry& e : entries)
-                buffer[start[(e.hash >> shift) & 0xFFFFu]++] = e;
+            for (std::size_t d = 0; d < digits; ++d)
+                for (std::size_t t = 0; t < parts; ++t) {
+                    std::size_t& s = start[t * digits + d];
+                    const std::size_t count = s;
+                    s = total;
+                    total += count;
+                }
+            run_blocks(
+                parts, threads, no_state,
+                [&](int, std::size_t t) {
+                    std::size_t* next = start.data() + t * digits;
+                    for (std::size_t e = part_begin(t); e < part_begin(t + 1); ++e)
+                        buffer[next[digit(entries[e])]++] = entries[e];
+                },
+                no_report, nothing_held);
             entries.swap(buffer);
         }
     }
@@ -291,7 +319,7 @@ private:
 
         // Equal subsets meet after a radix sort by the high half of their
         // hash; the few runs of equal halves are split by the subsets.
-        radix_sort_by_hash(entries);
+        radix_sort_by_hash(entries, threads);
         std::vector<std::size_t> group_of_entry(entries.size());
         std::vector<std::size_t> group_size;
         for (std::size_t first = 0; first < entries.size();) {

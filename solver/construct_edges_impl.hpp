@@ -251,6 +251,16 @@ std::size_t per_ray_method(const edge_request<Arithmetic>& request,
     };
 
     log.write("        All ", static_cast<std::uint32_t>(n), " rays being scanned", "\n");
+    if (request.filter_edges && tables.filter_leaves_no_pair()) {
+        // Often so on the last iterations: then the candidates need not be
+        // looked for. The log and the reports are those of the scan.
+        for (std::size_t i = 0; i < n; ++i) {
+            progress(i);
+            if (request.progress != nullptr && (i + 1) % rays_per_report == 0)
+                request.progress->report(request.phase, i + 1, n);
+        }
+        return 0;
+    }
     const candidate_index index(tables, bound, request.threads);
     if (request.threads > 1 && n > 256) {
         const auto found = scan_rays_in_parallel(tables, index, bound, request.filter_edges,

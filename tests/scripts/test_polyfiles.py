@@ -148,6 +148,13 @@ class Writing(unittest.TestCase):
         self.assertEqual((back.rows, back.linearity, back.options_after),
                          (pf.rows, pf.linearity, ["adjacency"]))
 
+    def test_a_file_without_a_number_type_is_written_with_one(self):
+        for rows, kind in [("1 1/2", "rational"), ("2 1", "integer")]:
+            with self.subTest(kind):
+                pf = polyfiles.parse_text("begin\n1 2\n%s\nend\n" % rows)
+                self.assertIsNone(pf.number_type)
+                self.assertIn("\n1 2 %s\n" % kind, polyfiles.format_text(pf))
+
 
 def rep(kind, rows, lineality=(), exact=True):
     number = F if exact else float

@@ -2,6 +2,8 @@
 #ifndef VORLITH_IO_FORMAT_NUMBER_HPP
 #define VORLITH_IO_FORMAT_NUMBER_HPP
 
+#include "numeric/exact_rational.hpp"
+
 #include <gmpxx.h>
 
 #include <string>
@@ -17,6 +19,10 @@ std::string format_number(const mpq_class& value);
 
 /// Whether value is written without a denominator.
 inline bool is_integer(const mpq_class& value) { return value.get_den() == 1; }
+
+/// As for mpq_class.
+inline std::string format_number(const Moravex::exact_rational& value) { return value.to_string(); }
+inline bool is_integer(const Moravex::exact_rational& value) { return value.is_integer(); }
 
 }  // namespace vorlith::io
 

@@ -5,7 +5,7 @@
 
 #include "io/problem.hpp"
 
-#include <gmpxx.h>
+#include "numeric/exact_rational.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -53,8 +53,8 @@ struct output_block {
     std::size_t ncols = 0;
     std::size_t nrows = 0;
     std::size_t nlineality = 0;
-    number_rows<double> real;      ///< the entries in double arithmetic
-    number_rows<mpq_class> exact;  ///< the entries in exact arithmetic
+    number_rows<double> real;                    ///< the entries in double arithmetic
+    number_rows<Moravex::exact_rational> exact;  ///< the entries in exact arithmetic
 
     bool has_values = false;
     std::vector<std::size_t> value_rows;  ///< 1-based input rows the values belong to

@@ -19,11 +19,11 @@ void write_row(std::ostream& out, const std::vector<Number>& entries, std::size_
 // The size line's number type: what the peers expect of entries like these.
 const char* number_type(const number_rows<double>&) { return "real"; }
 
-const char* number_type(const number_rows<mpq_class>& numbers)
+const char* number_type(const number_rows<Moravex::exact_rational>& numbers)
 {
-    const auto integral = [](const std::vector<mpq_class>& entries) {
+    const auto integral = [](const std::vector<Moravex::exact_rational>& entries) {
         return std::all_of(entries.begin(), entries.end(),
-                           [](const mpq_class& x) { return is_integer(x); });
+                           [](const Moravex::exact_rational& x) { return is_integer(x); });
     };
     return integral(numbers.rows) && integral(numbers.lineality) ? "integer" : "rational";
 }

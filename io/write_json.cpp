@@ -19,7 +19,7 @@ void write_value(std::ostream& out, double value)
 
 // Integers of any size are JSON numbers; a fraction is the string "p/q", since
 // a JSON number would be read back as the nearest double.
-void write_value(std::ostream& out, const mpq_class& value)
+void write_value(std::ostream& out, const Moravex::exact_rational& value)
 {
     if (is_integer(value))
         out << format_number(value);

@@ -3,60 +3,82 @@
 
 #include "cli/output_assembly.hpp"
 
+#include <vector>
+
 namespace vorlith::cli {
 namespace {
 
+using Moravex::exact_integer;
+using Moravex::exact_rational;
+
 class exact_rows {
 public:
-    exact_rows(const exact_cone_system& system, const exact_cone& solution)
+    exact_rows(const exact_cone_system& system, const exact_solution& solution)
         : system_(system), solution_(solution)
     {
+        scales_.reserve(system.ineq_scale.size());
+        for (const mpq_class& s : system.ineq_scale)
+            scales_.emplace_back(s);
     }
 
-    io::number_rows<mpq_class>& numbers_of(io::output_block& block) const { return block.exact; }
+    io::number_rows<exact_rational>& numbers_of(io::output_block& block) const
+    {
+        return block.exact;
+    }
     std::size_t column_count() const { return system_.ineqs.cols; }
-    std::size_t ray_count() const { return solution_.rays.rows; }
+    std::size_t ray_count() const { return solution_.rays.nrows(); }
 
     bool is_vertex(std::size_t k) const
     {
-        return sgn(solution_.ray_values(k, system_.homogenising_row)) > 0;
+        return solution_.ray_values(k, system_.homogenising_row).sign() > 0;
     }
 
     // The solver's rays are primitive integer rows, which is how rays, facets
     // and rays of cones are written; a vertex is divided by its x0.
-    void add_row(io::number_rows<mpq_class>& numbers, std::size_t k, row_role role,
+    void add_row(io::number_rows<exact_rational>& numbers, std::size_t k, row_role role,
                  const std::vector<std::size_t>& value_columns) const
     {
-        const std::size_t n = solution_.rays.cols;
-        mpq_class factor = 1;
-        if (role == row_role::vertex) {
-            factor = mpq_class(mpz_class(1), solution_.rays(k, 0));
-            factor.canonicalize();
+        const std::size_t n = solution_.rays.ncols();
+        if (numbers.rows.empty()) {
+            // Every ray gives a row: the rows are sized once, not grown.
+            numbers.rows.reserve(ray_count() * n);
+            numbers.values.reserve(ray_count() * value_columns.size());
         }
+        const exact_integer* ray = solution_.rays.row_data(k);
+        const exact_integer* values = solution_.ray_values.row_data(k);
+        const bool vertex = role == row_role::vertex;
+        const exact_integer one(1);
+        const exact_integer& divisor = vertex ? ray[0] : one;
         for (std::size_t j = 0; j < n; ++j)
-            numbers.rows.push_back(mpq_class(solution_.rays(k, j)) * factor);
-        for (std::size_t c : value_columns)
-            numbers.values.push_back(mpq_class(solution_.ray_values(k, c)) * factor /
-                                     system_.ineq_scale[c]);
+            numbers.rows.emplace_back(ray[j], divisor);
+        for (std::size_t c : value_columns) {
+            exact_rational value(values[c], divisor);
+            value /= scales_[c];
+            numbers.values.push_back(std::move(value));
+        }
     }
 
-    std::size_t add_lineality(io::number_rows<mpq_class>& numbers, bool) const
+    std::size_t add_lineality(io::number_rows<exact_rational>& numbers, bool) const
     {
         // Lines of an H-input have x0 = 0 exactly, since x0 >= 0 is a row.
-        for (const mpz_class& x : solution_.lineality.entries)
-            numbers.lineality.emplace_back(x);
-        return solution_.lineality.rows;
+        const exact_integer* entries = solution_.lineality.data();
+        const std::size_t count = solution_.lineality.nrows() * solution_.lineality.ncols();
+        numbers.lineality.reserve(count);
+        for (std::size_t k = 0; k < count; ++k)
+            numbers.lineality.emplace_back(entries[k]);
+        return solution_.lineality.nrows();
     }
 
 private:
     const exact_cone_system& system_;
-    const exact_cone& solution_;
+    const exact_solution& solution_;
+    std::vector<exact_rational> scales_;  // ineq_scale in the output's numbers
 };
 
 }  // namespace
 
 io::output_block make_exact_output_block(const io::problem& input, const exact_cone_system& system,
-                                         const exact_cone& solution, const io::run_stats& stats,
+                                         const exact_solution& solution, const io::run_stats& stats,
                                          const output_request& request)
 {
     return assemble_output(input, system.ineq_source, exact_rows(system, solution), solution.edges,

@@ -8,14 +8,13 @@
 #include "cli/exact_cone_system.hpp"
 #include "io/output_block.hpp"
 #include "io/problem.hpp"
-#include "solver/solve_cone_exact.hpp"
 
 namespace vorlith::cli {
 
 /// The output for input; values are those of the input's own rows at the
 /// output rows, exactly.
 io::output_block make_exact_output_block(const io::problem& input, const exact_cone_system& system,
-                                         const exact_cone& solution, const io::run_stats& stats,
+                                         const exact_solution& solution, const io::run_stats& stats,
                                          const output_request& request);
 
 }  // namespace vorlith::cli

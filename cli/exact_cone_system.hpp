@@ -5,7 +5,7 @@
 
 #include "cli/cone_layout.hpp"
 #include "io/problem.hpp"
-#include "solver/solve_cone_exact.hpp"
+#include "solver/solve_cone_exact_integers.hpp"
 
 #include <gmpxx.h>
 
@@ -13,6 +13,9 @@
 #include <vector>
 
 namespace vorlith::cli {
+
+/// The exact solver's answer as the tool reads it: small entries in one word.
+using exact_solution = cone_generators<Moravex::exact_integer>;
 
 /// The exact solver's input with the bookkeeping to report results in the input's terms.
 struct exact_cone_system {

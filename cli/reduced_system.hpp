@@ -8,7 +8,6 @@
 #include "cli/cone_output.hpp"
 #include "cli/cone_system.hpp"
 #include "cli/exact_cone_system.hpp"
-#include "solver/solve_cone_exact.hpp"
 
 #include <cstddef>
 #include <vector>
@@ -31,7 +30,7 @@ void widen_values(const cone_system& system, const std::vector<std::size_t>& row
 
 /// The same for the exact system.
 void widen_values(const exact_cone_system& system, const std::vector<std::size_t>& rows,
-                  exact_cone& solution, bool wanted);
+                  exact_solution& solution, bool wanted);
 
 }  // namespace vorlith::cli
 

@@ -14,7 +14,7 @@
 #include "cli/terminal_progress.hpp"
 #include "io/write_output.hpp"
 #include "solver/solve_cone.hpp"
-#include "solver/solve_cone_exact.hpp"
+#include "solver/solve_cone_exact_integers.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -246,15 +246,15 @@ io::output_block solve_exactly(const tool_options& options, const io::problem& i
     const bool set_aside = options.order == lexicographic_rows && !options.log;
     const solve_rows rows =
         default_solve_rows(input.kind, system, options.file_order, set_aside, options.threads);
-    exact_cone solution;
+    exact_solution solution;
     if (rows.all) {
         settings.row_order = &rows.order;
-        solution = solve_cone_exact(system.ineqs, system.eqs, settings);
+        solution = solve_cone_exact_integers(system.ineqs, system.eqs, settings);
     } else {
         const std::vector<std::size_t> in_order = identity_order(rows.order.size());
         settings.row_order = &in_order;
         const exact_cone_system reduced = with_rows(system, rows.order);
-        solution = solve_cone_exact(reduced.ineqs, reduced.eqs, settings);
+        solution = solve_cone_exact_integers(reduced.ineqs, reduced.eqs, settings);
         widen_values(system, rows.order, solution, options.values);
     }
     io::run_stats stats;

@@ -31,9 +31,9 @@ std::string exact_rational::to_string() const
     if (!COEFF_IS_MPZ(p) && !COEFF_IS_MPZ(q)) {
         // A word has at most 19 digits and a sign.
         char numerator[24];
-        std::string text(numerator, std::to_chars(numerator, numerator + sizeof numerator,
-                                                  static_cast<long>(p))
-                                        .ptr);
+        std::string text(
+            numerator,
+            std::to_chars(numerator, numerator + sizeof numerator, static_cast<long>(p)).ptr);
         if (q != 1) {
             char denominator[24];
             text += '/';

@@ -3,6 +3,7 @@
 // a_i . x = (a_i B^T) . y), the exact core solves the inequalities in that
 // basis, and the results are mapped back and made primitive.
 #include "solver/solve_cone_exact.hpp"
+#include "solver/solve_cone_exact_integers.hpp"
 
 #include "numeric/exact_integer.hpp"
 #include "numeric/exact_memory.hpp"
@@ -63,8 +64,9 @@ void make_rows_primitive(exact_matrix& rows, exact_matrix* values)
 
 }  // namespace
 
-exact_cone solve_cone_exact(const integer_matrix& ineqs, const integer_matrix& eqs,
-                            const exact_options& options)
+cone_generators<exact_integer> solve_cone_exact_integers(const integer_matrix& ineqs,
+                                                         const integer_matrix& eqs,
+                                                         const exact_options& options)
 {
     if (eqs.rows != 0 && eqs.cols != ineqs.cols)
         throw std::invalid_argument("The numbers of columns in matrices are different");
@@ -113,11 +115,22 @@ exact_cone solve_cone_exact(const integer_matrix& ineqs, const integer_matrix& e
     }
     make_rows_primitive(out.rays, &out.ray_values);
     make_rows_primitive(out.lineality, nullptr);
+    return out;
+}
 
+exact_cone solve_cone_exact(const integer_matrix& ineqs, const integer_matrix& eqs,
+                            const exact_options& options)
+{
+    cone_generators<exact_integer> out = solve_cone_exact_integers(ineqs, eqs, options);
+    // The conversions allocate GMP's digits: checked as the solve is. Each
+    // matrix is let go once converted, so that at most one is held twice.
+    const Moravex::exact_memory_scope memory;
     exact_cone cone;
-    cone.rays = to_integer_matrix(out.rays);
-    cone.lineality = to_integer_matrix(out.lineality);
     cone.ray_values = to_integer_matrix(out.ray_values);
+    out.ray_values = exact_matrix();
+    cone.rays = to_integer_matrix(out.rays);
+    out.rays = exact_matrix();
+    cone.lineality = to_integer_matrix(out.lineality);
     cone.edges = out.edges;
     cone.rays_constructed = out.rays_constructed;
     cone.edges_constructed = out.edges_constructed;

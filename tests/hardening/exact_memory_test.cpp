@@ -3,6 +3,7 @@
 // to end it. Each case runs in a forked child under a lowered address-space
 // limit, which keeps this process's memory whole; the child tells what it
 // found by its exit status.
+#include "numeric/exact_memory.hpp"
 #include "solver/solve_cone_exact.hpp"
 #include "tests/hardening/huge_integer_points.hpp"
 
@@ -31,6 +32,10 @@ enum child_outcome : int {
     other_failure = 2,
     small_solve_wrong = 3,
     limit_not_set = 4,
+    reserve_not_used = 5,
+    worker_not_stopped = 6,
+    caller_not_stopped = 7,
+    reserve_not_armed_again = 8,
 };
 
 const char* describe(int status)
@@ -41,6 +46,10 @@ const char* describe(int status)
     case other_failure: return "a solve failed otherwise than by std::bad_alloc";
     case small_solve_wrong: return "the small solve after it went wrong";
     case limit_not_set: return "the address-space limit could not be set";
+    case reserve_not_used: return "the allocation did not fail, or failed beyond the reserve";
+    case worker_not_stopped: return "a thread the scope was lent to did not stop";
+    case caller_not_stopped: return "the thread of the scope did not stop";
+    case reserve_not_armed_again: return "the next computation found the failure or no reserve";
     default: return "unknown status";
     }
 }
@@ -107,6 +116,62 @@ int run_under_limit(const vorlith::exact_options& options, int solves)
     } catch (...) {
         return small_solve_wrong;
     }
+}
+
+// One allocation of 20 MiB with 8 MiB left and the reserve of 32: it succeeds
+// from the reserve, and then the scope's thread and a thread it is lent to
+// stop at their checks, while the next computation starts afresh with the
+// reserve armed again.
+int allocate_beyond_the_limit()
+{
+    const Moravex::exact_memory_scope solve;
+    if (!limit_address_space(8 * megabyte))
+        return limit_not_set;
+    {
+        mpz_class big;
+        mpz_realloc2(big.get_mpz_t(), 20 * 8 * megabyte);
+        if (!solve.ran_out())
+            return reserve_not_used;
+        bool worker_stopped = false;
+        std::thread worker([&] {
+            const Moravex::exact_memory_share lent(&solve);
+            try {
+                Moravex::check_exact_memory();
+            } catch (const std::bad_alloc&) {
+                worker_stopped = true;
+            }
+        });
+        worker.join();
+        if (!worker_stopped)
+            return worker_not_stopped;
+        try {
+            Moravex::check_exact_memory();
+            return caller_not_stopped;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    try {
+        const Moravex::exact_memory_scope next;
+        Moravex::check_exact_memory();
+        // The reserve is back: the same allocation fails and succeeds again.
+        mpz_class big;
+        mpz_realloc2(big.get_mpz_t(), 20 * 8 * megabyte);
+        return next.ran_out() ? ran_out_then_solved : reserve_not_armed_again;
+    } catch (const std::bad_alloc&) {
+        return reserve_not_armed_again;
+    }
+}
+
+TEST(ExactSolveOutOfMemory, AllocationsBeyondTheLimitTakeTheReserve)
+{
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+        ::_exit(allocate_beyond_the_limit());
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), ran_out_then_solved) << describe(WEXITSTATUS(status));
 }
 
 struct exhaustion_case {

@@ -20,6 +20,7 @@ script exits 1 when any answer is wrong.
 
 import argparse
 import concurrent.futures
+import copy
 import os
 import subprocess
 import sys
@@ -112,7 +113,7 @@ def sweep_one(path, args):
             else:
                 note += "; lrs restarted, scdd_gmp agrees"
 
-        status, out, err, seconds = run([args.vorlith, path], args.timeout)
+        status, out, err, seconds = run([args.vorlith] + args.tool_args + [path], args.timeout)
         if status == "timeout":
             return name, count(reference), "-", "timeout", note
         if status == "error":
@@ -124,7 +125,15 @@ def sweep_one(path, args):
         except ValueError as e:
             # Exit 0 with an answer that is not a representation is a wrong answer.
             return name, count(reference), "-", "mismatch", note + "; unreadable output: " + str(e)[:60]
-        differences = polyfiles.exact_differences(ours, reference)
+        if "--double" in args.tool_args:
+            # Every entry against its own size, as the double engine's tests compare.
+            in_doubles = copy.copy(reference)
+            in_doubles.rows = [[float(x) for x in row] for row in reference.rows]
+            in_doubles.lineality = [[float(x) for x in row] for row in reference.lineality]
+            differences = polyfiles.strict_differences(polyfiles.parse_cdd(last_block(out)),
+                                                       in_doubles)
+        else:
+            differences = polyfiles.exact_differences(ours, reference)
         verdict = "mismatch" if differences else "match"
         if differences:
             note += "; %d differences, first: %s" % (len(differences), differences[0][:80])
@@ -139,7 +148,12 @@ def main():
     parser.add_argument("--timeout", type=float, default=60.0, help="seconds per file per tool")
     parser.add_argument("--jobs", type=int, default=4, help="files at once")
     parser.add_argument("--only", default="", help="files whose path contains this text")
+    parser.add_argument("--tool-args", default="",
+                        help="options for vorlith, e.g. '--double --no-check' (default: none, "
+                             "as a user runs it); answers under --double are compared entry by "
+                             "entry within a tolerance relative to each entry")
     args = parser.parse_args()
+    args.tool_args = args.tool_args.split()
     args.vorlith = os.path.abspath(args.vorlith)
     paths = sorted(os.path.join(root, f) for root, _, files in os.walk(args.problems)
                    for f in files if f.endswith((".ine", ".ext")) and args.only in

@@ -4,6 +4,7 @@ variable VORLITH; a test class name on the command line runs that group only.
 Expected answers come from expected/, computed once by an exact peer."""
 
 import json
+import math
 import os
 import resource
 import shutil
@@ -134,6 +135,39 @@ class Options(unittest.TestCase):
                                 "EXIT STATUS"]:
             self.assertIn(option, result.stdout)
         self.assertRegex(solve(["--version"]).stdout, r"^vorlith \d+\.\d+\.\d+\n$")
+
+
+def cyclic_polytope(n, d):
+    """C(n, d) by the points (1, t, ..., t^d), t = -n/2 .. n/2 - 1, in a V-representation."""
+    rows = [" ".join(str((i - n // 2) ** k) for k in range(d + 1)) for i in range(n)]
+    return "V-representation\nbegin\n%d %d integer\n%s\nend\n" % (n, d + 1, "\n".join(rows))
+
+
+class DefaultOrder(unittest.TestCase):
+    # Entries up to 1e16, beyond what doubles hold.
+    exact_only = {"kkd18_4.ine"}
+
+    def test_every_fixture_gets_the_peer_answer_in_both_arithmetics(self):
+        # Doubles without the check, so that a wrong answer is not refused or retried.
+        for name in sorted(n for n in os.listdir(EXPECTED) if n.endswith(".expected")):
+            name = name[:-len(".expected")]
+            for arithmetic in ([], ["--double", "--no-check"]):
+                if arithmetic and name in self.exact_only:
+                    continue
+                with self.subTest(name=name, arithmetic=arithmetic):
+                    text = solve(arithmetic + [data(name)]).stdout
+                    agrees_with_expected(self, text, name, arithmetic)
+
+    def test_points_close_together_start_no_facet_short(self):
+        # The first points of the sorted rows are the closest together: kept
+        # as the start basis in doubles, they lost 23 of the 31059 facets.
+        m = 4
+        facets = 34 * math.comb(34 - m, m) // (34 - m)
+        for arithmetic in ([], ["--double", "--no-check"]):
+            with self.subTest(arithmetic=arithmetic):
+                result = solve(arithmetic + ["--format", "json", "-"],
+                               stdin=cyclic_polytope(34, 2 * m))
+                self.assertEqual(len(json.loads(result.stdout)["rays"]), facets)
 
 
 class SpecialPolyhedra(unittest.TestCase):

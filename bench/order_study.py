@@ -159,7 +159,7 @@ def study(args):
         file = path
         flags = []
         if order in ROW_RULES:
-            pf = polyfiles.read_file(path)
+            pf = polyfiles.normalized(polyfiles.read_file(path))
             file = os.path.join(args.work, f"{serial}-{os.path.basename(path)}")
             polyfiles.write_file(file, permuted_file(pf, order))
             flags = ["--file-order"]
@@ -167,7 +167,12 @@ def study(args):
             flags = ["--" + order]
         arith = ["--exact"] if arithmetic == "exact" else ["--double", "--no-check"]
         cmd = [args.vorlith, "--format", "json", "--log", "--threads", "1"] + arith + flags + [file]
-        r = run(cmd, args.timeout, os.path.join(args.work, f"log-{serial}"))
+        runs = []
+        for _ in range(args.repeat):
+            runs.append(run(cmd, args.timeout, os.path.join(args.work, f"log-{serial}")))
+            if runs[-1]["status"] != "ok" or runs[-1]["seconds"] < 0.1:
+                break
+        r = sorted(runs, key=lambda each: each["seconds"])[len(runs) // 2]
         if file != path:
             os.unlink(file)
         return r
@@ -177,8 +182,9 @@ def study(args):
             # The default's exact run first: it decides whether the problem is in
             # the suite and gives the reference answer.
             ref = one(name, path, "default", "exact")
-            if ref["status"] != "ok":
-                print(f"{name}: default exact {ref['status']}, left out", flush=True)
+            if ref["status"] != "ok" or ref["seconds"] < args.min_seconds:
+                print(f"{name}: default exact {ref['status']} in {ref['seconds']:.3g} s, left out",
+                      flush=True)
                 continue
             res = {("default", "exact"): ref}
             doubles = {o: pool.submit(one, name, path, o, "double") for o in orders}
@@ -216,7 +222,7 @@ def report(args, orders, results):
     floor = 0.01  # below it, process start-up decides the time
     md = ["# Insertion orders on the suite", "",
           f"{time.strftime('%Y-%m-%d %H:%M')}; one thread, {args.jobs} runs at once, time limit "
-          f"{args.timeout:g} s. Cells: wall seconds / largest ray set between iterations; "
+          f"{args.timeout:g} s, median of {args.repeat} run(s) (runs under 0.1 s once). Cells: wall seconds / largest ray set between iterations; "
           "✗ = not the exact answer's ray count (double runs are without the answer check); "
           "T/O = timed out (a double T/O skips the exact run).", ""]
     for arithmetic in ("exact", "double"):
@@ -262,6 +268,10 @@ def main():
     ap.add_argument("--problems", default=PROBLEMS_DIR)
     ap.add_argument("--jobs", type=int, default=2)
     ap.add_argument("--timeout", type=float, default=15.0)
+    ap.add_argument("--repeat", type=int, default=1,
+                    help="runs of each order, the median taken (runs under 0.1 s once)")
+    ap.add_argument("--min-seconds", type=float, default=0.0,
+                    help="leave out problems whose default exact run takes less")
     ap.add_argument("--orders", help="comma-separated subset of the orders")
     ap.add_argument("--only", help="comma-separated parts of problem names to keep")
     ap.add_argument("--out", default=os.path.join(HERE, "results", "order_study"))

@@ -130,7 +130,7 @@ def sweep_one(path, args):
             in_doubles = copy.copy(reference)
             in_doubles.rows = [[float(x) for x in row] for row in reference.rows]
             in_doubles.lineality = [[float(x) for x in row] for row in reference.lineality]
-            differences = polyfiles.strict_differences(polyfiles.parse_cdd(last_block(out)),
+            differences = polyfiles.strict_differences(polyfiles.parse_cdd(out),
                                                        in_doubles)
         else:
             differences = polyfiles.exact_differences(ours, reference)

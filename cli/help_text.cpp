@@ -117,9 +117,19 @@ SOLVER
         Let that filter look at all later rows instead of the first one on
         which either ray is strictly negative.
     --threads N
-        Threads for the classification of the rays, the scan of the edges
-        and the edge construction (default: the cores the process may use,
-        at most 8); results do not depend on N.
+        Threads of the solve (default: the cores the process may use, at
+        most 8); results do not depend on N.
+    --engine pairs|edges
+        pairs (the default): the rays alone are kept, and at each row the rays
+        strictly inside are paired with the adjacent rays strictly outside.
+        edges: the method of the Octave module, which keeps every edge of the
+        cone from row to row. Both give the same answer, but the rows come
+        in another order (each engine has its own, the same for every N of
+        --threads) and --stats counts differently: pairs counts the rays it
+        makes (starting rays included) and the adjacent pairs that made them,
+        plus the final edges of --edges. --pairwise, --no-filter-edges and
+        --filter-all-later apply to edges only; under the dynamic orders
+        pairs runs edges.
 
 OUTPUT
     -o, --output FILE

@@ -126,6 +126,7 @@ cone_solution solve_rows_in_order(const tool_options& options, const cone_system
                          progress.callback()};
     params.step_progress = progress.steps();
     params.row_order = &row_order;
+    params.engine = options.engine;
     solve_cone(params);
     progress.finish();
     return solution;
@@ -242,6 +243,7 @@ io::output_block solve_exactly(const tool_options& options, const io::problem& i
     settings.log = options.log ? &std::cerr : nullptr;
     settings.progress = progress.callback();
     settings.step_progress = progress.steps();
+    settings.engine = options.engine;
     const auto start = std::chrono::steady_clock::now();
     const bool set_aside = options.order == lexicographic_rows && !options.log;
     const solve_rows rows =

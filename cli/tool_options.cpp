@@ -37,6 +37,7 @@ enum option_code : int {
     code_exact,
     code_double,
     code_file_order,
+    code_engine,
 };
 
 const option long_options[] = {
@@ -70,6 +71,7 @@ const option long_options[] = {
     {"arithmetic", required_argument, nullptr, code_arithmetic},
     {"exact", no_argument, nullptr, code_exact},
     {"double", no_argument, nullptr, code_double},
+    {"engine", required_argument, nullptr, code_engine},
     {"output", required_argument, nullptr, 'o'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
@@ -141,6 +143,15 @@ io::arithmetic parse_arithmetic(const char* text)
     if (std::strcmp(text, "double") == 0)
         return io::arithmetic::floating_point;
     throw usage_error(std::string("--arithmetic needs exact or double, not '") + text + "'");
+}
+
+cone_engine parse_engine(const char* text)
+{
+    if (std::strcmp(text, "pairs") == 0)
+        return cone_engine::pairs;
+    if (std::strcmp(text, "edges") == 0)
+        return cone_engine::edges;
+    throw usage_error(std::string("--engine needs pairs or edges, not '") + text + "'");
 }
 
 void set_arithmetic(tool_options& options, io::arithmetic kind, bool& given)
@@ -232,6 +243,7 @@ tool_options parse_command_line(int argc, char** argv)
         case code_double:
             set_arithmetic(options, io::arithmetic::floating_point, arithmetic_given);
             break;
+        case code_engine: options.engine = parse_engine(arg); break;
         case 'o':
             if (*arg == '\0')
                 throw usage_error("-o needs a file name");

@@ -6,6 +6,7 @@
 #include "io/output_block.hpp"
 #include "io/problem.hpp"
 #include "solver/order_rules.hpp"
+#include "solver/solve_cone.hpp"
 
 #include <stdexcept>
 #include <string>
@@ -54,7 +55,8 @@ struct tool_options {
     bool check = true;  ///< --no-check turns off the consistency check
     row_scaling scaling = row_scaling::equilibrate;
     double eps = 1e-8;
-    int threads = default_threads();  ///< the cores this process may use, at most 8
+    cone_engine engine = cone_engine::pairs;  ///< --engine pairs|edges
+    int threads = default_threads();          ///< the cores this process may use, at most 8
     bool help = false;
     bool version = false;
 };

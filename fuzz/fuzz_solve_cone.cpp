@@ -1,7 +1,9 @@
 // The solver on small cones decoded from the input, under every option value.
 // Input layout, one byte each, missing bytes read as 0:
 //   m (inequalities, mod 9), n - 1 (unknowns, mod 6), k (equations, mod 4),
-//   order + 2 (mod 13, so -2 .. 10), option bits, tolerance (mod 8; bit 4
+//   order + 2 (mod 13, so -2 .. 10), option bits (0 edges, 1-3 the edge
+//   options inverted, 4 three threads, 5 the pairing engine, 6 other nonzero
+//   flag values, 7 the log), tolerance (mod 8; bit 4
 //   picks wild_values, else bit 5 magnitude_values, instead of entry_values),
 //   then the m * n inequality and
 //   k * n equation entries, each a byte mod 12 into the table of values.
@@ -15,7 +17,7 @@
 // brute-force enumeration with no tolerance at all; the magnitude table
 // (entries up to 1e18, subnormals, integers beyond 2^53) is where one
 // absolute tolerance cannot hold the data, so there only the exact answer is
-// compared.
+// compared. The exact answer is checked from both engines.
 #include "fuzz/cone_oracle.hpp"
 #include "fuzz/cone_oracle_exact.hpp"
 #include "fuzz/byte_reader.hpp"
@@ -82,6 +84,7 @@ struct fuzz_case {
     int edge_test_per_ray = 1;
     int filter_edges = 1;
     int threads = 1;
+    vorlith::cone_engine engine = vorlith::cone_engine::edges;
     bool log = false;
     bool wild = false;
     bool magnitude = false;  // entries from magnitude_values; only the exact answer is compared
@@ -115,6 +118,7 @@ fuzz_case decode(const std::uint8_t* data, std::size_t size)
     c.edge_test_per_ray = flag(static_cast<std::uint8_t>(~bits), 2, other);
     c.filter_edges = flag(static_cast<std::uint8_t>(~bits), 3, other);
     c.threads = (bits & 0x10u) != 0 ? 3 : 1;
+    c.engine = (bits & 0x20u) != 0 ? vorlith::cone_engine::pairs : vorlith::cone_engine::edges;
     c.log = (bits & 0x80u) != 0;
     const std::uint8_t tolerance = in.next();
     c.tier = tolerance % (sizeof tolerances / sizeof tolerances[0]);
@@ -214,6 +218,7 @@ run_result run(const fuzz_case& c, bool log)
                                   c.threads,
                                   nullptr,
                                   &random_state};
+    params.engine = c.engine;
     params.progress = [&](std::size_t iteration, std::size_t inequalities, std::size_t) {
         FUZZ_CHECK(inequalities == c.m, "progress names another inequality count");
         FUZZ_CHECK(iteration >= last_iteration && iteration <= c.m, "progress out of order");
@@ -416,7 +421,7 @@ bool is_primitive(const integer_row& x)
 }
 
 vorlith::exact_cone run_exact(const fuzz_case& c, const integer_rows& ineqs,
-                              const integer_rows& eqs)
+                              const integer_rows& eqs, vorlith::cone_engine engine)
 {
     vorlith::exact_options options;
     options.want_edges = c.want_edges != 0;
@@ -427,6 +432,7 @@ vorlith::exact_cone run_exact(const fuzz_case& c, const integer_rows& ineqs,
     options.threads = c.threads;
     std::uint32_t random_state = 0;
     options.random_state = &random_state;
+    options.engine = engine;
     return vorlith::solve_cone_exact(to_integer_matrix(ineqs, c.n), to_integer_matrix(eqs, c.n),
                                      options);
 }
@@ -434,12 +440,12 @@ vorlith::exact_cone run_exact(const fuzz_case& c, const integer_rows& ineqs,
 // Exact answers, compared exactly: rays primitive, in the cone, extreme and
 // one per extreme ray, with their exact values; the lineality basis in the
 // kernel and of the right size; the edges exactly the adjacent pairs.
-void check_exact(const fuzz_case& c)
+void check_exact(const fuzz_case& c, vorlith::cone_engine engine)
 {
     using namespace vorlith::fuzz;
     const integer_rows ineqs = scaled_to_integers(c.ineqs);
     const integer_rows eqs = scaled_to_integers(c.eqs);
-    const vorlith::exact_cone r = run_exact(c, ineqs, eqs);
+    const vorlith::exact_cone r = run_exact(c, ineqs, eqs, engine);
     const std::size_t n = c.n;
     const std::size_t p = r.rays.rows;
     FUZZ_CHECK(r.rays.cols == n && r.lineality.cols == n,
@@ -535,7 +541,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (c.tier < exact_tiers && !c.wild && !c.magnitude)
         check_against_brute_force(c, first);
     if (!c.wild)
-        check_exact(c);
+        for (const vorlith::cone_engine engine :
+             {vorlith::cone_engine::edges, vorlith::cone_engine::pairs})
+            check_exact(c, engine);
     // A second run with the log switched the other way: same results, bit for bit.
     const run_result second = run(c, !c.log);
     FUZZ_CHECK(same(first.rays, second.rays) && same(first.lineality, second.lineality) &&

@@ -63,6 +63,8 @@ call_results solve_exactly(const call_inputs& in, const progress_callback& progr
     options.filter_edges = in.options.filter_edges != 0;
     options.progress = progress;
     options.random_state = &exact_random_state;
+    // The same method, order of rays and counters as vorlithmx.
+    options.engine = cone_engine::edges;
     const exact_cone cone = solve_cone_exact(ineqs.rows, eqs.rows, options);
 
     call_results out;

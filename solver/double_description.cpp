@@ -1,5 +1,6 @@
 // The double description core for doubles, and the normalisation of their rays.
 #include "solver/double_description_impl.hpp"
+#include "solver/pairing_description.hpp"
 
 #include <cmath>
 
@@ -61,7 +62,10 @@ void double_description(const Moravex::matrix<double>& ineqs, const solver_param
         &params.step_progress,
         params.row_order};
     cone_generators<double> out;
-    double_description(ineqs, request, out);
+    if (params.engine == cone_engine::pairs)
+        pairing_description(ineqs, request, out);
+    else
+        double_description(ineqs, request, out);
     // The output fields of solver_params are references to the caller's
     // objects: a const solver_params still writes through them. Matrices
     // share their storage on assignment, so nothing is copied here.

@@ -40,6 +40,20 @@ enum class solver_phase {
 /// calling thread only; it may throw as a progress_callback may.
 using step_callback = std::function<void(solver_phase phase, std::size_t done, std::size_t total)>;
 
+/// The two engines of the double description method. Both give the same
+/// rays, lineality and values, in their own orders.
+enum class cone_engine {
+    /// Keeps every edge of the cone between iterations and makes the new rays
+    /// from the edges that cross the hyperplane: the module's method, with its
+    /// order of rays, counters and log.
+    edges,
+    /// Keeps the rays alone in lean records and pairs, at every iteration, the
+    /// rays strictly inside with the adjacent rays strictly outside; faster
+    /// and smaller on most problems. Its counters count the rays it makes and
+    /// the adjacent pairs that made them; the dynamic orders run on edges.
+    pairs
+};
+
 /// The solver's parameter list, in the order in which callers supply it.
 /// C++ callers outside the module are best served by order
 /// lexicographic_rows: usually far fewer intermediate rays than the nine
@@ -79,6 +93,8 @@ struct solver_params {
     /// which to take the inequalities, a permutation of 0 .. m-1; nullptr:
     /// ineqs' rows sorted lexicographically. The values keep ineqs' rows.
     const std::vector<std::size_t>* row_order = nullptr;
+    /// The engine that solves; the module's is edges.
+    cone_engine engine = cone_engine::edges;
 };
 
 /// Solves the cone of params; all results go through the output fields.

@@ -10,6 +10,7 @@
 #include "solver/double_description.hpp"
 #include "solver/exact_arithmetic.hpp"
 #include "solver/initial_basis.hpp"
+#include "solver/pairing_description.hpp"
 
 #include <iostream>
 #include <stdexcept>
@@ -93,8 +94,14 @@ cone_generators<exact_integer> solve_cone_exact_integers(const integer_matrix& i
         options.row_order};
 
     cone_generators<exact_integer> out;
+    const auto solve = [&](const exact_matrix& rows) {
+        if (options.engine == cone_engine::pairs)
+            pairing_description(rows, request, out);
+        else
+            double_description(rows, request, out);
+    };
     if (e.nrows() == 0) {
-        double_description(a, request, out);
+        solve(a);
     } else {
         Moravex::vector<std::size_t> index(e.nrows());
         for (std::size_t q = 0; q < e.nrows(); ++q)
@@ -107,7 +114,7 @@ cone_generators<exact_integer> solve_cone_exact_integers(const integer_matrix& i
 
         const exact_matrix in_basis = a * Moravex::transposed(basis);
         Moravex::check_exact_memory();
-        double_description(in_basis, request, out);
+        solve(in_basis);
         // The values are unchanged: a_i . (y B) = (a_i B^T) . y.
         out.rays = out.rays * basis;
         Moravex::check_exact_memory();

@@ -59,6 +59,8 @@ struct exact_options {
     /// choice for most callers), the order in which to take the inequalities,
     /// a permutation of 0 .. m-1; nullptr: ineqs' rows sorted lexicographically.
     const std::vector<std::size_t>* row_order = nullptr;
+    /// The engine that solves (solver/solve_cone.hpp).
+    cone_engine engine = cone_engine::pairs;
 };
 
 /// The generators of {x : A x >= 0, E x = 0} in exact arithmetic. Rays and

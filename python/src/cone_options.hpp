@@ -18,6 +18,7 @@ struct cone_options {
     /// The rows are the generators of a hull (facets): under the lexicographic
     /// order, take them in the order for hulls of many points.
     bool hull_of_points = false;
+    bool pairs = true;  ///< the pairing engine; false: the edge lists of the module
 };
 
 /// Throws ValueError for an order code outside 0..8 or fewer than one thread.

@@ -27,7 +27,8 @@ PYBIND11_MODULE(_core, module)
         .def_readwrite("edge_test_per_ray", &cone_options::edge_test_per_ray)
         .def_readwrite("filter_edges", &cone_options::filter_edges)
         .def_readwrite("threads", &cone_options::threads)
-        .def_readwrite("hull_of_points", &cone_options::hull_of_points);
+        .def_readwrite("hull_of_points", &cone_options::hull_of_points)
+        .def_readwrite("pairs", &cone_options::pairs);
 
     module.def("solve_double", &vorlith::python::solve_double, "ineqs"_a, "eqs"_a, "options"_a,
                "eps"_a,

@@ -57,6 +57,7 @@ py::tuple solve_double(const double_array& ineqs_in, const double_array& eqs_in,
                              random.state};
         if (!row_order.empty())
             params.row_order = &row_order;
+        params.engine = options.pairs ? cone_engine::pairs : cone_engine::edges;
         solve_cone(params);
     } catch (const interrupted&) {
         throw py::error_already_set();

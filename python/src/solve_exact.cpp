@@ -36,6 +36,7 @@ py::tuple solve_exact(const py::sequence& ineqs_in, std::size_t ineq_rows, std::
     settings.edge_test_per_ray = options.edge_test_per_ray;
     settings.filter_edges = options.filter_edges;
     settings.threads = options.threads;
+    settings.engine = options.pairs ? cone_engine::pairs : cone_engine::edges;
     settings.progress = make_interrupt_check();
     const std::vector<std::size_t> row_order = hull_row_order(options, ineqs);
     if (!row_order.empty())

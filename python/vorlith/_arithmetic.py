@@ -95,9 +95,12 @@ def cone_options(
     per_ray: Any = True,
     filter_edges: Any = True,
     threads: Any = 1,
+    engine: Any = "pairs",
 ) -> Any:
     """The extension's option record, every option checked; threads None: the
     cores the process may use, at most 8."""
+    if engine not in ("pairs", "edges"):
+        raise ValueError(f"engine must be 'pairs' or 'edges', got {engine!r}")
     if threads is None:
         threads = default_threads()
     if isinstance(threads, bool):
@@ -115,6 +118,7 @@ def cone_options(
     options.edge_test_per_ray = bool(per_ray)
     options.filter_edges = bool(filter_edges)
     options.threads = thread_count
+    options.pairs = engine == "pairs"
     return options
 
 

@@ -25,6 +25,7 @@ def solve_cone(
     eps: float = 1e-8,
     threads: int = 1,
     arithmetic: str = "double",
+    engine: str = "pairs",
 ) -> Cone:
     """Extreme rays, lineality basis, values and edges of {x : A x >= 0, E x = 0}.
 
@@ -54,8 +55,7 @@ def solve_cone(
         Absolute tolerance of double arithmetic, at least 0 and below 1; not
         used in exact arithmetic.
     threads : int
-        Threads for each iteration (default 1); results do not depend
-        on it.
+        Threads of the solve (default 1); results do not depend on it.
     arithmetic : {'double', 'exact'}
         'double' (default) is the Octave module's arithmetic: float64 arrays
         out, rays scaled so that their first entry above eps in magnitude is
@@ -64,6 +64,16 @@ def solve_cone(
         returns object arrays: rays and lineality as primitive integer rows
         (entries with gcd 1), values as ints when A is all integers and as
         Fractions otherwise.
+    engine : {'pairs', 'edges'}
+        'pairs' (default): at each inequality the rays strictly inside are
+        paired with the adjacent rays strictly outside, on lean ray records;
+        faster and smaller on most problems. 'edges': the Octave module's
+        method, which keeps every edge of the cone from step to step; its
+        rays come in the module's order and its counters are the module's.
+        Both give the same rays, lineality, values and edges, each engine in
+        its own order. filter_by_next, per_ray and filter_edges tune the edge
+        lists and mean nothing to 'pairs'; under the dynamic orders
+        (mincutoff, maxcutoff, minpairs, maxpairs) 'pairs' runs 'edges'.
 
     Returns
     -------
@@ -94,10 +104,10 @@ def solve_cone(
 
     >>> cone = solve_cone([[-1, 0, 1], [1, 0, 1], [0, -1, 1], [0, 1, 1]], edges=True)
     >>> cone.rays
-    array([[-1., -1.,  1.],
-           [ 1., -1.,  1.],
-           [-1.,  1.,  1.],
-           [ 1.,  1.,  1.]])
+    array([[-1.,  1.,  1.],
+           [ 1.,  1.,  1.],
+           [-1., -1.,  1.],
+           [ 1., -1.,  1.]])
     >>> cone.edges
     array([[0, 1],
            [0, 2],
@@ -105,7 +115,7 @@ def solve_cone(
            [2, 3]])
     """
     arith = arithmetic_named(arithmetic, eps)
-    options = cone_options(edges, order, filter_by_next, per_ray, filter_edges, threads)
+    options = cone_options(edges, order, filter_by_next, per_ray, filter_edges, threads, engine)
     ineqs = matrix_shape(as_numeric_array(A, "A"), "A")
     eqs = None if E is None else as_numeric_array(E, "E")
     if eqs is not None and eqs.size == 0:

@@ -11,6 +11,7 @@ class ConeOptions:
     filter_edges: bool
     threads: int
     hull_of_points: bool
+    pairs: bool
     def __init__(self) -> None: ...
 
 def solve_double(

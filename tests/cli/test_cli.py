@@ -28,6 +28,8 @@ if os.sep in VORLITH:
 
 # The tool's default first: exact integers; then doubles with a tolerance.
 ARITHMETICS = [[], ["--double"]]
+# The default engine pairs rays across each new hyperplane; edges is the module's.
+ENGINES = [["--engine", "pairs"], ["--engine", "edges"]]
 
 ORDERS = ["--minindex", "--maxindex", "--lexmin", "--lexmax", "--mincutoff",
           "--maxcutoff", "--random", "--minpairs", "--maxpairs", "--file-order"]
@@ -78,9 +80,10 @@ class RoundTrips(unittest.TestCase):
             if not name.endswith((".ine", ".ext")):
                 continue
             for arithmetic in ARITHMETICS:
-                with self.subTest(name=name, arithmetic=arithmetic):
-                    agrees_with_expected(self, solve(arithmetic + [data(name)]).stdout, name,
-                                         arithmetic)
+                for engine in ENGINES:
+                    with self.subTest(name=name, arithmetic=arithmetic, engine=engine):
+                        agrees_with_expected(self, solve(arithmetic + engine + [data(name)]).stdout,
+                                             name, arithmetic)
 
     def test_converting_back_gives_the_input_again(self):
         # H -> V -> H and V -> H -> V, through the tool's own output format.
@@ -115,10 +118,13 @@ class Options(unittest.TestCase):
             ["--scale", "all"], ["--no-scale"], ["--eps", "1e-10"], ["--log"]]
         for name in ["cross4.ine", "cyclic10-4.ext", "perm4.ine", "sampleh1.ine"]:
             for arithmetic in ARITHMETICS:
-                for variant in variants:
-                    with self.subTest(name=name, arithmetic=arithmetic, variant=variant):
-                        text = solve(arithmetic + variant + ["--edges", data(name)]).stdout
-                        agrees_with_expected(self, text, name, arithmetic)
+                for engine in ENGINES:
+                    for variant in variants:
+                        with self.subTest(name=name, arithmetic=arithmetic, engine=engine,
+                                          variant=variant):
+                            text = solve(arithmetic + engine + variant +
+                                         ["--edges", data(name)]).stdout
+                            agrees_with_expected(self, text, name, arithmetic)
 
     def test_log_goes_to_standard_error_only(self):
         quiet = solve([data("cross4.ine")])
@@ -303,13 +309,19 @@ class Edges(unittest.TestCase):
         self.assertEqual(sorted(map(tuple, output["edges"])), sorted(pairs))
 
     def test_edges_are_the_same_with_every_adjacency_variant(self):
-        reference = solve(["--edges", "--format", "json", data("cross4.ine")]).stdout
-        for variant in (["--pairwise"], ["--no-filter-edges"], ["--filter-all-later"],
-                        ["--threads", "3"]):
-            with self.subTest(variant):
-                self.assertEqual(
-                    solve(variant + ["--edges", "--format", "json", data("cross4.ine")]).stdout,
-                    reference)
+        # The same rows and edges in the same order: each engine has its own order.
+        variants = {"edges": (["--pairwise"], ["--no-filter-edges"], ["--filter-all-later"],
+                              ["--threads", "3"]),
+                    "pairs": (["--threads", "3"], ["--threads", "1"])}
+        for engine, engine_variants in variants.items():
+            reference = solve(["--engine", engine, "--threads", "2", "--edges", "--format",
+                               "json", data("perm4.ine")]).stdout
+            for variant in engine_variants:
+                with self.subTest(engine=engine, variant=variant):
+                    self.assertEqual(
+                        solve(["--engine", engine] + variant +
+                              ["--edges", "--format", "json", data("perm4.ine")]).stdout,
+                        reference)
 
 
 ERROR_CASES = [
@@ -333,6 +345,7 @@ ERROR_CASES = [
     (["--eps", "nan", "-"], "", "--eps needs a number >= 0 and below 1", 2),
     (["--eps", "1e-8x", "-"], "", "--eps needs a number >= 0 and below 1", 2),
     (["--threads", "0", "-"], "", "--threads needs a whole number", 2),
+    (["--engine", "fast", "-"], "", "--engine needs pairs or edges, not 'fast'", 2),
     (["--format", "xml", "-"], "", "--format needs cdd, plain or json", 2),
     (["--scale", "some", "-"], "", "--scale needs equilibrate, up, all or none", 2),
     (["--lexmin", "--random", "-"], "", "choose one processing order", 2),

@@ -25,7 +25,8 @@ import pathlib, vorlith
 location = pathlib.Path(vorlith.__file__).parent
 assert str(location).startswith(%r), location
 assert (location / "_core.pyi").exists() and (location / "py.typed").exists()
-cone = vorlith.solve_cone([[-1, 0, 1], [1, 0, 1], [0, -1, 1], [0, 1, 1]], edges=True)
+cone = vorlith.solve_cone([[-1, 0, 1], [1, 0, 1], [0, -1, 1], [0, 1, 1]], edges=True,
+                          engine="edges")
 assert cone.rays.tolist() == [[-1, -1, 1], [1, -1, 1], [-1, 1, 1], [1, 1, 1]], cone.rays
 assert (cone.rays_constructed, cone.edges_constructed) == (5, 7)
 print("installed package works:", location)

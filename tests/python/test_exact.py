@@ -14,7 +14,8 @@ import vorlith
 from conftest import SQUARE_CONE
 
 def test_worked_example_in_integers():
-    cone = vorlith.solve_cone(SQUARE_CONE, edges=True, arithmetic="exact")
+    # The module's engine: its order of rays and its counters.
+    cone = vorlith.solve_cone(SQUARE_CONE, edges=True, arithmetic="exact", engine="edges")
     assert cone.rays.dtype == object and all(type(x) is int for x in cone.rays.flat)
     assert cone.rays.tolist() == [[-1, -1, 1], [1, -1, 1], [-1, 1, 1], [1, 1, 1]]
     assert cone.values.tolist() == [[2, 0, 2, 0], [0, 2, 2, 0], [2, 0, 0, 2], [0, 2, 0, 2]]

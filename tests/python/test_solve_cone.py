@@ -21,7 +21,8 @@ def canonical(rays):
 
 
 def test_worked_example():
-    cone = vorlith.solve_cone(SQUARE_CONE, edges=True)
+    # The module's engine gives the module's order of rays and its counters.
+    cone = vorlith.solve_cone(SQUARE_CONE, edges=True, engine="edges")
     np.testing.assert_array_equal(cone.rays, [[-1, -1, 1], [1, -1, 1], [-1, 1, 1], [1, 1, 1]])
     assert cone.lineality.shape == (0, 3)
     np.testing.assert_array_equal(cone.values, [[2, 0, 2, 0], [0, 2, 2, 0], [2, 0, 0, 2], [0, 2, 0, 2]])
@@ -30,6 +31,24 @@ def test_worked_example():
     assert cone.rays.dtype == np.float64 and cone.edges.dtype == np.int64
     rays, lineality, values, edges, made_rays, made_edges = cone  # unpacks like the module's outputs
     assert made_rays == 5
+
+
+@pytest.mark.parametrize("arithmetic", ["double", "exact"])
+def test_both_engines_give_the_same_cone_on_any_thread_count(arithmetic):
+    A = sphere_cone(16, 4, seed=3)
+    reference = vorlith.solve_cone(A, edges=True, engine="edges", arithmetic=arithmetic)
+    one = vorlith.solve_cone(A, edges=True, arithmetic=arithmetic)
+    four = vorlith.solve_cone(A, edges=True, threads=4, arithmetic=arithmetic)
+    rays = np.asarray(one.rays, dtype=float)
+    assert canonical(rays) == canonical(np.asarray(reference.rays, dtype=float))
+    def edge_set(cone):
+        rows = [tuple(row) for row in np.round(np.asarray(cone.rays, dtype=float), 9).tolist()]
+        return sorted(tuple(sorted((rows[a], rows[b]))) for a, b in cone.edges)
+
+    assert edge_set(one) == edge_set(reference)
+    assert one.rays.tolist() == four.rays.tolist() and one.edges.tolist() == four.edges.tolist()
+    with pytest.raises(ValueError, match="engine"):
+        vorlith.solve_cone(A, engine="fast")
 
 
 def test_no_edges_asked_gives_an_empty_edge_array():

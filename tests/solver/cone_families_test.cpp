@@ -233,6 +233,8 @@ TEST_P(KnownCone, SameAnswerUnderEveryOption)
     grid.push_back(threaded);
     threaded.edge_test_per_ray = 0;
     grid.push_back(threaded);
+    const std::vector<options> pairing = pairing_grid();
+    grid.insert(grid.end(), pairing.begin(), pairing.end());
 
     for (const options& opt : grid) {
         SCOPED_TRACE(describe(opt));

@@ -259,7 +259,10 @@ TEST(RandomCones, AnswerIndependentOfOptions)
         const dmatrix a = to_matrix(s.a, s.n);
         const dmatrix e = to_matrix(s.e, s.n);
         const cone_answer reference = answer_of(solve(a, e, options()));
-        for (const options& opt : option_grid()) {
+        std::vector<options> grid = option_grid();
+        const std::vector<options> pairing = pairing_grid();
+        grid.insert(grid.end(), pairing.begin(), pairing.end());
+        for (const options& opt : grid) {
             SCOPED_TRACE(describe(opt));
             const result got = solve(a, e, opt);
             ASSERT_TRUE(same_cone(got, reference));

@@ -1,6 +1,7 @@
 // Problems from the field (data/problems, see SOURCES.txt) made into cones
 // and compared with the exact answers of a peer (data/expected, written by
 // regen_fixtures.py): the same homogenisation is done here and there.
+#include "solver/order_rules.hpp"
 #include "tests/solver/peer_problems.hpp"
 #include "tests/solver/support.hpp"
 
@@ -101,7 +102,7 @@ TEST_P(RealProblem, MatchesThePeer)
     const dmatrix a = to_matrix(s.ineqs, s.ncols);
     const dmatrix e = to_matrix(s.eqs, s.ncols);
 
-    std::vector<options> runs(6);
+    std::vector<options> runs(9);
     runs[1].edge_test_per_ray = 0;
     runs[2].order = 2;  // lexmin
     runs[3].order = 5;  // maxcutoff
@@ -110,6 +111,14 @@ TEST_P(RealProblem, MatchesThePeer)
     runs[4].filter_by_next = 0;
     runs[5].order = 7;  // minpairs
     runs[5].edge_test_per_ray = 0;
+    // The pairing engine: its own default order, a static order on three
+    // threads, and a dynamic order, which it hands to the edge lists.
+    for (std::size_t k = 6; k < 9; ++k)
+        runs[k].engine = vorlith::cone_engine::pairs;
+    runs[6].order = vorlith::lexicographic_rows;
+    runs[7].order = 3;  // lexmax
+    runs[7].threads = 3;
+    runs[8].order = 4;  // mincutoff
     for (const options& opt : runs) {
         SCOPED_TRACE(describe(opt));
         const result got = solve(a, e, opt);

@@ -32,7 +32,9 @@ using vorlith::integer_matrix;
 std::string describe(const exact_options& o)
 {
     std::ostringstream out;
-    out << "order " << o.order << (o.edge_test_per_ray ? ", per-ray test" : ", all-pairs test");
+    out << "order " << o.order << (o.edge_test_per_ray ? ", per-ray test" : ", all-pairs test")
+        << (o.engine == vorlith::cone_engine::pairs ? ", pairs" : ", edges") << ", threads "
+        << o.threads;
     return out.str();
 }
 
@@ -44,11 +46,14 @@ TEST_P(ExactRealProblem, EqualsThePeerUnderEveryOrderAndAdjacencyTest)
     const exact_system s = read_exact_problem(data_path("problems/" + c.file));
     const exact_answer expected = read_exact_answer(data_path("expected/" + c.file + ".expected"));
     for (int order : {0, 1, 2, 3, 4, 5, 6, 7, 8, static_cast<int>(vorlith::lexicographic_rows)})
-        for (bool per_ray : {true, false}) {
+        for (int variant = 0; variant < 4; ++variant) {
+            // The edge lists with both adjacency tests; pairing on one and three threads.
             exact_options o;
             o.want_edges = true;
             o.order = order;
-            o.edge_test_per_ray = per_ray;
+            o.engine = variant < 2 ? vorlith::cone_engine::edges : vorlith::cone_engine::pairs;
+            o.edge_test_per_ray = variant != 1;
+            o.threads = variant == 3 ? 3 : 1;
             SCOPED_TRACE(describe(o));
             const exact_cone cone = vorlith::solve_cone_exact(s.ineqs, s.eqs, o);
             EXPECT_TRUE(same_exact_cone(cone, s.ineqs, expected, true));
@@ -244,54 +249,59 @@ TEST(SolveConeExact, FollowsTheDoubleEngineWhereDoublesAreExact)
          {"cdd-cube6.ine", "lrs-mp5.ine", "cdd-ccp5.ext", "cdd-ccc5.ext", "cdd-irbox20-4.ext"}) {
         SCOPED_TRACE(file);
         const exact_system s = read_exact_problem(data_path(std::string("problems/") + file));
-        for (int order = 0; order <= 8; ++order) {
-            SCOPED_TRACE("order " + std::to_string(order));
-            // Both random orders start from the same state.
-            std::uint32_t exact_state = 0;
-            std::uint32_t double_state = 0;
-            exact_options o;
-            o.want_edges = true;
-            o.order = order;
-            o.random_state = &exact_state;
-            const exact_cone cone = vorlith::solve_cone_exact(s.ineqs, s.eqs, o);
-            options d;
-            d.order = order;
-            d.random_state = &double_state;
-            row_vectors a_rows, e_rows;
-            for (const auto& row : to_rational_rows(s.ineqs)) {
-                a_rows.emplace_back();
-                for (const mpq_class& x : row)
-                    a_rows.back().push_back(x.get_d());
-            }
-            for (const auto& row : to_rational_rows(s.eqs)) {
-                e_rows.emplace_back();
-                for (const mpq_class& x : row)
-                    e_rows.back().push_back(x.get_d());
-            }
-            const result got =
-                solve(to_matrix(a_rows, s.ineqs.cols), to_matrix(e_rows, s.ineqs.cols), d);
-            ASSERT_EQ(cone.rays.rows, got.rays.nrows());
-            EXPECT_EQ(cone.rays_constructed, got.rays_constructed);
-            EXPECT_EQ(cone.edges_constructed, got.edges_constructed);
-            // Row k of both is the same direction, up to the doubles' rounding.
-            for (std::size_t k = 0; k < cone.rays.rows; ++k) {
-                double exact_max = 0.0;
-                double double_max = 0.0;
-                for (std::size_t j = 0; j < cone.rays.cols; ++j) {
-                    exact_max = std::max(exact_max, std::fabs(cone.rays(k, j).get_d()));
-                    double_max = std::max(double_max, std::fabs(got.rays(k, j)));
+        for (int order = 0; order <= 8; ++order)
+            for (vorlith::cone_engine engine :
+                 {vorlith::cone_engine::edges, vorlith::cone_engine::pairs}) {
+                SCOPED_TRACE("order " + std::to_string(order) +
+                             (engine == vorlith::cone_engine::pairs ? ", pairs" : ", edges"));
+                // Both random orders start from the same state.
+                std::uint32_t exact_state = 0;
+                std::uint32_t double_state = 0;
+                exact_options o;
+                o.want_edges = true;
+                o.order = order;
+                o.random_state = &exact_state;
+                o.engine = engine;
+                const exact_cone cone = vorlith::solve_cone_exact(s.ineqs, s.eqs, o);
+                options d;
+                d.order = order;
+                d.random_state = &double_state;
+                d.engine = engine;
+                row_vectors a_rows, e_rows;
+                for (const auto& row : to_rational_rows(s.ineqs)) {
+                    a_rows.emplace_back();
+                    for (const mpq_class& x : row)
+                        a_rows.back().push_back(x.get_d());
                 }
-                for (std::size_t j = 0; j < cone.rays.cols; ++j)
-                    EXPECT_NEAR(cone.rays(k, j).get_d() / exact_max, got.rays(k, j) / double_max,
-                                1e-9)
-                        << "ray " << k << ", coordinate " << j;
+                for (const auto& row : to_rational_rows(s.eqs)) {
+                    e_rows.emplace_back();
+                    for (const mpq_class& x : row)
+                        e_rows.back().push_back(x.get_d());
+                }
+                const result got =
+                    solve(to_matrix(a_rows, s.ineqs.cols), to_matrix(e_rows, s.ineqs.cols), d);
+                ASSERT_EQ(cone.rays.rows, got.rays.nrows());
+                EXPECT_EQ(cone.rays_constructed, got.rays_constructed);
+                EXPECT_EQ(cone.edges_constructed, got.edges_constructed);
+                // Row k of both is the same direction, up to the doubles' rounding.
+                for (std::size_t k = 0; k < cone.rays.rows; ++k) {
+                    double exact_max = 0.0;
+                    double double_max = 0.0;
+                    for (std::size_t j = 0; j < cone.rays.cols; ++j) {
+                        exact_max = std::max(exact_max, std::fabs(cone.rays(k, j).get_d()));
+                        double_max = std::max(double_max, std::fabs(got.rays(k, j)));
+                    }
+                    for (std::size_t j = 0; j < cone.rays.cols; ++j)
+                        EXPECT_NEAR(cone.rays(k, j).get_d() / exact_max,
+                                    got.rays(k, j) / double_max, 1e-9)
+                            << "ray " << k << ", coordinate " << j;
+                }
+                ASSERT_EQ(cone.edges.nrows(), got.edges.nrows());
+                for (std::size_t e = 0; e < cone.edges.nrows(); ++e) {
+                    EXPECT_EQ(cone.edges(e, 0), got.edges(e, 0));
+                    EXPECT_EQ(cone.edges(e, 1), got.edges(e, 1));
+                }
             }
-            ASSERT_EQ(cone.edges.nrows(), got.edges.nrows());
-            for (std::size_t e = 0; e < cone.edges.nrows(); ++e) {
-                EXPECT_EQ(cone.edges(e, 0), got.edges(e, 0));
-                EXPECT_EQ(cone.edges(e, 1), got.edges(e, 1));
-            }
-        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tests/solver/support.hpp"
 
+#include "solver/order_rules.hpp"
 #include "solver/solve_cone.hpp"
 
 #include <algorithm>
@@ -34,8 +35,23 @@ std::string describe(const options& opt)
     std::ostringstream s;
     s << "order " << opt.order << ", edge_test_per_ray " << opt.edge_test_per_ray
       << ", filter_by_next " << opt.filter_by_next << ", filter_edges " << opt.filter_edges
-      << ", want_edges " << opt.want_edges << ", threads " << opt.threads;
+      << ", want_edges " << opt.want_edges << ", threads " << opt.threads << ", engine "
+      << (opt.engine == vorlith::cone_engine::pairs ? "pairs" : "edges");
     return s.str();
+}
+
+std::vector<options> pairing_grid()
+{
+    std::vector<options> grid;
+    for (int order : {0, 1, 2, 3, 4, 5, 6, 7, 8, static_cast<int>(vorlith::lexicographic_rows)})
+        for (int threads : {1, 3}) {
+            options opt;
+            opt.order = order;
+            opt.threads = threads;
+            opt.engine = vorlith::cone_engine::pairs;
+            grid.push_back(opt);
+        }
+    return grid;
 }
 
 std::vector<options> option_grid()
@@ -58,7 +74,7 @@ std::vector<options> option_grid()
 vorlith::solver_params params_for(const dmatrix& ineqs, const dmatrix& eqs, result& r,
                                   const options& opt, std::ostream& log_stream)
 {
-    return vorlith::solver_params{ineqs,
+    vorlith::solver_params params{ineqs,
                                   eqs,
                                   r.rays,
                                   r.lineality,
@@ -78,6 +94,8 @@ vorlith::solver_params params_for(const dmatrix& ineqs, const dmatrix& eqs, resu
                                   opt.threads,
                                   nullptr,
                                   opt.random_state};
+    params.engine = opt.engine;
+    return params;
 }
 
 result solve(const dmatrix& ineqs, const dmatrix& eqs, const options& opt, std::ostream* log_stream)

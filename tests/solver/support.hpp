@@ -43,11 +43,16 @@ struct options {
     int threads = 1;
     /// The random order's generator state; the library's default is the shared one.
     std::uint32_t* random_state = &vorlith::order_random_state;
+    vorlith::cone_engine engine = vorlith::cone_engine::edges;
 };
 std::string describe(const options& opt);
 
 /// Every order code 0..8 with every combination of the three edge options.
 std::vector<options> option_grid();
+
+/// The pairing engine under every order code 0..8 and the lexicographic
+/// order, on one thread and on three.
+std::vector<options> pairing_grid();
 
 struct result {
     dmatrix rays;

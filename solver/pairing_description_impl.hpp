@@ -1,0 +1,253 @@
+// The pairing engine as a template over the arithmetic; included by the
+// files that instantiate it (pairing_double.cpp, pairing_exact.cpp).
+//
+// Between iterations the cone is its extreme rays alone, as ray records
+// (solver/ray_records.hpp): coordinates and the support over the processed
+// positions 0 .. m-1. Adding the inequality at position m classifies every
+// ray by the sign of its product with the row: P strictly inside, N
+// strictly outside, Z on the hyperplane. The rays of the new cone are P, Z
+// and, for every pair (p, n) in P x N adjacent in the current cone, the ray
+// on the hyperplane between them. Adjacency is the combinatorial test: p and
+// n share at least r - 2 zeros (a population count of the union of their
+// supports rejects most pairs) and no third ray's support lies within the
+// union of theirs. That test, its candidate search and its kernels are the
+// ones of the edge construction (solver/construct_edges_impl.hpp), run with
+// the rays of the smaller of P and N first in the tables, each paired with
+// the other side only. The new ray's support is the union of its parents'
+// (a positive combination is zero exactly where both are), so no value is
+// carried; new rays come from the arithmetic's between() as in the
+// edge-keeping engine.
+//
+// The order of the rays is the engine's own and the same for every thread
+// count: P and Z keep their order, the new rays follow in the order of the
+// scanned rays and, for each, of its partners.
+#ifndef VORLITH_SOLVER_PAIRING_DESCRIPTION_IMPL_HPP
+#define VORLITH_SOLVER_PAIRING_DESCRIPTION_IMPL_HPP
+
+#include "solver/construct_edges_impl.hpp"
+#include "solver/double_description_impl.hpp"
+#include "solver/order_rules.hpp"
+#include "solver/pairing_description.hpp"
+#include "solver/pairing_scan.hpp"
+#include "solver/ray_records.hpp"
+#include "solver/record_tables.hpp"
+#include "solver/transpose_elimination.hpp"
+
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace vorlith {
+
+namespace detail {
+
+// The positions of the solve: the caller's row at each position and the
+// start of the elimination, as the edge-keeping engine sets them up.
+template <class Arithmetic>
+struct pairing_start {
+    using Number = typename Arithmetic::number;
+    Moravex::matrix<Number> start_rays;
+    Moravex::matrix<Number> reduced;
+    std::size_t rank = 0;
+    std::vector<std::size_t> row_of;  // position -> the caller's row
+
+    pairing_start(const Moravex::matrix<Number>& ineqs, const cone_request<Arithmetic>& request,
+                  Moravex::matrix<Number>& lineality)
+    {
+        const std::size_t w = ineqs.nrows();
+        Moravex::vector<std::size_t> index(w);
+        for (std::size_t k = 0; k < w; ++k)
+            index[k] = k;
+        row_of.resize(w);
+        if (request.order == lexicographic_rows) {
+            const std::vector<std::size_t> sorted = request.row_order != nullptr
+                                                        ? checked_row_order(*request.row_order, w)
+                                                        : lexicographic_row_order(ineqs);
+            constexpr bool keep_order = true;
+            request.arithmetic.initial_basis(copy_rows(ineqs, sorted), start_rays, lineality,
+                                             reduced, rank, index, keep_order);
+            for (std::size_t k = 0; k < w; ++k)
+                row_of[k] = sorted[index[k]];
+            return;
+        }
+        request.arithmetic.initial_basis(ineqs, start_rays, lineality, reduced, rank, index);
+        const int order = request.order;
+        if (order == maxindex || order == lexmin || order == lexmax || order == random) {
+            std::uint32_t own_state = 0;
+            std::uint32_t& state =
+                request.random_state != nullptr ? *request.random_state : own_state;
+            apply_order_rule(reduced, index, rank, order, state);
+        }
+        for (std::size_t k = 0; k < w; ++k)
+            row_of[k] = index[k];
+    }
+};
+
+// The r starting rays, each zero at the other pivots.
+template <class Arithmetic>
+void add_start_rays(const Arithmetic& arithmetic, const pairing_start<Arithmetic>& start,
+                    ray_records<typename Arithmetic::number>& records)
+{
+    using Number = typename Arithmetic::number;
+    std::vector<std::uint32_t> support(records.words());
+    for (std::size_t k = 0; k < start.rank; ++k) {
+        Moravex::vector<Number> coords = start.start_rays.row_copy(k);
+        Moravex::vector<Number> values = start.reduced.row_copy(k);
+        arithmetic.normalize(coords, values);
+        std::fill(support.begin(), support.end(), 0);
+        for (std::size_t q = 0; q < start.rank; ++q)
+            if (arithmetic.sign(values.data()[q]) != 0)
+                support[q / 32] |= std::uint32_t{1} << (q % 32);
+        records.append(coords.mutable_data(), support.data());
+    }
+}
+
+// The rays of records in the order of the tables of one iteration: the
+// scanned side, the side it pairs with, then the rays on the hyperplane.
+template <class Number>
+std::vector<std::size_t> scan_order(const ray_records<Number>& records, int scanned_sign)
+{
+    std::vector<std::size_t> order;
+    order.reserve(records.size());
+    for (const int side : {scanned_sign, -scanned_sign, 0})
+        for (std::size_t k = 0; k < records.size(); ++k)
+            if (records.sign(k) == side)
+                order.push_back(k);
+    return order;
+}
+
+// Values and signs of every ray at position m, on the worker threads when
+// there are many rays.
+template <class Arithmetic>
+void classify_rays(const Arithmetic& arithmetic, const typename Arithmetic::number* row,
+                   ray_records<typename Arithmetic::number>& records, unsigned threads)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    for_each_block(records.size(), threads, [&](std::size_t begin, std::size_t end) {
+        const worker_integers integers(caller);
+        records.classify(arithmetic, row, begin, end);
+    });
+}
+
+}  // namespace detail
+
+template <class Arithmetic>
+void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ineqs,
+                         const cone_request<Arithmetic>& request,
+                         cone_generators<typename Arithmetic::number>& out)
+{
+    using Number = typename Arithmetic::number;
+    if (is_dynamic_order(request.order)) {
+        double_description(ineqs, request, out);
+        return;
+    }
+    const Arithmetic& arithmetic = request.arithmetic;
+    const log_context& log = request.log;
+    const std::size_t w = ineqs.nrows();
+    const std::size_t d = ineqs.ncols();
+
+    const detail::pairing_start<Arithmetic> start(ineqs, request, out.lineality);
+    const std::size_t r = start.rank;
+    // The rows in processing order, for the classification's products.
+    const Moravex::matrix<Number> rows = detail::copy_rows(ineqs, start.row_of);
+
+    log.write("rank = ", r, "\n");
+    log.write("Initial set of inequalities:\n");
+    for (std::size_t k = 0; k < r; ++k)
+        log.write(start.row_of[k] + 1, " ");
+    log.write("\n");
+
+    detail::ray_records<Number> records(d, w);
+    detail::add_start_rays(arithmetic, start, records);
+    std::int64_t made_total = 0;
+
+    detail::progress_point progress{request.progress, request.step_progress, 0, w, 0};
+    for (std::size_t m = r; m < w; ++m) {
+        log.log_stream.flush();
+        progress.iteration = m + 1;
+        progress.rays = records.size();
+        if (request.progress != nullptr && *request.progress)
+            (*request.progress)(progress.iteration, w, progress.rays);
+        log.write("\n---------------------------------------------------------------- \n");
+        log.write("Iteration ", m + 1, " / ", w, " (Inequality No ", start.row_of[m] + 1,
+                  " in the original system)\n");
+
+        detail::classify_rays(arithmetic, rows.row_data(m), records, request.threads);
+        std::size_t count[3] = {0, 0, 0};  // outside, on, inside
+        for (std::size_t k = 0; k < records.size(); ++k)
+            ++count[records.sign(k) + 1];
+        const std::size_t n_in = count[2];
+        const std::size_t n_out = count[0];
+        const std::size_t n_on = count[1];
+        log.write("        The number of rays inside the current cone =   ", n_in, "\n");
+        log.write("        The number of rays outside the current cone =  ", n_out, "\n");
+        log.write("        The number of rays in the current hyperplane = ", n_on, "\n");
+
+        if (n_in == 0 && n_on == 0) {
+            log.write("The cone is subspace\n");
+            records.clear();
+            break;
+        }
+        if (n_out == 0) {
+            log.write("The current inequality is redundant and it follows from previous ones\n");
+            records.drop_negative(m);
+            continue;
+        }
+        const int scanned_sign = n_in <= n_out ? +1 : -1;
+        const std::size_t scanned = scanned_sign > 0 ? n_in : n_out;
+        const detail::record_tables tables(records, r, m - 1,
+                                           detail::scan_order(records, scanned_sign), scanned,
+                                           n_in + n_out, request.threads);
+        detail::new_ray_blocks<Number> fresh =
+            detail::pair_rays(arithmetic, records, tables, request.threads, progress);
+        records.drop_negative(m);
+        std::size_t made = 0;
+        for (const auto& block : fresh)
+            made += block.size();
+        for (auto& block : fresh)
+            block.move_into(records);
+        log.write("            New ", made, " rays constructed\n");
+        made_total += static_cast<std::int64_t>(made);
+    }
+    out.rays_constructed = static_cast<std::int64_t>(r) + made_total;
+    out.edges_constructed = made_total;
+
+    const std::size_t n = records.size();
+    if (request.want_edges) {
+        log.write("\n****************************************************************\n");
+        log.write("    Final constructing of all edges in the cone...\n");
+        progress.iteration = w;
+        progress.rays = n;
+        std::vector<std::size_t> identity(n);
+        for (std::size_t k = 0; k < n; ++k)
+            identity[k] = k;
+        const detail::record_tables tables(records, r, w == 0 ? 0 : w - 1, std::move(identity), 0,
+                                           n, request.threads);
+        const auto edges = detail::all_edges(tables, request.threads, progress);
+        out.edges.resize(edges.size(), 2);
+        std::size_t* pairs = out.edges.mutable_data();
+        for (std::size_t e = 0; e < edges.size(); ++e) {
+            pairs[2 * e] = edges[e].first;
+            pairs[2 * e + 1] = edges[e].second;
+        }
+        log.write("                Final number of edges = ", edges.size(), "\n");
+        out.edges_constructed += static_cast<std::int64_t>(edges.size());
+    }
+
+    out.rays.resize(n, d);
+    out.ray_values.resize(n, w);
+    Moravex::vector<Number> values(w);
+    for (std::size_t k = 0; k < n; ++k) {
+        Moravex::vector<Number> coords(d, records.coords(k));
+        Number* v = values.mutable_data();
+        for (std::size_t i = 0; i < w; ++i)
+            v[i] = detail::dot_product(ineqs.row_data(i), coords.data(), d);
+        arithmetic.normalize(coords, values);
+        out.rays.set_row(k, coords);
+        out.ray_values.set_row(k, values);
+    }
+}
+
+}  // namespace vorlith
+
+#endif  // VORLITH_SOLVER_PAIRING_DESCRIPTION_IMPL_HPP

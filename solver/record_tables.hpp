@@ -1,0 +1,54 @@
+// The adjacency tables of the pairing engine: the supports of its ray
+// records over the processed positions, laid out for the shared candidate
+// search and containment test, with the rays of one side of the hyperplane
+// first so that a scan of those rays pairs each with the other side only.
+#ifndef VORLITH_SOLVER_RECORD_TABLES_HPP
+#define VORLITH_SOLVER_RECORD_TABLES_HPP
+
+#include "solver/adjacency_tables.hpp"
+#include "solver/for_each_block.hpp"
+#include "solver/ray_records.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vorlith::detail {
+
+/// Table row t holds the record order_[t]; rows 0 .. scanned-1 are the rays
+/// to scan and rows scanned .. partners-1 the rays they may pair with.
+class record_tables : public adjacency_tables {
+public:
+    template <class Number>
+    record_tables(const ray_records<Number>& records, std::size_t rank, std::size_t last,
+                  std::vector<std::size_t> order, std::size_t scanned, std::size_t partners,
+                  unsigned threads)
+        : adjacency_tables(0, rank, last, order.size()), order_(std::move(order)),
+          scanned_(scanned), partners_(partners)
+    {
+        for_each_block(n_, threads, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t t = begin; t < end; ++t) {
+                const std::uint32_t* from = records.support(order_[t]);
+                std::copy(from, from + words_, support_row(t));
+            }
+        });
+        arrange_by_word(threads);
+    }
+
+    /// The record of table row t.
+    std::size_t record(std::size_t t) const { return order_[t]; }
+    std::size_t scanned() const { return scanned_; }
+
+    /// The pair is no pair to make: the scan pairs a scanned ray with the
+    /// rays of the other side alone.
+    bool no_later_split(std::size_t, std::size_t f) const { return f < scanned_ || f >= partners_; }
+
+private:
+    std::vector<std::size_t> order_;
+    std::size_t scanned_;
+    std::size_t partners_;
+};
+
+}  // namespace vorlith::detail
+
+#endif  // VORLITH_SOLVER_RECORD_TABLES_HPP

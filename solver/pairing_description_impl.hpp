@@ -24,6 +24,7 @@
 #ifndef VORLITH_SOLVER_PAIRING_DESCRIPTION_IMPL_HPP
 #define VORLITH_SOLVER_PAIRING_DESCRIPTION_IMPL_HPP
 
+#include "numeric/exact_memory.hpp"
 #include "solver/construct_edges_impl.hpp"
 #include "solver/double_description_impl.hpp"
 #include "solver/order_rules.hpp"
@@ -171,6 +172,9 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
         log.write("\n---------------------------------------------------------------- \n");
         log.write("Iteration ", m + 1, " / ", w, " (Inequality No ", start.row_of[m] + 1,
                   " in the original system)\n");
+        // An exact solve stops here once GMP or FLINT ran short of memory,
+        // on this thread or a worker (numeric/exact_memory.hpp).
+        Moravex::check_exact_memory();
 
         detail::classify_rays(arithmetic, rows.row_data(m), records, request.threads);
         std::size_t count[3] = {0, 0, 0};  // outside, on, inside
@@ -200,6 +204,7 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
                                            n_in + n_out, request.threads);
         detail::new_ray_blocks<Number> fresh =
             detail::pair_rays(arithmetic, records, tables, request.threads, progress);
+        Moravex::check_exact_memory();
         records.drop_negative(m);
         std::size_t made = 0;
         for (const auto& block : fresh)

@@ -186,6 +186,8 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
         log.write("        The number of rays inside the current cone =   ", n_in, "\n");
         log.write("        The number of rays outside the current cone =  ", n_out, "\n");
         log.write("        The number of rays in the current hyperplane = ", n_on, "\n");
+        log.write("        Total number of rays =                         ", n_in + n_out + n_on,
+                  "\n");
 
         if (n_in == 0 && n_on == 0) {
             log.write("The cone is subspace\n");

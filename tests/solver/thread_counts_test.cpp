@@ -55,12 +55,18 @@ std::size_t largest_after(const std::string& log, const std::string& prefix)
 }
 
 // Both thresholds of the threaded paths are met somewhere in the run: more
-// edges than one block of the scan, and rays enough to share the signs.
-void expect_threaded_paths(const std::string& log)
+// edges than one block of the scan, and rays enough to share the signs (the
+// pairing engine's pair scan shares its work from fewer rays than that).
+void expect_threaded_paths(const std::string& log, vorlith::cone_engine engine)
 {
-    EXPECT_GT(largest_after(log, "All edges ("), 4096u);
+    if (engine == vorlith::cone_engine::edges) {
+        EXPECT_GT(largest_after(log, "All edges ("), 4096u);
+    }
     EXPECT_GE(largest_after(log, "Total number of rays =                         "), 4096u);
 }
+
+const vorlith::cone_engine both_engines[] = {vorlith::cone_engine::edges,
+                                             vorlith::cone_engine::pairs};
 
 class ThreadCounts : public ::testing::TestWithParam<threaded_case> {};
 
@@ -68,23 +74,26 @@ TEST_P(ThreadCounts, LeaveEveryOutputOfADoubleSolveAsOnOneThread)
 {
     const threaded_case& c = GetParam();
     const dmatrix a = random_polytope(c.seed, c.d, c.m);
-    options opt;
-    opt.order = c.order;
-    opt.filter_by_next = c.filter_by_next;
-    opt.log_to_stream = 1;
-    const result one = solve(a, opt);
-    expect_threaded_paths(one.log);
-    for (int threads : {2, 3, 8}) {
-        SCOPED_TRACE("threads " + std::to_string(threads));
-        opt.threads = threads;
-        const result got = solve(a, opt);
-        EXPECT_TRUE(same_bytes(got.rays, one.rays));
-        EXPECT_TRUE(same_bytes(got.ray_values, one.ray_values));
-        EXPECT_TRUE(same_bytes(got.lineality, one.lineality));
-        EXPECT_TRUE(same_bytes(got.edges, one.edges));
-        EXPECT_EQ(got.rays_constructed, one.rays_constructed);
-        EXPECT_EQ(got.edges_constructed, one.edges_constructed);
-        EXPECT_EQ(got.log, one.log);
+    for (const vorlith::cone_engine engine : both_engines) {
+        options opt;
+        opt.order = c.order;
+        opt.filter_by_next = c.filter_by_next;
+        opt.log_to_stream = 1;
+        opt.engine = engine;
+        const result one = solve(a, opt);
+        expect_threaded_paths(one.log, engine);
+        for (int threads : {2, 3, 8}) {
+            SCOPED_TRACE(describe(opt) + ", threads " + std::to_string(threads));
+            opt.threads = threads;
+            const result got = solve(a, opt);
+            EXPECT_TRUE(same_bytes(got.rays, one.rays));
+            EXPECT_TRUE(same_bytes(got.ray_values, one.ray_values));
+            EXPECT_TRUE(same_bytes(got.lineality, one.lineality));
+            EXPECT_TRUE(same_bytes(got.edges, one.edges));
+            EXPECT_EQ(got.rays_constructed, one.rays_constructed);
+            EXPECT_EQ(got.edges_constructed, one.edges_constructed);
+            EXPECT_EQ(got.log, one.log);
+        }
     }
 }
 
@@ -102,27 +111,31 @@ TEST_P(ThreadCounts, LeaveEveryOutputOfAnExactSolveAsOnOneThread)
     const threaded_case& c = GetParam();
     const vorlith::integer_matrix a = exact_copy(random_polytope(c.seed, c.d, c.m));
     const vorlith::integer_matrix no_equations(0, a.cols);
-    vorlith::exact_options opt;
-    opt.want_edges = true;
-    opt.order = c.order;
-    opt.filter_by_next = c.filter_by_next;
-    std::ostringstream log_one;
-    opt.log = &log_one;
-    const vorlith::exact_cone one = vorlith::solve_cone_exact(a, no_equations, opt);
-    expect_threaded_paths(log_one.str());
-    for (int threads : {2, 8}) {
-        SCOPED_TRACE("threads " + std::to_string(threads));
-        opt.threads = threads;
-        std::ostringstream log;
-        opt.log = &log;
-        const vorlith::exact_cone got = vorlith::solve_cone_exact(a, no_equations, opt);
-        EXPECT_EQ(got.rays.entries, one.rays.entries);
-        EXPECT_EQ(got.ray_values.entries, one.ray_values.entries);
-        EXPECT_EQ(got.lineality.entries, one.lineality.entries);
-        EXPECT_TRUE(same_bytes(got.edges, one.edges));
-        EXPECT_EQ(got.rays_constructed, one.rays_constructed);
-        EXPECT_EQ(got.edges_constructed, one.edges_constructed);
-        EXPECT_EQ(log.str(), log_one.str());
+    for (const vorlith::cone_engine engine : both_engines) {
+        vorlith::exact_options opt;
+        opt.want_edges = true;
+        opt.order = c.order;
+        opt.filter_by_next = c.filter_by_next;
+        opt.engine = engine;
+        std::ostringstream log_one;
+        opt.log = &log_one;
+        const vorlith::exact_cone one = vorlith::solve_cone_exact(a, no_equations, opt);
+        expect_threaded_paths(log_one.str(), engine);
+        for (int threads : {2, 8}) {
+            SCOPED_TRACE(std::string(engine == vorlith::cone_engine::pairs ? "pairs" : "edges") +
+                         ", threads " + std::to_string(threads));
+            opt.threads = threads;
+            std::ostringstream log;
+            opt.log = &log;
+            const vorlith::exact_cone got = vorlith::solve_cone_exact(a, no_equations, opt);
+            EXPECT_EQ(got.rays.entries, one.rays.entries);
+            EXPECT_EQ(got.ray_values.entries, one.ray_values.entries);
+            EXPECT_EQ(got.lineality.entries, one.lineality.entries);
+            EXPECT_TRUE(same_bytes(got.edges, one.edges));
+            EXPECT_EQ(got.rays_constructed, one.rays_constructed);
+            EXPECT_EQ(got.edges_constructed, one.edges_constructed);
+            EXPECT_EQ(log.str(), log_one.str());
+        }
     }
 }
 

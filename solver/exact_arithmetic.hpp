@@ -94,15 +94,17 @@ struct exact_arithmetic {
     // ran short anywhere, also on a worker thread.
     static void check_memory() { Moravex::check_exact_memory(); }
 
-    // A value is 0 exactly when its word is.
+    // A value is 0 exactly when its word is. An exact_integer is a bare fmpz,
+    // and values may be null when there are none: here and in first_negative
+    // the array is read as fmpz words without a member call on it.
     void pack_support(const number* values, std::size_t count, std::uint32_t* words) const
     {
-        detail::pack_nonzero(values->raw(), count, words);
+        detail::pack_nonzero(reinterpret_cast<const fmpz*>(values), count, words);
     }
 
     std::size_t first_negative(const number* values, std::size_t from, std::size_t to) const
     {
-        const fmpz* words = values->raw();
+        const fmpz* words = reinterpret_cast<const fmpz*>(values);
         for (std::size_t p = from; p < to; ++p) {
             p = detail::first_negative_or_large(words, p, to);
             if (p == to || sign(values[p]) < 0)

@@ -34,10 +34,10 @@ std::vector<std::size_t> all_rows(std::size_t count)
 
 TEST(ExactRowsOf, EachRowIsItsDoublesTimesOnePowerOfTwo)
 {
-    const std::vector<std::vector<double>> rows{{0.5, -3.0, 0.0, 0.1},
-                                                {std::ldexp(1.0, -1000), std::ldexp(1.0, 1000),
-                                                 -std::ldexp(3.0, -1070), 1.0},
-                                                {0.0, 0.0, 0.0, 0.0}};
+    const std::vector<std::vector<double>> rows{
+        {0.5, -3.0, 0.0, 0.1},
+        {std::ldexp(1.0, -1000), std::ldexp(1.0, 1000), -std::ldexp(3.0, -1070), 1.0},
+        {0.0, 0.0, 0.0, 0.0}};
     const integer_matrix exact = vorlith::exact_rows_of(matrix_of(rows), all_rows(rows.size()));
     ASSERT_EQ(exact.rows, rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -63,15 +63,17 @@ TEST(ExactRowsOf, EachRowIsItsDoublesTimesOnePowerOfTwo)
 // The probe is the square [-1, 1]^2 as rows (1, x, y).
 TEST(RowsOutsideProbe, SetsAsideOnlyWhatIsStrictlyInside)
 {
-    const std::vector<std::vector<double>> rows{
-        {1, -1, -1}, {1, 1, -1}, {1, -1, 1}, {1, 1, 1},  // the probe
-        {1, 0, 0},                                       // inside
-        {4, 1, -1},                                      // (1/4, -1/4): inside
-        {1, 1, 0},                                       // on an edge
-        {1, 1, 1},                                       // a probe point again
-        {1, 2, 0},                                       // outside
-        {0, 1, 0},                                       // a ray
-        {1, 0.999999, -0.999999}};                       // inside, near a corner
+    const std::vector<std::vector<double>> rows{{1, -1, -1},
+                                                {1, 1, -1},
+                                                {1, -1, 1},
+                                                {1, 1, 1},                  // the probe
+                                                {1, 0, 0},                  // inside
+                                                {4, 1, -1},                 // (1/4, -1/4): inside
+                                                {1, 1, 0},                  // on an edge
+                                                {1, 1, 1},                  // a probe point again
+                                                {1, 2, 0},                  // outside
+                                                {0, 1, 0},                  // a ray
+                                                {1, 0.999999, -0.999999}};  // inside, near a corner
     const Moravex::matrix<double> m = matrix_of(rows);
     const std::vector<std::size_t> order = all_rows(rows.size());
     const integer_matrix probe = vorlith::exact_rows_of(m, {0, 1, 2, 3});
@@ -97,8 +99,8 @@ TEST(HullPointOrder, TakesRaysFirstAndEveryRowOnce)
     std::uniform_int_distribution<int> coordinate(-100, 100);
     std::vector<std::vector<double>> rows;
     for (int k = 0; k < 200; ++k)
-        rows.push_back({1.0, double(coordinate(rng)), double(coordinate(rng)),
-                        double(coordinate(rng))});
+        rows.push_back(
+            {1.0, double(coordinate(rng)), double(coordinate(rng)), double(coordinate(rng))});
     rows[57] = {0.0, 1.0, 2.0, 3.0};
     const std::vector<std::size_t> tie_order = all_rows(rows.size());
     std::size_t extreme_count = 0;

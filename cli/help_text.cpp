@@ -55,7 +55,10 @@ INPUT
 PROCESSING ORDER (one of them)
     The default sorts the rows lexicographically ascending, keeps that order
     in the initial elimination and adds the rows in it: usually far fewer
-    intermediate rays than the orders below. The rays are the same as with
+    intermediate rays than the orders below. With --double, when the first
+    independent rows are ill-conditioned as a start (points close together
+    on a moment curve), the start rows are chosen by magnitude instead and
+    only the rest keep the sorted order. The rays are the same as with
     --minindex but come in another order. A --double answer under it that
     fails its check is tried again under --minindex. The hull of many points
     (a V-representation of at least 4 points per column, most of them well

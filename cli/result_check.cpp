@@ -63,7 +63,10 @@ product dot(const double* row, const double* x, std::size_t n)
         value += term;
         terms += std::fabs(term);
         row_size += std::fabs(row[j]);
-        x_size = std::fmax(x_size, std::fabs(x[j]));
+        // As std::fmax(x_size, |x_j|) (a NaN entry is passed over), but inline:
+        // the call kept the long doubles on the stack in the check's hot loop.
+        const double magnitude = std::fabs(x[j]);
+        x_size = magnitude > x_size ? magnitude : x_size;
     }
     const double size = row_size * x_size;
     return {static_cast<double>(value),

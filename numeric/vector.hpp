@@ -18,7 +18,7 @@ public:
     /// No elements.
     vector() : rep_(new representation()) {}
     /// n elements, each T().
-    explicit vector(std::size_t n) : vector() { assign(n, T()); }
+    explicit vector(std::size_t n) : vector() { rep_->elements.resize(n); }
     /// n elements copied from the contiguous sequence starting at first.
     vector(std::size_t n, const T* first) : vector() { assign(n, first); }
 

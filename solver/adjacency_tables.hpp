@@ -122,7 +122,9 @@ public:
     pool_tables(const edge_request<Arithmetic>& request, const basic_ray_list<number>& pool)
         : adjacency_tables(request.ineq_count, request.rank, request.last, pool.size()),
           arithmetic_(request.arithmetic), filter_by_next_(request.filter_by_next),
-          static_order_(request.static_order), cached_(request.cached_in_rays), rays_(n_)
+          static_order_(request.static_order),
+          support_kept_(request.cached_in_rays && w_ >= kept_support_columns),
+          first_negative_kept_(request.cached_in_rays), rays_(n_)
     {
         // Column p is the inequality at position order_[p]: under a static
         // order column p is position p itself; under a dynamic one the
@@ -222,7 +224,7 @@ private:
     {
         ray_type& each = *rays_[k];
         std::uint32_t* support = support_row(k);
-        if (!cached_ || each.packed > last_ + 1) {
+        if (!support_kept_ || each.packed > last_ + 1) {
             pack_columns(each.values.data(), 0, support);
             return;
         }
@@ -249,7 +251,7 @@ private:
                 // A kept position stays right: the ray has survived every
                 // step since, so its values there were not negative.
                 ray_type& each = *rays_[k];
-                if (!cached_) {
+                if (!first_negative_kept_) {
                     first_negative_[k] = arithmetic_.first_negative(values, last_ + 1, w_);
                     return;
                 }
@@ -283,7 +285,12 @@ private:
     Arithmetic arithmetic_;
     bool filter_by_next_;
     bool static_order_;
-    bool cached_;
+    // A ray keeps its support only when the inequalities are many: for a
+    // few words, packing them again costs less than another heap block per
+    // ray and reading it.
+    static constexpr std::size_t kept_support_columns = 256;
+    bool support_kept_;
+    bool first_negative_kept_;
     std::vector<std::size_t> order_;
     std::vector<ray_type*> rays_;
     std::vector<std::size_t> first_negative_;

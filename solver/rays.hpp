@@ -30,8 +30,9 @@ struct basic_ray {
     // double description core so that each part is worked out once in the
     // ray's life rather than at every construction. A ray's values never
     // change during a call, and a ray that survives a step has a known sign
-    // there, so neither part goes stale. Rays made elsewhere leave both
-    // unused.
+    // there, so neither part goes stale. The support is kept only when the
+    // inequalities are many (solver/adjacency_tables.hpp); rays made
+    // elsewhere leave both unused.
     std::vector<std::uint32_t> support;  ///< bit s: the value of step s is not zero
     std::size_t packed = 0;              ///< the steps 0 .. packed-1 are in support
     /// The first position past the packed steps where the value is negative

@@ -53,7 +53,8 @@ INPUT
         columns.
 
 PROCESSING ORDER (one of them)
-    The default sorts the rows lexicographically ascending, keeps that order
+    The default sorts the rows lexicographically ascending, each made a
+    primitive integer row (2 4 6 sorts as 1 2 3), keeps that order
     in the initial elimination and adds the rows in it: usually far fewer
     intermediate rays than the orders below. With --double, when the first
     independent rows are ill-conditioned as a start (points close together

@@ -1,7 +1,8 @@
 // The order in which the default processing order takes a system's rows:
-// the rows as the input wrote them, before the tool scaled them, sorted
-// lexicographically. Scaling by powers of two or by denominators would
-// otherwise decide the order.
+// the rows as the input wrote them, before the tool scaled them, each made a
+// primitive integer row, sorted lexicographically. Scaling by powers of two,
+// by denominators or by the factors a file wrote would otherwise decide the
+// order.
 #ifndef VORLITH_CLI_INPUT_ROW_ORDER_HPP
 #define VORLITH_CLI_INPUT_ROW_ORDER_HPP
 
@@ -13,11 +14,12 @@
 
 namespace vorlith::cli {
 
-/// The inequalities of system, each divided by its row and column factors,
-/// in lexicographically ascending order (the earlier of equal rows first).
+/// The inequalities of system, each divided by its row and column factors and
+/// then made primitive from the doubles' exact values, in lexicographically
+/// ascending order (the earlier of equal rows first).
 std::vector<std::size_t> input_row_order(const cone_system& system);
 
-/// The same for the exact system, each row divided by its factor exactly.
+/// The same for the exact system, whose rows are primitive already.
 std::vector<std::size_t> input_row_order(const exact_cone_system& system);
 
 /// The rows in the order the tool's default processing order takes them, or

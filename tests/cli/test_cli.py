@@ -164,6 +164,21 @@ class DefaultOrder(unittest.TestCase):
                     text = solve(arithmetic + [data(name)]).stdout
                     agrees_with_expected(self, text, name, arithmetic)
 
+    def test_multiples_of_the_rows_give_the_same_output(self):
+        # The rows sort as primitive integer rows: the factors a file writes
+        # them with change neither the answer nor the order of its rows.
+        with open(data("cross4.ine")) as f:
+            lines = f.read().split("\n")
+        first = lines.index("begin") + 2
+        count = int(lines[first - 1].split()[0])
+        scaled = list(lines)
+        for k in range(first, first + count):
+            scaled[k] = " ".join(str(int(x) * (k % 3 + 1)) for x in lines[k].split())
+        for arithmetic in ([], ["--double"]):
+            with self.subTest(arithmetic=arithmetic):
+                self.assertEqual(solve(arithmetic + ["-"], stdin="\n".join(scaled)).stdout,
+                                 solve(arithmetic + [data("cross4.ine")]).stdout)
+
     def test_points_close_together_start_no_facet_short(self):
         # The first points of the sorted rows are the closest together: kept
         # as the start basis in doubles, they lost 23 of the 31059 facets.

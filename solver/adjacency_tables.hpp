@@ -288,7 +288,7 @@ private:
     // A ray keeps its support only when the inequalities are many: for a
     // few words, packing them again costs less than another heap block per
     // ray and reading it.
-    static constexpr std::size_t kept_support_columns = 256;
+    static constexpr std::size_t kept_support_columns = 1024;
     bool support_kept_;
     bool first_negative_kept_;
     std::vector<std::size_t> order_;

@@ -99,6 +99,11 @@ inline std::size_t first_within_any(const adjacency_tables& tables,
     }
 }
 
+template <class Tables>
+void test_candidates(const Tables& tables, std::size_t i, std::size_t bound, bool filter_edges,
+                     candidate_list& candidates, std::vector<std::uint32_t>& united,
+                     std::vector<std::pair<std::size_t, std::size_t>>& found);
+
 // The edges from ray i to higher-numbered rays, in increasing order of the
 // partner, appended to found as pairs (i, f).
 //
@@ -147,6 +152,17 @@ void scan_ray(const Tables& tables, const candidate_index& index, std::size_t i,
         }
         find_candidates(tables, 0, i, i, bound, candidates);
     }
+    test_candidates(tables, i, bound, filter_edges, candidates, united, found);
+}
+
+// The containment test of ray i with each of its candidates above i (those
+// the filter marks split, when it is on), in the candidates' order; the
+// adjacent pairs are appended to found.
+template <class Tables>
+void test_candidates(const Tables& tables, std::size_t i, std::size_t bound, bool filter_edges,
+                     candidate_list& candidates, std::vector<std::uint32_t>& united,
+                     std::vector<std::pair<std::size_t, std::size_t>>& found)
+{
     candidates.sort_by_union(bound);
     if (tables.words() <= gathered_words)
         candidates.gather_supports(tables.supports(), tables.words());

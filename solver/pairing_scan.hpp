@@ -13,12 +13,14 @@
 #include "solver/ray_records.hpp"
 #include "solver/rays.hpp"
 #include "solver/record_tables.hpp"
+#include "solver/zero_lists.hpp"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -133,6 +135,7 @@ void run_blocks(std::size_t blocks, unsigned threads, const MakeState& make_stat
 template <class Number>
 struct pair_scan_state {
     candidate_list candidates;
+    zero_lists::counts counts;
     std::vector<std::uint32_t> united;
     std::vector<std::pair<std::size_t, std::size_t>> found;
     basic_ray<Number> inside;
@@ -140,18 +143,45 @@ struct pair_scan_state {
     Moravex::vector<Number> coords;
     Moravex::vector<Number> values;
 
-    pair_scan_state(std::size_t rays, std::size_t words) : candidates(rays), united(words) {}
+    pair_scan_state(std::size_t rays, std::size_t words)
+        : candidates(rays), counts(rays), united(words)
+    {
+    }
 };
 
 // Few pair tests are not worth starting threads for.
 constexpr std::size_t smallest_threaded_scan = std::size_t{1} << 18;
+
+// The zero lists of tables when counting over them finds the candidates of
+// the scanned rays for less than comparing each with every ray: building the
+// lists reads every zero twice, and a ray's count reads the lists of its
+// zeros, each entry a scattered increment; a comparison reads the words of
+// two supports, about eight rays to an instruction where AVX2 runs. An entry
+// costs as much as about sixteen words compared (measured on mit, where the
+// counts read a few hundred entries a ray). Lists too long to pay are dropped.
+inline std::optional<zero_lists> lists_if_cheaper(const record_tables& tables)
+{
+    std::optional<zero_lists> lists;
+    const std::size_t scanned = tables.scanned();
+    const double by_comparing = static_cast<double>(scanned) * static_cast<double>(tables.size()) *
+                                static_cast<double>(tables.words()) / 16;
+    double by_lists = 2 * static_cast<double>(tables.zeros());
+    if (by_lists >= by_comparing)
+        return lists;
+    lists.emplace(tables, tables.zeros());
+    for (std::size_t i = 0; i < scanned && by_lists < by_comparing; ++i)
+        by_lists += static_cast<double>(lists->entries_read(tables, i));
+    if (by_lists >= by_comparing)
+        lists.reset();
+    return lists;
+}
 
 // The new rays of one iteration: every scanned ray of tables with each of its
 // adjacent partners on the other side, block by block.
 template <class Arithmetic>
 new_ray_blocks<typename Arithmetic::number>
 pair_rays(const Arithmetic& arithmetic, const ray_records<typename Arithmetic::number>& records,
-          const record_tables& tables, unsigned threads, const progress_point& progress)
+          record_tables& tables, unsigned threads, const progress_point& progress)
 {
     using Number = typename Arithmetic::number;
     const std::size_t n = tables.size();
@@ -159,7 +189,26 @@ pair_rays(const Arithmetic& arithmetic, const ray_records<typename Arithmetic::n
     // Adjacent rays share at least r - 2 of the positions 0 .. last, so the
     // union of their supports has at most last + 3 - r of them.
     const std::size_t bound = tables.last() + 3 - tables.rank();
-    const candidate_index index(tables, bound, threads);
+    const std::optional<zero_lists> lists = lists_if_cheaper(tables);
+    std::optional<candidate_index> index;
+    if (!lists) {
+        tables.arrange(threads);
+        index.emplace(tables, bound, threads);
+    }
+    // The candidates of scanned ray i from the lists; false when no partner
+    // on the other side is among them.
+    auto collect = [&](std::size_t i, pair_scan_state<Number>& state) {
+        if (bit_count(tables.supports() + i * tables.words(), tables.last() + 1) > bound)
+            return false;
+        lists->collect(tables, i, bound, state.counts, state.candidates);
+        bool any = false;
+        for (const std::size_t f : state.candidates.rays) {
+            const bool partner = !tables.no_later_split(i, f);
+            state.candidates.mark_split(f, partner);
+            any = any || partner;
+        }
+        return any;
+    };
     constexpr std::size_t block = rays_per_report;
     const std::size_t blocks = (scanned + block - 1) / block;
     new_ray_blocks<Number> fresh(blocks,
@@ -170,8 +219,12 @@ pair_rays(const Arithmetic& arithmetic, const ray_records<typename Arithmetic::n
         constexpr bool pairs_only = true;
         for (std::size_t i = b * block; i < std::min(scanned, (b + 1) * block); ++i) {
             state.found.clear();
-            scan_ray(tables, index, i, bound, pairs_only, state.candidates, state.united,
-                     state.found);
+            if (!lists)
+                scan_ray(tables, *index, i, bound, pairs_only, state.candidates, state.united,
+                         state.found);
+            else if (collect(i, state))
+                test_candidates(tables, i, bound, pairs_only, state.candidates, state.united,
+                                state.found);
             for (const auto& pair : state.found) {
                 std::size_t in = tables.record(pair.first);
                 std::size_t out = tables.record(pair.second);

@@ -6,6 +6,7 @@
 #define VORLITH_SOLVER_RECORD_TABLES_HPP
 
 #include "solver/adjacency_tables.hpp"
+#include "solver/construct_edges.hpp"
 #include "solver/for_each_block.hpp"
 #include "solver/ray_records.hpp"
 
@@ -21,19 +22,24 @@ class record_tables : public adjacency_tables {
 public:
     template <class Number>
     record_tables(const ray_records<Number>& records, std::size_t rank, std::size_t last,
-                  std::vector<std::size_t> order, std::size_t scanned, std::size_t partners,
-                  unsigned threads)
+                  std::vector<std::size_t> order, std::size_t scanned, std::size_t partners)
         : adjacency_tables(0, rank, last, order.size()), order_(std::move(order)),
           scanned_(scanned), partners_(partners)
     {
-        for_each_block(n_, threads, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t t = begin; t < end; ++t) {
-                const std::uint32_t* from = records.support(order_[t]);
-                std::copy(from, from + words_, support_row(t));
-            }
-        });
-        arrange_by_word(threads);
+        const std::size_t positions = last + 1;
+        for (std::size_t t = 0; t < n_; ++t) {
+            const std::uint32_t* from = records.support(order_[t]);
+            std::copy(from, from + words_, support_row(t));
+            zeros_ += positions - bit_count(from, positions);
+        }
     }
+
+    /// Lays the supports out word by word, as the candidate search by
+    /// comparing supports reads them on processors with AVX2.
+    void arrange(unsigned threads) { arrange_by_word(threads); }
+
+    /// The number of zeros of all rays over positions 0 .. last.
+    std::size_t zeros() const { return zeros_; }
 
     /// The record of table row t.
     std::size_t record(std::size_t t) const { return order_[t]; }
@@ -47,6 +53,7 @@ private:
     std::vector<std::size_t> order_;
     std::size_t scanned_;
     std::size_t partners_;
+    std::size_t zeros_ = 0;
 };
 
 }  // namespace vorlith::detail

@@ -240,18 +240,27 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
         out.edges_constructed += static_cast<std::int64_t>(edges.size());
     }
 
+    // The values, one dot product each, on the worker threads: every ray
+    // writes its own rows of the results.
     out.rays.resize(n, d);
     out.ray_values.resize(n, w);
-    Moravex::vector<Number> values(w);
-    for (std::size_t k = 0; k < n; ++k) {
-        Moravex::vector<Number> coords(d, records.coords(k));
-        Number* v = values.mutable_data();
-        for (std::size_t i = 0; i < w; ++i)
-            v[i] = detail::dot_product(ineqs.row_data(i), coords.data(), d);
-        arithmetic.normalize(coords, values);
-        out.rays.set_row(k, coords);
-        out.ray_values.set_row(k, values);
-    }
+    Number* rays_out = out.rays.mutable_data();
+    Number* values_out = out.ray_values.mutable_data();
+    const std::thread::id caller = std::this_thread::get_id();
+    detail::for_each_block(n, request.threads, [&](std::size_t begin, std::size_t end) {
+        const detail::worker_integers integers(caller);
+        Moravex::vector<Number> values(w);
+        for (std::size_t k = begin; k < end; ++k) {
+            Moravex::vector<Number> coords(d, records.coords(k));
+            Number* v = values.mutable_data();
+            for (std::size_t i = 0; i < w; ++i)
+                v[i] = detail::dot_product(ineqs.row_data(i), coords.data(), d);
+            arithmetic.normalize(coords, values);
+            std::copy(coords.data(), coords.data() + d, rays_out + k * d);
+            std::copy(values.data(), values.data() + w, values_out + k * w);
+        }
+    });
+    Moravex::check_exact_memory();
 }
 
 }  // namespace vorlith

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <optional>
 #include <string>
 
 namespace vorlith::io {
@@ -121,6 +124,91 @@ parsed_number parse_scaled_digits(std::string_view token, bool negative, std::st
     return success(token, negative, std::move(value));
 }
 
+// Most entries of real files are small integers, short decimals or p/q of
+// machine-word parts. Those are reduced in 64-bit words, which gives the same
+// lowest terms and the same nearest double as the rational path without a
+// string conversion and a canonicalisation in GMP.
+struct small_fraction {
+    std::uint64_t p = 0;
+    std::uint64_t q = 1;
+};
+
+constexpr std::size_t word_digits = 19;  // every 19-digit number fits in 64 bits
+
+// Appends the digits to value; false once value would need more than word_digits digits.
+bool accumulate(std::uint64_t& value, std::size_t& significant, std::string_view digits)
+{
+    for (const char c : digits) {
+        if (significant == 0 && c == '0')
+            continue;
+        if (++significant > word_digits)
+            return false;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return true;
+}
+
+std::optional<std::uint64_t> word_of(std::string_view digits)
+{
+    std::uint64_t value = 0;
+    std::size_t significant = 0;
+    if (!accumulate(value, significant, digits))
+        return std::nullopt;
+    return value;
+}
+
+small_fraction reduced(std::uint64_t p, std::uint64_t q)
+{
+    const std::uint64_t g = std::gcd(p, q);
+    return small_fraction{p / g, q / g};
+}
+
+// int_part.frac_part times 10^exponent, when numerator and denominator fit in words.
+std::optional<small_fraction> small_decimal(std::string_view int_part, std::string_view frac_part,
+                                            long long exponent)
+{
+    std::uint64_t mantissa = 0;
+    std::size_t significant = 0;
+    if (!accumulate(mantissa, significant, int_part) ||
+        !accumulate(mantissa, significant, frac_part))
+        return std::nullopt;
+    exponent -= static_cast<long long>(frac_part.size());
+    if (mantissa == 0)
+        return small_fraction{};
+    std::uint64_t scale = 1;
+    for (long long k = 0; k < (exponent < 0 ? -exponent : exponent); ++k)
+        if (__builtin_mul_overflow(scale, std::uint64_t{10}, &scale))
+            return std::nullopt;
+    if (exponent >= 0) {
+        std::uint64_t p = 0;
+        if (__builtin_mul_overflow(mantissa, scale, &p))
+            return std::nullopt;
+        return small_fraction{p, 1};
+    }
+    return reduced(mantissa, scale);
+}
+
+parsed_number small_success(bool negative, small_fraction f)
+{
+    parsed_number result;
+    result.ok = true;
+    mpz_ptr p = mpq_numref(result.exact.get_mpq_t());
+    mpz_set_ui(p, f.p);
+    if (negative)
+        mpz_neg(p, p);
+    mpz_set_ui(mpq_denref(result.exact.get_mpq_t()), f.q);
+    // Both parts are exact doubles up to 2^53, and one IEEE division of exact
+    // operands is correctly rounded, as nearest_double is.
+    constexpr std::uint64_t exact_double_limit = std::uint64_t{1} << 53;
+    if (f.p <= exact_double_limit && f.q <= exact_double_limit) {
+        const double value = static_cast<double>(f.p) / static_cast<double>(f.q);
+        result.value = negative && f.p != 0 ? -value : value;
+    } else {
+        result.value = Moravex::nearest_double(result.exact);
+    }
+    return result;  // every value of 64-bit parts lies within the range of double
+}
+
 }  // namespace
 
 parsed_number parse_number(std::string_view token)
@@ -140,18 +228,24 @@ parsed_number parse_number(std::string_view token)
         const std::size_t q_digits = count_digits(token, end + 1);
         if (int_digits == 0 || q_digits == 0 || end + 1 + q_digits != token.size())
             return failure("bad number " + quote_token(token));
+        // The digit limit counts leading zeros here, as parse_fraction does.
+        const bool within_limit =
+            int_digits <= max_fraction_digits && q_digits <= max_fraction_digits;
+        const std::optional<std::uint64_t> p = word_of(token.substr(pos, int_digits));
+        const std::optional<std::uint64_t> q = word_of(token.substr(end + 1, q_digits));
+        if (within_limit && p && q && *q != 0)
+            return small_success(negative, reduced(*p, *q));
         return parse_fraction(token, negative, token.substr(pos, int_digits),
                               token.substr(end + 1, q_digits));
     }
 
-    std::string digits(token.substr(pos, int_digits));
-    std::size_t frac_digits = 0;
+    const std::string_view int_part = token.substr(pos, int_digits);
+    std::string_view frac_part;
     if (end < token.size() && token[end] == '.') {
-        frac_digits = count_digits(token, end + 1);
-        digits.append(token.substr(end + 1, frac_digits));
-        end += 1 + frac_digits;
+        frac_part = token.substr(end + 1, count_digits(token, end + 1));
+        end += 1 + frac_part.size();
     }
-    if (int_digits + frac_digits == 0)
+    if (int_part.empty() && frac_part.empty())
         return failure("bad number " + quote_token(token));
     long long exponent = 0;
     if (end < token.size() && (token[end] == 'e' || token[end] == 'E')) {
@@ -172,6 +266,11 @@ parsed_number parse_number(std::string_view token)
     }
     if (end != token.size())
         return failure("bad number " + quote_token(token));
+    if (const std::optional<small_fraction> small = small_decimal(int_part, frac_part, exponent))
+        return small_success(negative, *small);
+    std::string digits(int_part);
+    digits.append(frac_part);
+    const std::size_t frac_digits = frac_part.size();
     return parse_scaled_digits(token, negative, digits,
                                exponent - static_cast<long long>(frac_digits));
 }

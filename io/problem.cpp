@@ -4,6 +4,7 @@
 #include "io/parse_number.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace vorlith::io {
 
@@ -12,9 +13,9 @@ bool problem::is_linearity(std::size_t i) const
     return std::binary_search(linearity.begin(), linearity.end(), i);
 }
 
-void problem::add_entry(const parsed_number& number, std::size_t line)
+void problem::add_entry(parsed_number&& number, std::size_t line)
 {
-    exact.push_back(number.exact);
+    exact.push_back(std::move(number.exact));
     entries.push_back(number.value);
     if (!number.fits_double() && double_error.empty()) {
         double_error = number.double_error;

@@ -44,7 +44,7 @@ struct problem {
     double at(std::size_t i, std::size_t j) const { return entries[i * ncols + j]; }
     const mpq_class& exact_at(std::size_t i, std::size_t j) const { return exact[i * ncols + j]; }
     /// Keeps a number read on line (1-based) of the source.
-    void add_entry(const parsed_number& number, std::size_t line);
+    void add_entry(parsed_number&& number, std::size_t line);
     bool is_linearity(std::size_t i) const;
 };
 

@@ -4,6 +4,7 @@
 #include "io/read_problem.hpp"
 #include "io/text_lines.hpp"
 
+#include <utility>
 #include <vector>
 
 namespace vorlith::io {
@@ -35,10 +36,10 @@ problem read_plain_matrix(std::string_view text, const std::string& source)
                                   std::to_string(first_line));
         }
         for (std::string_view token : tokens) {
-            const parsed_number number = parse_number(token);
+            parsed_number number = parse_number(token);
             if (!number.ok)
                 throw input_error(source, line.number, number.error);
-            result.add_entry(number, line.number);
+            result.add_entry(std::move(number), line.number);
         }
         ++result.nrows;
     }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace vorlith::io {
@@ -292,6 +293,14 @@ private:
     void read_rows()
     {
         const std::size_t n = result_.ncols;
+        // Room for the declared rows, but never more numbers than the rest of
+        // the text can hold (two bytes each), whatever the size line claims.
+        if (declared_rows_) {
+            const std::size_t room = lines_.remaining() / 2;
+            const std::size_t wanted = *declared_rows_ <= room / n ? *declared_rows_ * n : room;
+            result_.exact.reserve(wanted);
+            result_.entries.reserve(wanted);
+        }
         std::size_t in_row = 0;         // numbers of the current row read so far
         std::size_t row_line = 0;       // the line on which the current row starts
         std::size_t on_first_line = 0;  // how many of its numbers stand on that line
@@ -315,12 +324,12 @@ private:
                                                ")");
                     row_line = line_.number;
                 }
-                const parsed_number number = parse_number(tokens_[k]);
+                parsed_number number = parse_number(tokens_[k]);
                 if (!number.ok)
                     fail(line_.number, number.error);
                 if (integer_type_)
                     check_integer_entry(tokens_[k]);
-                result_.add_entry(number, line_.number);
+                result_.add_entry(std::move(number), line_.number);
                 ++in_row;
                 if (line_.number == row_line)
                     on_first_line = in_row;

@@ -3,6 +3,8 @@
 // would not get it.
 #include "io/parse_number.hpp"
 
+#include "numeric/nearest_double.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -131,6 +133,49 @@ TEST(ParseNumber, ReadsEachFormAsTheExactNumberItSpells)
     EXPECT_EQ(tiny.value, 0.0);
 }
 
+TEST(ParseNumber, WordSizedPartsGiveTheSameValuesAsLongOnes)
+{
+    // Parts that fit a 64-bit word are reduced without GMP strings; around
+    // that boundary the exact value and its nearest double must not change.
+    const exact_case cases[] = {
+        {"9223372036854775807", "9223372036854775807"},  // 2^63 - 1
+        {"-9223372036854775808", "-9223372036854775808"},
+        {"9999999999999999999", "9999999999999999999"},    // 19 digits
+        {"18446744073709551615", "18446744073709551615"},  // 2^64 - 1, 20 digits
+        {"18446744073709551616", "18446744073709551616"},
+        {"000000000000000000000000042", "42"},
+        {"1e19", "10000000000000000000"},
+        {"25e18", "25000000000000000000"},  // the scaling overflows a word
+        {"1e20", "100000000000000000000"},
+        {"0.1234567890123456789", "1234567890123456789/10000000000000000000"},
+        {"0.12345678901234567890", "1234567890123456789/10000000000000000000"},
+        {"-999999999.9999999999", "-9999999999999999999/10000000000"},
+        {"1.5e-19", "3/20000000000000000000"},
+        {"-6.25E+2", "-625"},
+        {"9007199254740993/3", "3002399751580331"},
+        {"9007199254740997/7", "9007199254740997/7"},  // numerator beyond 2^53
+        {"12345678901234567891/9007199254740993", "12345678901234567891/9007199254740993"},
+        {"-9999999999999999999/9999999999999999998", "-9999999999999999999/9999999999999999998"},
+        {"4611686018427387904/6", "2305843009213693952/3"},
+        {"18446744073709551615/18446744073709551614", "18446744073709551615/18446744073709551614"},
+        {"3/0000000000000000000000000000006", "1/2"},  // leading zeros beyond a word
+    };
+    for (const auto& c : cases) {
+        const auto result = parse_number(c.token);
+        ASSERT_TRUE(result.ok) << c.token << ": " << result.error;
+        const mpq_class expected(c.exact);
+        EXPECT_EQ(result.exact, expected) << c.token;
+        EXPECT_EQ(result.exact.get_str(), c.exact) << c.token;  // lowest terms
+        EXPECT_EQ(result.value, Moravex::nearest_double(expected)) << c.token;
+    }
+    for (const char* zero : {"-0", "-0.0", "-0/7", "-0e5"}) {
+        const auto result = parse_number(zero);
+        ASSERT_TRUE(result.ok) << zero;
+        EXPECT_EQ(result.exact.get_str(), "0") << zero;
+        EXPECT_FALSE(std::signbit(result.value)) << zero;
+    }
+}
+
 struct bad_case {
     const char* token;
     const char* fragment;
@@ -170,6 +215,9 @@ TEST(ParseNumber, RejectsWhatIsNoFiniteNumber)
     }
     const std::string long_fraction = std::string(vorlith::io::max_fraction_digits + 1, '7') + "/3";
     EXPECT_NE(parse_number(long_fraction).error.find("digits"), std::string::npos);
+    // Leading zeros count towards the limit of a fraction's parts, small value or not.
+    const std::string padded = std::string(vorlith::io::max_fraction_digits, '0') + "1/3";
+    EXPECT_NE(parse_number(padded).error.find("digits"), std::string::npos);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 #include "io/input_error.hpp"
 #include "io/text_lines.hpp"
 
-#include <iterator>
+#include <istream>
+#include <string>
 #include <vector>
 
 namespace vorlith::io {
@@ -46,7 +47,12 @@ problem read_problem(std::string_view text, const std::string& source, format_ch
 
 problem read_problem(std::istream& in, const std::string& source, format_choice choice)
 {
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Whole blocks at a time: a character iterator costs more than the rest
+    // of reading a medium file.
+    std::string text;
+    char block[1 << 14];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        text.append(block, static_cast<std::size_t>(in.gcount()));
     if (in.bad())
         throw input_error(source, 0, "read error");
     return read_problem(text, source, choice);

@@ -65,9 +65,12 @@ PROCESSING ORDER (one of them)
     (a V-representation of at least 4 points per column, most of them well
     inside) takes instead the points extreme in a few dozen directions first
     and the others from the outside in, so that most steps find nothing to
-    cut off; with 100 points per column or more (and without --log) the
-    points strictly inside the exactly computed hull of the first few are
-    set aside before the solve. The facets are the same.
+    cut off, where the exactly computed hull of the first few shows that it
+    pays: its facets mostly simplices, or most of the other points inside it
+    or on its boundary (points of a lattice or an orbit, most of them
+    vertices, keep the sorted order); with 100 points per column or more
+    (and without --log) the points strictly inside that hull are set aside
+    before the solve. The facets are the same.
     --minindex, --maxindex, --lexmin, --lexmax, --random
         Static orders: the order of the rows after the initial elimination,
         its reverse, ascending or descending lexicographic order, a shuffle.

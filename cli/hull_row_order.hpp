@@ -1,8 +1,9 @@
 // The rows the tool solves under the default processing order and the order
 // it takes them in: all rows sorted lexicographically; for the hull of many
-// points the order of solver/hull_point_order.hpp, which takes the points most
-// likely to be vertices first, less the points that solver/inner_point_filter
-// finds strictly inside the hull of the first few.
+// points, where the exact hull of the first few shows that it pays, the order
+// of solver/hull_point_order.hpp, which takes the points most likely to be
+// vertices first; either way less the points that solver/inner_point_filter
+// finds strictly inside that hull.
 #ifndef VORLITH_CLI_HULL_ROW_ORDER_HPP
 #define VORLITH_CLI_HULL_ROW_ORDER_HPP
 

@@ -28,6 +28,23 @@ std::vector<double> approximate_rays(const integer_matrix& rays)
     return std::vector<double>(m.data(), m.data() + rays.rows * rays.cols);
 }
 
+// Whether row is not outside the cone of rays to within rounding.
+bool not_outside(const double* row, const std::vector<double>& rays, std::size_t n)
+{
+    for (std::size_t k = 0; k < rays.size(); k += n) {
+        double value = 0.0;
+        double size = 0.0;
+        for (std::size_t j = 0; j < n; ++j) {
+            const double term = rays[k + j] * row[j];
+            value += term;
+            size += std::abs(term);
+        }
+        if (value < -inside_margin * size)
+            return false;
+    }
+    return true;
+}
+
 bool strictly_inside(const double* row, const std::vector<double>& rays, std::size_t n)
 {
     for (std::size_t k = 0; k < rays.size(); k += n) {
@@ -42,6 +59,28 @@ bool strictly_inside(const double* row, const std::vector<double>& rays, std::si
             return false;
     }
     return true;
+}
+
+// Whether at least half the rays of a pointed cone of dimension dim (its
+// facets) are tight at no more than dim - 1 of the generators: exact values.
+bool mostly_simplicial(const integer_matrix& generators, const integer_matrix& rays,
+                       std::size_t dim)
+{
+    std::size_t simplicial = 0;
+    mpz_class value;
+    for (std::size_t r = 0; r < rays.rows; ++r) {
+        std::size_t tight = 0;
+        for (std::size_t g = 0; g < generators.rows && tight < dim; ++g) {
+            value = 0;
+            for (std::size_t j = 0; j < rays.cols; ++j)
+                mpz_addmul(value.get_mpz_t(), generators(g, j).get_mpz_t(), rays(r, j).get_mpz_t());
+            if (value == 0)
+                ++tight;
+        }
+        if (tight < dim)
+            ++simplicial;
+    }
+    return 2 * simplicial >= rays.rows;
 }
 
 }  // namespace
@@ -94,8 +133,11 @@ Moravex::matrix<double> approximate_rows_of(const integer_matrix& m)
 std::vector<std::size_t> rows_outside_probe(const Moravex::matrix<double>& rows,
                                             const std::vector<std::size_t>& order,
                                             std::size_t probe_count, const integer_matrix& probe,
-                                            const integer_matrix& eqs, int threads)
+                                            const integer_matrix& eqs, int threads,
+                                            probe_shape* shape)
 {
+    if (shape != nullptr)
+        *shape = probe_shape{};
     exact_options settings;
     settings.order = lexicographic_rows;
     settings.threads = threads;
@@ -106,14 +148,23 @@ std::vector<std::size_t> rows_outside_probe(const Moravex::matrix<double>& rows,
     const exact_cone cone = solve_cone_exact(probe, eqs, settings);
     if (cone.lineality.rows != 0 || cone.rays.rows == 0)
         return order;
+    if (shape != nullptr && eqs.rows < probe.cols)
+        shape->general_position = mostly_simplicial(probe, cone.rays, probe.cols - eqs.rows);
 
     const std::size_t n = rows.ncols();
     const std::vector<double> rays = approximate_rays(cone.rays);
     std::vector<std::size_t> kept(order.begin(),
                                   order.begin() + static_cast<std::ptrdiff_t>(probe_count));
-    for (std::size_t k = probe_count; k < order.size(); ++k)
-        if (!strictly_inside(rows.row_data(order[k]), rays, n))
+    for (std::size_t k = probe_count; k < order.size(); ++k) {
+        const double* row = rows.row_data(order[k]);
+        if (!strictly_inside(row, rays, n)) {
             kept.push_back(order[k]);
+            if (shape != nullptr && not_outside(row, rays, n))
+                ++shape->covered;
+        } else if (shape != nullptr) {
+            ++shape->covered;
+        }
+    }
     return kept;
 }
 
@@ -126,8 +177,23 @@ std::size_t probe_size(std::size_t w, std::size_t n)
     // of the other points inside already.
     if (n == 0 || w < rows_per_column_to_filter * n)
         return 0;
+    return order_probe_size(w, n);
+}
+
+std::size_t order_probe_size(std::size_t w, std::size_t n)
+{
     return static_cast<std::size_t>(0.25 *
                                     std::sqrt(static_cast<double>(w) * static_cast<double>(n)));
+}
+
+bool hull_order_pays(const probe_shape& shape, std::size_t others)
+{
+    // Mit's 729 points of 9 entries: none of the 539 after its probe inside or
+    // on its boundary, many points on each of the probe's facets; the hull order made 879,289
+    // rays against the sorted order's 91,443. Random points in a cube: from
+    // most of them inside (dimension 3) to none (dimension 8), the probe's
+    // facets simplices; the hull order 1.7 to 27 times faster.
+    return shape.general_position || (others != 0 && 2 * shape.covered >= others);
 }
 
 }  // namespace vorlith

@@ -38,14 +38,36 @@ Moravex::matrix<double> approximate_rows_of(const integer_matrix& m);
 /// every other row not strictly inside the cone of those, whose exact rows
 /// probe (probe_count x n) and exact equations eqs are. Returns order itself
 /// when the probe's cone has lineality or no ray, where nothing is decided.
+/// shape, when given, receives what the probe's cone tells of the rest.
+struct probe_shape {
+    /// At least half the facets of the probe's cone hold no more probe rows
+    /// than a simplex's; false where nothing is decided.
+    bool general_position = false;
+    /// Rows after the probe not outside its cone to within rounding: inside
+    /// or on its boundary.
+    std::size_t covered = 0;
+};
 std::vector<std::size_t> rows_outside_probe(const Moravex::matrix<double>& rows,
                                             const std::vector<std::size_t>& order,
                                             std::size_t probe_count, const integer_matrix& probe,
-                                            const integer_matrix& eqs, int threads);
+                                            const integer_matrix& eqs, int threads,
+                                            probe_shape* shape = nullptr);
 
 /// How many rows the probe takes of w rows of n entries; 0 where the filter
 /// does not pay.
 std::size_t probe_size(std::size_t w, std::size_t n);
+
+/// How many rows the probe that decides the order of the hull of w points of
+/// n entries takes at least: a quarter of sqrt(w n), as the filter's does.
+std::size_t order_probe_size(std::size_t w, std::size_t n);
+
+/// Whether the order that takes the extreme points first pays, where shape
+/// tells of others rows after the probe: when most of them are inside the
+/// probe's hull or on its boundary, their steps find no ray outside; points
+/// in general position gain even when few are. Points of a lattice or an
+/// orbit with many on each facet, most of them outside the probe (mit's 729),
+/// are swept far more cheaply in the sorted order.
+bool hull_order_pays(const probe_shape& shape, std::size_t others);
 
 }  // namespace vorlith
 

@@ -128,4 +128,75 @@ TEST(HullPointOrder, LeavesPointsOnTheBoundaryAndFewPointsToTheSortedOrder)
     EXPECT_TRUE(vorlith::hull_point_order(matrix_of(few), all_rows(few.size())).empty());
 }
 
+// What the probe tells of the rest decides the order: a cube's corners have
+// four on each facet (points of a lattice or an orbit, as mit's), a
+// simplex's corners are in general position; rows after the probe are inside,
+// on a facet or outside.
+TEST(ProbeShape, TellsGeneralPositionAndTheRowsNotOutside)
+{
+    struct shape_case {
+        const char* name;
+        std::vector<std::vector<double>> rows;  // the probe first
+        std::size_t probe_count;
+        bool general_position;
+        std::size_t covered;
+        bool hull_order_pays;
+    };
+    const std::vector<shape_case> cases{
+        {"cube, points outside",
+         {{1, -1, -1, -1},
+          {1, 1, -1, -1},
+          {1, -1, 1, -1},
+          {1, 1, 1, -1},
+          {1, -1, -1, 1},
+          {1, 1, -1, 1},
+          {1, -1, 1, 1},
+          {1, 1, 1, 1},
+          {1, 0, 0, 0},
+          {1, 2, 0, 0},
+          {1, 0, 3, 0},
+          {1, 0, 0, -2}},
+         8,
+         false,
+         1,
+         false},
+        {"cube, points on facets",
+         {{1, -1, -1, -1},
+          {1, 1, -1, -1},
+          {1, -1, 1, -1},
+          {1, 1, 1, -1},
+          {1, -1, -1, 1},
+          {1, 1, -1, 1},
+          {1, -1, 1, 1},
+          {1, 1, 1, 1},
+          {1, 1, 0, 0},
+          {1, 0, 1, 0.5},
+          {1, 2, 0, 0}},
+         8,
+         false,
+         2,
+         true},
+        {"simplex, points outside",
+         {{1, 0, 0, 0}, {1, 4, 0, 0}, {1, 0, 4, 0}, {1, 0, 0, 4}, {1, 5, 5, 5}, {1, -1, 0, 0}},
+         4,
+         true,
+         0,
+         true},
+    };
+    for (const shape_case& c : cases) {
+        const Moravex::matrix<double> m = matrix_of(c.rows);
+        std::vector<std::size_t> probe_rows(c.probe_count);
+        for (std::size_t k = 0; k < c.probe_count; ++k)
+            probe_rows[k] = k;
+        vorlith::probe_shape shape;
+        vorlith::rows_outside_probe(m, all_rows(c.rows.size()), c.probe_count,
+                                    vorlith::exact_rows_of(m, probe_rows), integer_matrix(0, 4), 1,
+                                    &shape);
+        EXPECT_EQ(shape.general_position, c.general_position) << c.name;
+        EXPECT_EQ(shape.covered, c.covered) << c.name;
+        EXPECT_EQ(vorlith::hull_order_pays(shape, c.rows.size() - c.probe_count), c.hull_order_pays)
+            << c.name;
+    }
+}
+
 }  // namespace

@@ -35,10 +35,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <thread>
 
 namespace Moravex {
 namespace {
@@ -81,9 +83,20 @@ thread_local const exact_memory_scope* innermost = nullptr;
     std::abort();
 }
 
+// The exact computations running now, on any thread.
+std::atomic<int> live_scopes{0};
+
+// How long a failed allocation waits, in steps of a millisecond, for the
+// other computations to stop and give their memory back.
+constexpr int waits_for_others = 2000;
+
 // The allocation again after the reserve went back to the system; the
 // failure is counted even without a reserve left, so that the computations
-// stop. A second failure has no way out.
+// stop. When another computation already took the reserve, the ones running
+// beside it stop at their next check and free what they hold: until then an
+// allocation that fails again waits for that memory (several solves running
+// out at once used to end the process here). With no other computation left
+// to give memory back, a failure has no way out.
 template <class Attempt>
 void* with_reserve(Attempt attempt) noexcept
 {
@@ -91,8 +104,13 @@ void* with_reserve(Attempt attempt) noexcept
         return block;
     failures.fetch_add(1);
     std::free(reserve.exchange(nullptr));
-    if (void* block = attempt())
-        return block;
+    for (int waited = 0;; ++waited) {
+        if (void* block = attempt())
+            return block;
+        if (waited == waits_for_others || live_scopes.load() <= 1)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     out_of_reserve();
 }
 
@@ -215,9 +233,14 @@ exact_memory_scope::exact_memory_scope() : failures_at_start_(0), enclosing_(inn
     }
     failures_at_start_ = failures.load();
     innermost = this;
+    live_scopes.fetch_add(1);
 }
 
-exact_memory_scope::~exact_memory_scope() { innermost = enclosing_; }
+exact_memory_scope::~exact_memory_scope()
+{
+    live_scopes.fetch_sub(1);
+    innermost = enclosing_;
+}
 
 const exact_memory_scope* exact_memory_scope::current() noexcept { return innermost; }
 

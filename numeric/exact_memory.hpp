@@ -7,8 +7,11 @@
 // again. The library goes on with its operation, and the exact computation
 // on the thread that started it throws std::bad_alloc at its next check
 // (check_exact_memory), from where every caller unwinds as from any other
-// exhausted allocation. Only when the reserve is used up too is there no
-// way out: the process ends, as GMP and FLINT themselves would end it.
+// exhausted allocation. An allocation that fails once more, after another
+// computation took the reserve, waits (up to two seconds) for the other
+// computations running then to stop and free their memory. Only when the
+// reserve is used up and no other computation has memory to give back is
+// there no way out: the process ends, as GMP and FLINT themselves would end it.
 #ifndef MORAVEX_NUMERIC_EXACT_MEMORY_HPP
 #define MORAVEX_NUMERIC_EXACT_MEMORY_HPP
 

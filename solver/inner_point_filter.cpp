@@ -28,8 +28,10 @@ std::vector<double> approximate_rays(const integer_matrix& rays)
     return std::vector<double>(m.data(), m.data() + rays.rows * rays.cols);
 }
 
-// Whether row is not outside the cone of rays to within rounding.
-bool not_outside(const double* row, const std::vector<double>& rays, std::size_t n)
+// Whether accept(value, size) holds at every ray, value being row's value
+// there and size the sum of its terms' magnitudes, the scale of its rounding.
+template <class Accept>
+bool at_every_ray(const double* row, const std::vector<double>& rays, std::size_t n, Accept accept)
 {
     for (std::size_t k = 0; k < rays.size(); k += n) {
         double value = 0.0;
@@ -39,26 +41,23 @@ bool not_outside(const double* row, const std::vector<double>& rays, std::size_t
             value += term;
             size += std::abs(term);
         }
-        if (value < -inside_margin * size)
+        if (!accept(value, size))
             return false;
     }
     return true;
 }
 
+// Whether row is not outside the cone of rays to within rounding.
+bool not_outside(const double* row, const std::vector<double>& rays, std::size_t n)
+{
+    return at_every_ray(row, rays, n,
+                        [](double value, double size) { return !(value < -inside_margin * size); });
+}
+
 bool strictly_inside(const double* row, const std::vector<double>& rays, std::size_t n)
 {
-    for (std::size_t k = 0; k < rays.size(); k += n) {
-        double value = 0.0;
-        double size = 0.0;
-        for (std::size_t j = 0; j < n; ++j) {
-            const double term = rays[k + j] * row[j];
-            value += term;
-            size += std::abs(term);
-        }
-        if (!(value > inside_margin * size))
-            return false;
-    }
-    return true;
+    return at_every_ray(row, rays, n,
+                        [](double value, double size) { return value > inside_margin * size; });
 }
 
 // Whether at least half the rays of a pointed cone of dimension dim (its

@@ -96,9 +96,6 @@ def vertices(
         lexicographically ascending, a start basis of their first independent
         rows, the rest in that order; usually far fewer intermediate rays. The
         answer is the same set as under 'minindex', possibly in another order.
-        Many points (at least 4 per coordinate, most of them well inside) are
-        taken as the command-line tool takes them: the points extreme in a
-        few dozen directions first, the others from the outside in.
     eps
         As in solve_cone.
     threads

@@ -104,8 +104,8 @@ void test_candidates(const Tables& tables, std::size_t i, std::size_t bound, boo
                      candidate_list& candidates, std::vector<std::uint32_t>& united,
                      std::vector<std::pair<std::size_t, std::size_t>>& found);
 
-// The edges from ray i to higher-numbered rays, in increasing order of the
-// partner, appended to found as pairs (i, f).
+// The candidates of ray i for its edges to higher-numbered rays; false when
+// it has none to test (then the list may be left part-filled).
 //
 // A ray g whose support lies in support(i) | support(f) has a union with i
 // no larger than f's, so the containment test looks at the candidates in
@@ -113,13 +113,12 @@ void test_candidates(const Tables& tables, std::size_t i, std::size_t bound, boo
 // which the candidates are tried decides which one refutes a pair, never
 // whether one does.
 template <class Tables>
-void scan_ray(const Tables& tables, const candidate_index& index, std::size_t i, std::size_t bound,
-              bool filter_edges, candidate_list& candidates, std::vector<std::uint32_t>& united,
-              std::vector<std::pair<std::size_t, std::size_t>>& found)
+bool collect_candidates(const Tables& tables, const candidate_index& index, std::size_t i,
+                        std::size_t bound, bool filter_edges, candidate_list& candidates)
 {
     // A union is never smaller than support(i): then ray i has no candidate.
     if (bit_count(tables.supports() + i * tables.words(), tables.last() + 1) > bound)
-        return;
+        return false;
     if (index.covers(i)) {
         index.collect(tables, i, bound, candidates);
         if (filter_edges) {
@@ -132,7 +131,7 @@ void scan_ray(const Tables& tables, const candidate_index& index, std::size_t i,
                 any = any || split;
             }
             if (!any)
-                return;
+                return false;
         }
     } else {
         // The partners above i first: when the look-ahead filter leaves none
@@ -148,28 +147,47 @@ void scan_ray(const Tables& tables, const candidate_index& index, std::size_t i,
                 any = any || split;
             }
             if (!any)
-                return;
+                return false;
         }
         find_candidates(tables, 0, i, i, bound, candidates);
     }
-    test_candidates(tables, i, bound, filter_edges, candidates, united, found);
+    return true;
 }
 
-// The containment test of ray i with each of its candidates above i (those
-// the filter marks split, when it is on), in the candidates' order; the
-// adjacent pairs are appended to found.
+// The edges from ray i to higher-numbered rays, in increasing order of the
+// partner, appended to found as pairs (i, f).
 template <class Tables>
-void test_candidates(const Tables& tables, std::size_t i, std::size_t bound, bool filter_edges,
-                     candidate_list& candidates, std::vector<std::uint32_t>& united,
-                     std::vector<std::pair<std::size_t, std::size_t>>& found)
+void scan_ray(const Tables& tables, const candidate_index& index, std::size_t i, std::size_t bound,
+              bool filter_edges, candidate_list& candidates, std::vector<std::uint32_t>& united,
+              std::vector<std::pair<std::size_t, std::size_t>>& found)
+{
+    if (collect_candidates(tables, index, i, bound, filter_edges, candidates))
+        test_candidates(tables, i, bound, filter_edges, candidates, united, found);
+}
+
+// Orders the candidates of a ray for the containment test.
+template <class Tables>
+void prepare_candidates(const Tables& tables, std::size_t bound, candidate_list& candidates)
 {
     candidates.sort_by_union(bound);
     if (tables.words() <= gathered_words)
         candidates.gather_supports(tables.supports(), tables.words());
+}
+
+// The containment test of ray i with the candidates from .. to-1 of
+// prepared candidates (those above i, and those the filter marks split
+// when it is on), in the candidates' order; the adjacent pairs are appended
+// to found. Ranges of one list may be tested on different threads: each
+// candidate's test reads the list alone.
+template <class Tables>
+void test_candidate_range(const Tables& tables, std::size_t i, bool filter_edges,
+                          const candidate_list& candidates, std::size_t from, std::size_t to,
+                          std::vector<std::uint32_t>& united,
+                          std::vector<std::pair<std::size_t, std::size_t>>& found)
+{
     const std::size_t none = tables.size();
     std::size_t blocker = none;
-    const std::size_t count = candidates.rays.size();
-    for (std::size_t c = 0; c < count; ++c) {
+    for (std::size_t c = from; c < to; ++c) {
         const std::size_t f = candidates.rays[c];
         if (!(i < f))
             continue;
@@ -187,6 +205,18 @@ void test_candidates(const Tables& tables, std::size_t i, std::size_t bound, boo
         if (adjacent)
             found.emplace_back(i, f);
     }
+}
+
+// The containment test of ray i with each of its candidates, as
+// test_candidate_range gives it over the whole list.
+template <class Tables>
+void test_candidates(const Tables& tables, std::size_t i, std::size_t bound, bool filter_edges,
+                     candidate_list& candidates, std::vector<std::uint32_t>& united,
+                     std::vector<std::pair<std::size_t, std::size_t>>& found)
+{
+    prepare_candidates(tables, bound, candidates);
+    test_candidate_range(tables, i, filter_edges, candidates, 0, candidates.rays.size(), united,
+                         found);
 }
 
 // Rays are scanned in blocks handed out to the workers; each block's edges

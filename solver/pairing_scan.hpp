@@ -9,17 +9,16 @@
 #include "numeric/vector.hpp"
 #include "solver/candidate_search.hpp"
 #include "solver/construct_edges_impl.hpp"
+#include "solver/parallel_blocks.hpp"
 #include "solver/progress_point.hpp"
 #include "solver/ray_records.hpp"
 #include "solver/rays.hpp"
 #include "solver/record_tables.hpp"
 #include "solver/zero_lists.hpp"
 
-#include <atomic>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <type_traits>
@@ -87,55 +86,9 @@ private:
 template <class Number>
 using new_ray_blocks = std::vector<new_ray_block<Number>>;
 
-// Runs body(state, b) for the blocks b = 0 .. blocks-1, taken in turn by
-// the calling thread and up to threads - 1 workers, each with its own state
-// from make_state(). Only the calling thread reports, between its blocks; a
-// report that throws stops the workers after their current block, and the
-// first exception of any thread reaches the caller once all have ended.
-template <class MakeState, class Body>
-void run_blocks(std::size_t blocks, unsigned threads, const MakeState& make_state, const Body& body,
-                const progress_point& progress, solver_phase phase, std::size_t items,
-                std::size_t block)
-{
-    std::atomic<std::size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failure_lock;
-    const std::thread::id caller = std::this_thread::get_id();
-    auto work = [&](bool reports) {
-        try {
-            const worker_integers integers(caller);
-            auto state = make_state();
-            for (std::size_t b = next++; b < blocks; b = next++) {
-                body(state, b);
-                if (reports)
-                    progress.report(phase, std::min(items, next.load() * block), items);
-            }
-        } catch (...) {
-            const std::lock_guard<std::mutex> hold(failure_lock);
-            if (!failure)
-                failure = std::current_exception();
-            next = blocks;
-        }
-    };
-    std::vector<std::thread> workers;
-    try {
-        for (unsigned t = 1; t < threads && t < blocks; ++t)
-            workers.emplace_back(work, false);
-    } catch (...) {
-        // Fewer threads than asked for: the others and this one do the work.
-    }
-    work(true);
-    for (std::thread& each : workers)
-        each.join();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
-// A worker's scratch space for the pair scan.
+// A worker's scratch space for making the new rays of adjacent pairs.
 template <class Number>
-struct pair_scan_state {
-    candidate_list candidates;
-    zero_lists::counts counts;
+struct pair_making_state {
     std::vector<std::uint32_t> united;
     std::vector<std::pair<std::size_t, std::size_t>> found;
     basic_ray<Number> inside;
@@ -143,11 +96,37 @@ struct pair_scan_state {
     Moravex::vector<Number> coords;
     Moravex::vector<Number> values;
 
+    explicit pair_making_state(std::size_t words) : united(words) {}
+};
+
+// A worker's scratch space for the pair scan.
+template <class Number>
+struct pair_scan_state : pair_making_state<Number> {
+    candidate_list candidates;
+    zero_lists::counts counts;
+
     pair_scan_state(std::size_t rays, std::size_t words)
-        : candidates(rays), counts(rays), united(words)
+        : pair_making_state<Number>(words), candidates(rays), counts(rays)
     {
     }
 };
+
+// The new rays of one block of scanned rays. A scanned ray with many
+// candidates is left out of its block and tested afterwards by all threads
+// together: heavy[k] is such a ray, whose new rays come between segments[k]
+// and segments[k + 1].
+template <class Number>
+struct scan_block_result {
+    std::vector<new_ray_block<Number>> segments;
+    std::vector<std::size_t> heavy;
+};
+
+// A scanned ray with at least this many candidates has its candidates
+// shared out among the threads, in ranges of heavy_range of them: a few such
+// rays can take most of an iteration (bv7, where six rays scanned against
+// 16,813 make 100,836 new rays), more than a block of rays should.
+constexpr std::size_t heavy_candidates = 4096;
+constexpr std::size_t heavy_range = 256;
 
 // Few pair tests are not worth starting threads for.
 constexpr std::size_t smallest_threaded_scan = std::size_t{1} << 18;
@@ -177,7 +156,10 @@ inline std::optional<zero_lists> lists_if_cheaper(const record_tables& tables)
 }
 
 // The new rays of one iteration: every scanned ray of tables with each of its
-// adjacent partners on the other side, block by block.
+// adjacent partners on the other side, in the order of the scanned rays and,
+// for each, of its partners. Blocks of scanned rays go to the threads in
+// turn, rays with many candidates are shared out afterwards; the order of
+// the result depends on neither.
 template <class Arithmetic>
 new_ray_blocks<typename Arithmetic::number>
 pair_rays(const Arithmetic& arithmetic, const ray_records<typename Arithmetic::number>& records,
@@ -195,9 +177,12 @@ pair_rays(const Arithmetic& arithmetic, const ray_records<typename Arithmetic::n
         tables.arrange(threads);
         index.emplace(tables, bound, threads);
     }
-    // The candidates of scanned ray i from the lists; false when no partner
-    // on the other side is among them.
+    constexpr bool pairs_only = true;
+    // The candidates of scanned ray i; false when no partner on the other
+    // side is among them.
     auto collect = [&](std::size_t i, pair_scan_state<Number>& state) {
+        if (!lists)
+            return collect_candidates(tables, *index, i, bound, pairs_only, state.candidates);
         if (bit_count(tables.supports() + i * tables.words(), tables.last() + 1) > bound)
             return false;
         lists->collect(tables, i, bound, state.counts, state.candidates);
@@ -209,38 +194,120 @@ pair_rays(const Arithmetic& arithmetic, const ray_records<typename Arithmetic::n
         }
         return any;
     };
-    constexpr std::size_t block = rays_per_report;
-    const std::size_t blocks = (scanned + block - 1) / block;
-    new_ray_blocks<Number> fresh(blocks,
-                                 new_ray_block<Number>(records.dimension(), records.words()));
     const std::size_t d = records.dimension();
-    auto make_state = [&]() { return pair_scan_state<Number>(n, tables.words()); };
-    auto body = [&](pair_scan_state<Number>& state, std::size_t b) {
-        constexpr bool pairs_only = true;
-        for (std::size_t i = b * block; i < std::min(scanned, (b + 1) * block); ++i) {
-            state.found.clear();
-            if (!lists)
-                scan_ray(tables, *index, i, bound, pairs_only, state.candidates, state.united,
-                         state.found);
-            else if (collect(i, state))
-                test_candidates(tables, i, bound, pairs_only, state.candidates, state.united,
-                                state.found);
-            for (const auto& pair : state.found) {
-                std::size_t in = tables.record(pair.first);
-                std::size_t out = tables.record(pair.second);
-                if (records.sign(in) < 0)
-                    std::swap(in, out);
-                state.inside.coords.assign(d, records.coords(in));
-                state.outside.coords.assign(d, records.coords(out));
-                arithmetic.between(state.inside, records.value(in), state.outside,
-                                   records.value(out), state.coords, state.values);
-                fresh[b].add(state.coords, records.support(in), records.support(out));
-            }
+    // The rays between the pairs of state.found, appended to target.
+    auto make_rays = [&](pair_making_state<Number>& state, new_ray_block<Number>& target) {
+        for (const auto& pair : state.found) {
+            std::size_t in = tables.record(pair.first);
+            std::size_t out = tables.record(pair.second);
+            if (records.sign(in) < 0)
+                std::swap(in, out);
+            state.inside.coords.assign(d, records.coords(in));
+            state.outside.coords.assign(d, records.coords(out));
+            arithmetic.between(state.inside, records.value(in), state.outside, records.value(out),
+                               state.coords, state.values);
+            target.add(state.coords, records.support(in), records.support(out));
         }
     };
+    // Few pair tests are done on this thread alone, but for the rays with
+    // many candidates, which are shared out in any case.
     const bool threaded = threads > 1 && scanned * n >= smallest_threaded_scan;
-    run_blocks(blocks, threaded ? threads : 1u, make_state, body, progress, solver_phase::edge_scan,
-               scanned, block);
+    const unsigned used = threaded ? threads : 1u;
+    // Smaller blocks when the scanned rays are few, so that every thread
+    // gets some.
+    const std::size_t block =
+        std::clamp<std::size_t>(scanned / (8 * std::size_t{used}), 1, rays_per_report);
+    const std::size_t blocks = (scanned + block - 1) / block;
+    const new_ray_block<Number> empty(d, records.words());
+    std::vector<scan_block_result<Number>> results(blocks);
+    const auto end_thread = [] { Moravex::release_thread_integers(); };
+    run_blocks(
+        blocks, used, [&] { return pair_scan_state<Number>(n, tables.words()); },
+        [&](pair_scan_state<Number>& state, std::size_t b) {
+            scan_block_result<Number>& result = results[b];
+            result.segments.push_back(empty);
+            for (std::size_t i = b * block; i < std::min(scanned, (b + 1) * block); ++i) {
+                if (!collect(i, state))
+                    continue;
+                if (threads > 1 && state.candidates.rays.size() >= heavy_candidates) {
+                    result.heavy.push_back(i);
+                    result.segments.push_back(empty);
+                    continue;
+                }
+                state.found.clear();
+                test_candidates(tables, i, bound, pairs_only, state.candidates, state.united,
+                                state.found);
+                make_rays(state, result.segments.back());
+            }
+        },
+        [&](std::size_t done) {
+            progress.report(solver_phase::edge_scan, std::min(scanned, done * block), scanned);
+        },
+        end_thread);
+
+    std::vector<std::size_t> heavy;
+    for (const scan_block_result<Number>& result : results)
+        heavy.insert(heavy.end(), result.heavy.begin(), result.heavy.end());
+    // The new rays of heavy ray k are made[made_start[k] .. made_start[k + 1]-1].
+    std::vector<new_ray_block<Number>> made;
+    std::vector<std::size_t> made_start{0};
+    if (heavy.size() >= 4 * std::size_t{threads}) {
+        // Enough of them to keep every thread busy with whole rays.
+        made.resize(heavy.size(), empty);
+        run_blocks(
+            heavy.size(), threads, [&] { return pair_scan_state<Number>(n, tables.words()); },
+            [&](pair_scan_state<Number>& state, std::size_t k) {
+                collect(heavy[k], state);
+                state.found.clear();
+                test_candidates(tables, heavy[k], bound, pairs_only, state.candidates,
+                                state.united, state.found);
+                make_rays(state, made[k]);
+            },
+            [&](std::size_t done) {
+                progress.report(solver_phase::edge_scan, scanned - heavy.size() + done, scanned);
+            },
+            end_thread);
+        for (std::size_t k = 0; k < heavy.size(); ++k)
+            made_start.push_back(k + 1);
+    } else if (!heavy.empty()) {
+        // Each ray's candidates in ranges, on every thread.
+        pair_scan_state<Number> own(n, tables.words());
+        for (std::size_t k = 0; k < heavy.size(); ++k) {
+            const std::size_t i = heavy[k];
+            collect(i, own);
+            prepare_candidates(tables, bound, own.candidates);
+            const candidate_list& candidates = own.candidates;
+            const std::size_t count = candidates.rays.size();
+            const std::size_t ranges = (count + heavy_range - 1) / heavy_range;
+            const std::size_t first = made.size();
+            made.resize(first + ranges, empty);
+            run_blocks(
+                ranges, threads, [&] { return pair_making_state<Number>(tables.words()); },
+                [&](pair_making_state<Number>& state, std::size_t g) {
+                    state.found.clear();
+                    test_candidate_range(tables, i, pairs_only, candidates, g * heavy_range,
+                                         std::min(count, (g + 1) * heavy_range), state.united,
+                                         state.found);
+                    make_rays(state, made[first + g]);
+                },
+                [&](std::size_t) {
+                    progress.report(solver_phase::edge_scan, scanned - heavy.size() + k, scanned);
+                },
+                end_thread);
+            made_start.push_back(made.size());
+        }
+    }
+
+    new_ray_blocks<Number> fresh;
+    std::size_t k = 0;
+    for (scan_block_result<Number>& result : results) {
+        for (std::size_t h = 0; h < result.heavy.size(); ++h, ++k) {
+            fresh.push_back(std::move(result.segments[h]));
+            for (std::size_t m = made_start[k]; m < made_start[k + 1]; ++m)
+                fresh.push_back(std::move(made[m]));
+        }
+        fresh.push_back(std::move(result.segments.back()));
+    }
     return fresh;
 }
 

@@ -4,6 +4,7 @@
 // construction take their threaded paths (checked on the log), and small
 // enough for the ThreadSanitizer run.
 #include "solver/solve_cone.hpp"
+#include "solver/order_rules.hpp"
 #include "solver/solve_cone_exact.hpp"
 
 #include "tests/solver/support.hpp"
@@ -148,6 +149,55 @@ const std::vector<threaded_case> cases = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Solves, ThreadCounts, ::testing::ValuesIn(cases), case_name());
+
+// The cone of an integer H-representation: the rows (b, -a) as
+// inequalities, x0 >= 0 (the file has no linearity rows).
+vorlith::integer_matrix integer_cone(const std::string& path)
+{
+    const problem_text t = read_problem_text(path);
+    vorlith::integer_matrix a(t.rows.size() + 1, t.ncols);
+    for (std::size_t i = 0; i < t.rows.size(); ++i)
+        for (std::size_t j = 0; j < t.ncols; ++j)
+            a(i, j) = std::stol(t.rows[i][j]);
+    a(t.rows.size(), 0) = 1;
+    return a;
+}
+
+// mit31-20 under the pairing engine's own order has scanned rays with
+// thousands of candidates, which the pair scan shares out among the
+// threads range by range, once in an iteration that is otherwise too small
+// for threads: the rays they make must come in the same order as on one.
+TEST(ThreadCountsOfHeavyRays, LeaveThePairingEngineOutputsAsOnOneThread)
+{
+    const vorlith::integer_matrix a = integer_cone(data_path("problems/lrs-mit31-20.ine"));
+    const vorlith::integer_matrix no_equations(0, a.cols);
+    vorlith::exact_options opt;
+    opt.order = vorlith::lexicographic_rows;
+    const vorlith::exact_cone one = vorlith::solve_cone_exact(a, no_equations, opt);
+    dmatrix doubles(a.rows, a.cols);
+    for (std::size_t i = 0; i < a.rows; ++i)
+        for (std::size_t j = 0; j < a.cols; ++j)
+            doubles(i, j) = a(i, j).get_d();
+    options in_double;
+    in_double.want_edges = 0;
+    in_double.order = vorlith::lexicographic_rows;
+    in_double.engine = vorlith::cone_engine::pairs;
+    const result one_double = solve(doubles, in_double);
+    for (int threads : {2, 8}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        opt.threads = threads;
+        const vorlith::exact_cone got = vorlith::solve_cone_exact(a, no_equations, opt);
+        EXPECT_EQ(got.rays.entries, one.rays.entries);
+        EXPECT_EQ(got.ray_values.entries, one.ray_values.entries);
+        EXPECT_EQ(got.rays_constructed, one.rays_constructed);
+        EXPECT_EQ(got.edges_constructed, one.edges_constructed);
+        in_double.threads = threads;
+        const result got_double = solve(doubles, in_double);
+        EXPECT_TRUE(same_bytes(got_double.rays, one_double.rays));
+        EXPECT_TRUE(same_bytes(got_double.ray_values, one_double.ray_values));
+        EXPECT_EQ(got_double.rays_constructed, one_double.rays_constructed);
+    }
+}
 
 }  // namespace
 }  // namespace vorlith_test

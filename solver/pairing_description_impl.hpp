@@ -210,8 +210,7 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
         std::size_t made = 0;
         for (const auto& block : fresh)
             made += block.size();
-        for (auto& block : fresh)
-            block.move_into(records);
+        detail::move_new_rays(fresh, records, request.threads);
         log.write("            New ", made, " rays constructed\n");
         made_total += static_cast<std::int64_t>(made);
     }

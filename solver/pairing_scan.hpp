@@ -64,10 +64,18 @@ public:
         ++count_;
     }
 
-    void move_into(ray_records<Number>& records)
+    // Moves the rays to records' rays first, first + 1, ..., which exist,
+    // and frees the block.
+    void move_into(ray_records<Number>& records, std::size_t first)
     {
-        for (std::size_t k = 0; k < count_; ++k)
-            records.append(coords_.data() + k * d_, supports_.data() + k * words_);
+        for (std::size_t k = 0; k < count_; ++k) {
+            std::move(coords_.begin() + static_cast<std::ptrdiff_t>(k * d_),
+                      coords_.begin() + static_cast<std::ptrdiff_t>((k + 1) * d_),
+                      records.coords_at(first + k));
+            std::copy(supports_.begin() + static_cast<std::ptrdiff_t>(k * words_),
+                      supports_.begin() + static_cast<std::ptrdiff_t>((k + 1) * words_),
+                      records.support_at(first + k));
+        }
         coords_.clear();
         coords_.shrink_to_fit();
         supports_.clear();
@@ -85,6 +93,23 @@ private:
 
 template <class Number>
 using new_ray_blocks = std::vector<new_ray_block<Number>>;
+
+// Appends the rays of the blocks to records in block order, the blocks
+// moved on the worker threads when there are many rays.
+template <class Number>
+void move_new_rays(new_ray_blocks<Number>& blocks, ray_records<Number>& records, unsigned threads)
+{
+    std::vector<std::size_t> first(blocks.size() + 1, records.size());
+    for (std::size_t b = 0; b < blocks.size(); ++b)
+        first[b + 1] = first[b] + blocks[b].size();
+    records.grow(first.back() - records.size());
+    constexpr std::size_t smallest_threaded_move = 4096;
+    const bool threaded = first.back() - first.front() >= smallest_threaded_move;
+    run_blocks(
+        blocks.size(), threaded ? threads : 1u, [] { return 0; },
+        [&](int, std::size_t b) { blocks[b].move_into(records, first[b]); }, [](std::size_t) {},
+        [] {});
+}
 
 // A worker's scratch space for making the new rays of adjacent pairs.
 template <class Number>
@@ -138,7 +163,7 @@ constexpr std::size_t smallest_threaded_scan = std::size_t{1} << 18;
 // two supports, about eight rays to an instruction where AVX2 runs. An entry
 // costs as much as about sixteen words compared (measured on mit, where the
 // counts read a few hundred entries a ray). Lists too long to pay are dropped.
-inline std::optional<zero_lists> lists_if_cheaper(const record_tables& tables)
+inline std::optional<zero_lists> lists_if_cheaper(const record_tables& tables, unsigned threads)
 {
     std::optional<zero_lists> lists;
     const std::size_t scanned = tables.scanned();
@@ -147,11 +172,12 @@ inline std::optional<zero_lists> lists_if_cheaper(const record_tables& tables)
     double by_lists = 2 * static_cast<double>(tables.zeros());
     if (by_lists >= by_comparing)
         return lists;
-    lists.emplace(tables, tables.zeros());
+    // The lengths of the lists tell the entries read without the lists.
+    const std::vector<std::size_t> lengths = zero_lists::list_lengths(tables, threads);
     for (std::size_t i = 0; i < scanned && by_lists < by_comparing; ++i)
-        by_lists += static_cast<double>(lists->entries_read(tables, i));
-    if (by_lists >= by_comparing)
-        lists.reset();
+        by_lists += static_cast<double>(zero_lists::entries_read(lengths, tables, i));
+    if (by_lists < by_comparing)
+        lists.emplace(tables, lengths);
     return lists;
 }
 
@@ -171,7 +197,7 @@ pair_rays(const Arithmetic& arithmetic, const ray_records<typename Arithmetic::n
     // Adjacent rays share at least r - 2 of the positions 0 .. last, so the
     // union of their supports has at most last + 3 - r of them.
     const std::size_t bound = tables.last() + 3 - tables.rank();
-    const std::optional<zero_lists> lists = lists_if_cheaper(tables);
+    const std::optional<zero_lists> lists = lists_if_cheaper(tables, threads);
     std::optional<candidate_index> index;
     if (!lists) {
         tables.arrange(threads);

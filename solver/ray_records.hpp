@@ -66,6 +66,20 @@ public:
         ++count_;
     }
 
+    /// Appends count rays of zero coordinates and empty supports, to be
+    /// filled through coords_at and support_at; returns the first one's
+    /// number. A failed allocation leaves the records as they were.
+    std::size_t grow(std::size_t count)
+    {
+        const std::size_t first = count_;
+        reserve_for(count_ + count);
+        resize(count_ + count);
+        return first;
+    }
+
+    Number* coords_at(std::size_t k) { return coords_.data() + k * d_; }
+    std::uint32_t* support_at(std::size_t k) { return supports_.data() + k * words_; }
+
     /// Sets value and sign of every ray from its product with row (d entries).
     template <class Arithmetic>
     void classify(const Arithmetic& arithmetic, const Number* row, std::size_t from, std::size_t to)
@@ -113,13 +127,15 @@ public:
     }
 
 private:
-    // Grows every array at once by half, so that a failed allocation leaves
-    // all of them as they were.
-    void reserve_one()
+    // Grows every array at once, by half at least, so that a failed
+    // allocation leaves all of them as they were.
+    void reserve_one() { reserve_for(count_ + 1); }
+
+    void reserve_for(std::size_t n)
     {
-        if (count_ < signs_.capacity())
+        if (n <= signs_.capacity())
             return;
-        const std::size_t more = count_ + count_ / 2 + 16;
+        const std::size_t more = std::max(n, count_ + count_ / 2 + 16);
         coords_.reserve(more * d_);
         supports_.reserve(more * words_);
         values_.reserve(more);

@@ -113,6 +113,15 @@ integer_matrix exact_rows_of(const Moravex::matrix<double>& m, const std::vector
     return exact;
 }
 
+integer_matrix rows_of(const integer_matrix& m, const std::vector<std::size_t>& rows)
+{
+    integer_matrix picked(rows.size(), m.cols);
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        for (std::size_t j = 0; j < m.cols; ++j)
+            picked(k, j) = m(rows[k], j);
+    return picked;
+}
+
 Moravex::matrix<double> approximate_rows_of(const integer_matrix& m)
 {
     Moravex::matrix<double> rows(m.rows, m.cols);
@@ -193,6 +202,25 @@ bool hull_order_pays(const probe_shape& shape, std::size_t others)
     // most of them inside (dimension 3) to none (dimension 8), the probe's
     // facets simplices; the hull order 1.7 to 27 times faster.
     return shape.general_position || (others != 0 && 2 * shape.covered >= others);
+}
+
+probed_order probe_hull_order(const Moravex::matrix<double>& rows,
+                              const std::vector<std::size_t>& order, std::size_t extreme_count,
+                              const exact_rows_source& exact_rows, const integer_matrix& eqs,
+                              int threads)
+{
+    const std::size_t probe_count =
+        std::max(order_probe_size(order.size(), rows.ncols()), extreme_count);
+    if (probe_count >= order.size())
+        return {false, order};
+    const std::vector<std::size_t> probe(order.begin(),
+                                         order.begin() + static_cast<std::ptrdiff_t>(probe_count));
+    probe_shape shape;
+    probed_order probed;
+    probed.outside =
+        rows_outside_probe(rows, order, probe_count, exact_rows(probe), eqs, threads, &shape);
+    probed.hull_order = hull_order_pays(shape, order.size() - probe_count);
+    return probed;
 }
 
 }  // namespace vorlith

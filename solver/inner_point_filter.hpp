@@ -20,6 +20,7 @@
 #include "solver/solve_cone_exact.hpp"
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace vorlith {
@@ -28,6 +29,9 @@ namespace vorlith {
 /// by a power of two so that it is integral; the cone is unchanged.
 integer_matrix exact_rows_of(const Moravex::matrix<double>& m,
                              const std::vector<std::size_t>& rows);
+
+/// The given rows of m, in that order.
+integer_matrix rows_of(const integer_matrix& m, const std::vector<std::size_t>& rows);
 
 /// Each row of m as doubles, divided by a power of two near its largest
 /// magnitude, so that no entry overflows; directions within rounding.
@@ -68,6 +72,29 @@ std::size_t order_probe_size(std::size_t w, std::size_t n);
 /// orbit with many on each facet, most of them outside the probe (mit's 729),
 /// are swept far more cheaply in the sorted order.
 bool hull_order_pays(const probe_shape& shape, std::size_t others);
+
+/// What the probe tells of an order of hull_point_order (solver/hull_point_order.hpp).
+struct probed_order {
+    /// The order pays (hull_order_pays); where not, the sorted order does.
+    bool hull_order = false;
+    /// The rows of the order not strictly inside the probe's cone, in that
+    /// order; all of them where nothing is decided.
+    std::vector<std::size_t> outside;
+};
+
+/// The exact rows of some rows of a system, given their numbers.
+using exact_rows_source = std::function<integer_matrix(const std::vector<std::size_t>&)>;
+
+/// Probes order, a permutation from hull_point_order of the rows (doubles)
+/// whose first extreme_count rows are its extreme points: the probe is its
+/// first max(order_probe_size, extreme_count) rows, exact_rows gives their
+/// exact rows and eqs are the exact equations. With no row after the probe
+/// nothing is decided: hull_order false, every row outside. The tool and the
+/// Python package take their hull orders from this one rule.
+probed_order probe_hull_order(const Moravex::matrix<double>& rows,
+                              const std::vector<std::size_t>& order, std::size_t extreme_count,
+                              const exact_rows_source& exact_rows, const integer_matrix& eqs,
+                              int threads);
 
 }  // namespace vorlith
 

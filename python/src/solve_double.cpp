@@ -31,9 +31,10 @@ py::tuple solve_double(const double_array& ineqs_in, const double_array& eqs_in,
     std::int64_t rays_constructed = 0;
     std::int64_t edges_constructed = 0;
     std::ofstream no_log;
-    const std::vector<std::size_t> row_order = hull_row_order(options, ineqs);
+    std::vector<std::size_t> row_order;
     try {
         const py::gil_scoped_release unlocked;
+        row_order = hull_row_order(options, ineqs, eqs);
         const random_order_state random = claim_random_order(options.order);
         solver_params params{ineqs,
                              eqs,

@@ -38,12 +38,13 @@ py::tuple solve_exact(const py::sequence& ineqs_in, std::size_t ineq_rows, std::
     settings.threads = options.threads;
     settings.engine = options.pairs ? cone_engine::pairs : cone_engine::edges;
     settings.progress = make_interrupt_check();
-    const std::vector<std::size_t> row_order = hull_row_order(options, ineqs);
-    if (!row_order.empty())
-        settings.row_order = &row_order;
+    std::vector<std::size_t> row_order;
     exact_cone cone;
     try {
         const py::gil_scoped_release unlocked;
+        row_order = hull_row_order(options, ineqs, eqs);
+        if (!row_order.empty())
+            settings.row_order = &row_order;
         const random_order_state random = claim_random_order(options.order);
         settings.random_state = random.state;
         cone = solve_cone_exact(ineqs, eqs, settings);

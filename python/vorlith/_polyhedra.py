@@ -176,7 +176,9 @@ def facets(
         answer is the same set as under 'minindex', possibly in another order.
         Many points (at least 4 per coordinate, most of them well inside) are
         taken as the command-line tool takes them: the points extreme in a
-        few dozen directions first, the others from the outside in.
+        few dozen directions first, the others from the outside in, where
+        the exact hull of the first few shows that it pays (points of a
+        lattice with many on each facet stay in the sorted order).
     eps
         As in solve_cone.
     threads

@@ -1,6 +1,7 @@
 """vertices and facets: the homogenisation both ways, in both arithmetics,
 against the answers of an exact peer and of the tool on the field's files."""
 
+import itertools
 from pathlib import Path
 
 import numpy as np
@@ -112,6 +113,43 @@ def test_facets_of_many_points_are_those_of_the_input_order(arithmetic):
     plain = vorlith.facets(points, arithmetic=arithmetic, order="minindex")
     key = lambda h: sorted(zip(as_floats(h.A).round(9).tolist(), as_floats(h.b).round(9).tolist()))
     assert hull.A.shape[0] > 20 and key(hull) == key(plain)
+
+
+def lattice_ball(dim, radius_squared):
+    """The integer points of a ball: many points on each facet of their hull."""
+    r = int(radius_squared ** 0.5) + 1
+    return [p for p in itertools.product(range(-r, r + 1), repeat=dim)
+            if sum(x * x for x in p) <= radius_squared]
+
+
+def points_on_each_facet(A, b, points):
+    """For each facet a . x <= b in turn, the points on it."""
+    A, b = as_floats(np.array(A, dtype=object)), as_floats(np.array(b, dtype=object))
+    P = np.array(points, dtype=float)
+    return [tuple(np.flatnonzero(np.abs(P @ a - c) <= 1e-9 * np.abs(a).max())) for a, c in zip(A, b)]
+
+
+@pytest.mark.parametrize("arithmetic", ARITHMETICS)
+@pytest.mark.parametrize(
+    "dim, radius_squared",
+    # 89 points in 4-D: the probe's facets hold many points and most others lie
+    # outside it, so the sorted order is taken; 123 points in 3-D: the hull order.
+    [(4, 4), (3, 9)],
+    ids=["sorted order", "hull order"],
+)
+def test_facets_of_many_points_come_in_the_tools_order(tool, tmp_path, arithmetic, dim,
+                                                       radius_squared):
+    # Both decide between the sorted and the hull order by the same probe, and
+    # the order of the facets shows which one was taken.
+    points = lattice_ball(dim, radius_squared)
+    path = tmp_path / "points.ext"
+    path.write_text(f"V-representation\nbegin\n{len(points)} {dim + 1} integer\n"
+                    + "".join(" ".join(map(str, (1, *p))) + "\n" for p in points) + "end\n")
+    theirs = np.array(polyfiles.parse_cdd(tool(f"--{arithmetic}", path)).rows, dtype=float)
+    hull = vorlith.facets(points, arithmetic=arithmetic)
+    ours = points_on_each_facet(hull.A, hull.b, points)
+    assert len(ours) > 20
+    assert ours == points_on_each_facet(-theirs[:, 1:], theirs[:, 0], points)
 
 
 @pytest.mark.parametrize("arithmetic", ARITHMETICS)

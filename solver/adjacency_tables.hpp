@@ -6,6 +6,7 @@
 #define VORLITH_SOLVER_ADJACENCY_TABLES_HPP
 
 #include "solver/construct_edges.hpp"
+#include "solver/edge_kernels.hpp"
 #include "solver/for_each_block.hpp"
 #include "solver/rays.hpp"
 
@@ -35,6 +36,14 @@ public:
     std::size_t ineq_count() const { return w_; }
     std::size_t last() const { return last_; }
     std::size_t rank() const { return r_; }
+
+    /// Bit t % 64 of word t / 64 of the row of position p is set when ray t
+    /// is zero at p; nullptr before arrange_by_word or when no ray has few
+    /// enough zeros beyond r - 2 for the search over these rows to pay.
+    const std::uint64_t* zero_row(std::size_t p) const
+    {
+        return zero_rows_.empty() ? nullptr : zero_rows_.data() + p * row_words_;
+    }
 
     // target := support(a) | support(b).
     void unite_into(std::size_t a, std::size_t b, std::uint32_t* target) const
@@ -78,7 +87,8 @@ protected:
     std::uint32_t* support_row(std::size_t k) { return &supports_[k * words_]; }
 
     // Word k of every ray side by side, so that one vector load reads the
-    // same word of several rays; made once every support is filled.
+    // same word of several rays, and the rays zero at each position as a bit
+    // row (zero_row); made once every support is filled.
     void arrange_by_word(unsigned threads)
     {
         supports_by_word_.resize(words_ * n_);
@@ -87,6 +97,7 @@ protected:
                 for (std::size_t w = 0; w < words_; ++w)
                     supports_by_word_[w * n_ + r] = supports_[r * words_ + w];
         });
+        arrange_zero_rows(threads);
     }
 
     std::size_t w_;
@@ -98,6 +109,41 @@ protected:
 private:
     const std::uint32_t* support(std::size_t k) const { return &supports_[k * words_]; }
 
+    // The rows cost as much memory as the supports; they are made only when
+    // enough rays would be searched through them (see zero_row_search_pays).
+    void arrange_zero_rows(unsigned threads)
+    {
+        const std::size_t positions = last_ + 1;
+        const std::size_t bound = last_ + 3 - r_;
+        if (n_ < smallest_zero_row_pool || bound >= positions)
+            return;
+        std::size_t served = 0;
+        for (std::size_t k = 0; k < n_; ++k)
+            served += zero_row_search_pays(positions - bit_count(support(k), positions),
+                                           positions - bound, words_);
+        if (served * 4 < n_)
+            return;
+        row_words_ = (n_ + 63) / 64;
+        zero_rows_.assign(positions * row_words_, 0);
+        // Each block of 64 rays writes its own word of every row.
+        for_each_block(row_words_, threads, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin * 64; k < std::min(n_, end * 64); ++k) {
+                const std::uint32_t* s = support(k);
+                const std::uint64_t bit = std::uint64_t{1} << (k % 64);
+                for (std::size_t w = 0; w < words_; ++w) {
+                    const std::size_t first = w * 32;
+                    const std::size_t bits = std::min<std::size_t>(32, positions - first);
+                    const std::uint32_t valid =
+                        bits == 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << bits) - 1;
+                    for (std::uint32_t zeros = ~s[w] & valid; zeros != 0; zeros &= zeros - 1) {
+                        const std::size_t p = first + static_cast<std::size_t>(__builtin_ctz(zeros));
+                        zero_rows_[p * row_words_ + k / 64] |= bit;
+                    }
+                }
+            }
+        });
+    }
+
     // union_ := support(a) | support(b); returns its population.
     std::size_t unite(std::size_t a, std::size_t b)
     {
@@ -108,6 +154,8 @@ private:
     std::vector<std::uint32_t> supports_;
     std::vector<std::uint32_t> supports_by_word_;
     std::vector<std::uint32_t> union_;
+    std::size_t row_words_ = 0;
+    std::vector<std::uint64_t> zero_rows_;
 };
 
 // The tables of one call with the pool's rays: the supports are built from

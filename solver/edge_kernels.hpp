@@ -26,6 +26,26 @@ std::size_t first_below(const double* values, std::size_t from, std::size_t to, 
 /// |a | b| over the given words.
 std::size_t union_size(const std::uint32_t* a, const std::uint32_t* b, std::size_t words);
 
+// The candidates of a ray with z zeros, of which a candidate must share
+// needed, can be found over the tables' zero rows (adjacency_tables::
+// zero_row): z rows are read, each into one bit plane per zero the candidate
+// may miss and one more, 64 rays to a word. Comparing with every ray reads
+// the words of each support instead, 64 words for 64 rays of one-word
+// supports. The rows pay while z times the planes stays within that; on
+// random 0/1 polytopes (two words) the time hardly moved between half and
+// sixteen times this limit (the pairing engine took 6 s instead of 47).
+constexpr std::size_t most_miss_planes = 8;
+constexpr std::size_t most_zero_rows = 512;
+constexpr std::size_t smallest_zero_row_pool = 256;
+
+inline bool zero_row_search_pays(std::size_t zeros, std::size_t needed, std::size_t words)
+{
+    if (zeros < needed)
+        return false;
+    const std::size_t planes = zeros - needed + 1;
+    return planes <= most_miss_planes && zeros <= most_zero_rows && zeros * planes <= 64 * words;
+}
+
 }  // namespace vorlith::detail
 
 #endif  // VORLITH_SOLVER_EDGE_KERNELS_HPP

@@ -325,14 +325,21 @@ pairs per_ray_by_definition(const pool& p, std::size_t positions, std::size_t ra
 
 // Pools large enough for the per-ray method to find candidates by shared
 // zero sets: mostly rays on q or q + 1 hyperplanes (q = r - 2), a few on
-// more, some with equal zero sets.
+// more (q + 2 .. q + 1 + spread), some with equal zero sets. When many rays
+// are on more, every ray's candidates come from the rows of rays zero at
+// each position, with one to eight planes of misses, over pools that end
+// inside a word of those rows.
 TEST(ConstructEdges, LargePoolsGiveThePairsOfTheDefinition)
 {
     struct large_pool {
         std::size_t rays, positions, rank, on_more;
         unsigned seed;
+        std::size_t spread = 3;
+        std::size_t narrow = 6;  // zeros fall on the first q + narrow positions
     };
-    const large_pool cases[] = {{700, 20, 8, 10, 1}, {900, 40, 12, 60, 2}, {600, 70, 30, 0, 3}};
+    const large_pool cases[] = {{700, 20, 8, 10, 1},       {900, 40, 12, 60, 2},
+                                {600, 70, 30, 0, 3},       {701, 30, 10, 300, 4, 7, 9},
+                                {517, 80, 14, 200, 5, 6, 8}, {450, 100, 70, 150, 6, 4, 6}};
     for (const large_pool& pc : cases) {
         SCOPED_TRACE("seed " + std::to_string(pc.seed));
         std::mt19937 random(pc.seed);
@@ -342,12 +349,12 @@ TEST(ConstructEdges, LargePoolsGiveThePairsOfTheDefinition)
             std::vector<double> values(pc.positions, 1.0);
             std::size_t zeros = q + random() % 2;
             if (k < pc.on_more)
-                zeros = q + 2 + random() % 3;
+                zeros = q + 2 + random() % pc.spread;
             std::vector<std::size_t> order(pc.positions);
             for (std::size_t j = 0; j < pc.positions; ++j)
                 order[j] = j;
             // A narrow range of positions makes zero sets overlap often.
-            std::shuffle(order.begin(), order.begin() + static_cast<long>(q + 6), random);
+            std::shuffle(order.begin(), order.begin() + static_cast<long>(q + pc.narrow), random);
             for (std::size_t z = 0; z < zeros; ++z)
                 values[order[z]] = 0.0;
             p.add({1.0}, values);

@@ -1,6 +1,10 @@
 #include "cli/reduced_system.hpp"
 
+#include "solver/inner_point_filter.hpp"
+
 #include <gmp.h>
+
+#include <type_traits>
 
 namespace vorlith::cli {
 namespace {
@@ -23,41 +27,50 @@ std::vector<std::size_t> positions(std::size_t w, const std::vector<std::size_t>
     return at;
 }
 
-}  // namespace
-
-cone_system with_rows(const cone_system& system, const std::vector<std::size_t>& rows)
+// The given rows of m, in that order.
+Moravex::matrix<double> picked_rows(const Moravex::matrix<double>& m,
+                                    const std::vector<std::size_t>& rows)
 {
-    cone_system reduced;
-    const std::size_t n = system.ineqs.ncols();
-    reduced.ineqs = Moravex::matrix<double>(rows.size(), n);
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        for (std::size_t j = 0; j < n; ++j)
-            reduced.ineqs(k, j) = system.ineqs(rows[k], j);
-        reduced.ineq_source.push_back(system.ineq_source[rows[k]]);
-        reduced.ineq_scale.push_back(system.ineq_scale[rows[k]]);
+    Moravex::matrix<double> picked(rows.size(), m.ncols());
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        for (std::size_t j = 0; j < m.ncols(); ++j)
+            picked(k, j) = m(rows[k], j);
+    return picked;
+}
+
+integer_matrix picked_rows(const integer_matrix& m, const std::vector<std::size_t>& rows)
+{
+    return rows_of(m, rows);
+}
+
+// with_rows for either arithmetic's system.
+template <class System>
+System reduced_to(const System& system, const std::vector<std::size_t>& rows)
+{
+    System reduced;
+    reduced.ineqs = picked_rows(system.ineqs, rows);
+    for (const std::size_t row : rows) {
+        reduced.ineq_source.push_back(system.ineq_source[row]);
+        reduced.ineq_scale.push_back(system.ineq_scale[row]);
     }
     reduced.eqs = system.eqs;
-    reduced.column_scale = system.column_scale;
+    if constexpr (std::is_same_v<System, cone_system>)
+        reduced.column_scale = system.column_scale;
     if (system.homogenising_row != added_row)
         reduced.homogenising_row = position_of(system.homogenising_row, rows);
     return reduced;
 }
 
+}  // namespace
+
+cone_system with_rows(const cone_system& system, const std::vector<std::size_t>& rows)
+{
+    return reduced_to(system, rows);
+}
+
 exact_cone_system with_rows(const exact_cone_system& system, const std::vector<std::size_t>& rows)
 {
-    exact_cone_system reduced;
-    const std::size_t n = system.ineqs.cols;
-    reduced.ineqs = integer_matrix(rows.size(), n);
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        for (std::size_t j = 0; j < n; ++j)
-            reduced.ineqs(k, j) = system.ineqs(rows[k], j);
-        reduced.ineq_source.push_back(system.ineq_source[rows[k]]);
-        reduced.ineq_scale.push_back(system.ineq_scale[rows[k]]);
-    }
-    reduced.eqs = system.eqs;
-    if (system.homogenising_row != added_row)
-        reduced.homogenising_row = position_of(system.homogenising_row, rows);
-    return reduced;
+    return reduced_to(system, rows);
 }
 
 void widen_values(const cone_system& system, const std::vector<std::size_t>& rows,

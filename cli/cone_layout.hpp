@@ -35,6 +35,16 @@ struct cone_layout {
 /// The layout for input; equations (plain input only, may be null) adds equation rows.
 cone_layout lay_out_cone(const io::problem& input, const io::problem* equations);
 
+/// The inequalities whose values the tool asks the solver for when it writes
+/// none: x0 >= 0 of an H-input, whose sign tells a vertex from a ray, or
+/// nothing. All values would be a rays x inequalities matrix (mit: 28 MB).
+inline std::vector<std::size_t> vertex_test_rows(std::size_t homogenising_row)
+{
+    if (homogenising_row == added_row)
+        return {};
+    return {homogenising_row};
+}
+
 }  // namespace vorlith::cli
 
 #endif  // VORLITH_CLI_CONE_LAYOUT_HPP

@@ -22,7 +22,8 @@ double leading_factor(const double* row, std::size_t n, double eps)
 class double_rows {
 public:
     double_rows(const cone_system& system, const cone_solution& solution, double eps)
-        : system_(system), solution_(solution), eps_(eps)
+        : system_(system), solution_(solution), eps_(eps),
+          vertex_column_(solution.all_values ? system.homogenising_row : 0)
     {
     }
 
@@ -30,10 +31,7 @@ public:
     std::size_t column_count() const { return system_.ineqs.ncols(); }
     std::size_t ray_count() const { return solution_.rays.nrows(); }
 
-    bool is_vertex(std::size_t k) const
-    {
-        return solution_.ray_values(k, system_.homogenising_row) > eps_;
-    }
+    bool is_vertex(std::size_t k) const { return solution_.ray_values(k, vertex_column_) > eps_; }
 
     void add_row(io::number_rows<double>& numbers, std::size_t k, row_role role,
                  const std::vector<std::size_t>& value_columns) const
@@ -75,6 +73,7 @@ private:
     const cone_system& system_;
     const cone_solution& solution_;
     double eps_;
+    std::size_t vertex_column_;  // of x0 >= 0 in ray_values
 };
 
 }  // namespace

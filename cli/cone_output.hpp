@@ -17,9 +17,13 @@ namespace vorlith::cli {
 struct cone_solution {
     Moravex::matrix<double> rays;
     Moravex::matrix<double> lineality;
+    /// The values of every inequality when all_values, else those of
+    /// vertex_test_rows alone (cli/cone_layout.hpp): x0 >= 0's in column 0,
+    /// or none.
     Moravex::matrix<double> ray_values;
     Moravex::matrix<std::size_t> edges;
     io::run_stats stats;
+    bool all_values = true;
 };
 
 /// What the output holds beyond the rows.
@@ -31,7 +35,8 @@ struct output_request {
 
 /// The output for input. Vertices are scaled to a leading 1 and every other row
 /// so that its first entry of magnitude above eps is +1 or -1; values are
-/// those of the input's own rows at the output rows, with the row scaling undone.
+/// those of the input's own rows at the output rows, with the row scaling undone
+/// (request.values asks for them, and solution must then hold them all).
 io::output_block make_output_block(const io::problem& input, const cone_system& system,
                                    const cone_solution& solution, const output_request& request,
                                    double eps);

@@ -13,8 +13,9 @@ using Moravex::exact_rational;
 
 class exact_rows {
 public:
-    exact_rows(const exact_cone_system& system, const exact_solution& solution)
-        : system_(system), solution_(solution)
+    exact_rows(const exact_cone_system& system, const exact_solution& solution, bool all_values)
+        : system_(system), solution_(solution),
+          vertex_column_(all_values ? system.homogenising_row : 0)
     {
         scales_.reserve(system.ineq_scale.size());
         for (const mpq_class& s : system.ineq_scale)
@@ -30,7 +31,7 @@ public:
 
     bool is_vertex(std::size_t k) const
     {
-        return solution_.ray_values(k, system_.homogenising_row).sign() > 0;
+        return solution_.ray_values(k, vertex_column_).sign() > 0;
     }
 
     // The solver's rays are primitive integer rows, which is how rays, facets
@@ -72,6 +73,7 @@ public:
 private:
     const exact_cone_system& system_;
     const exact_solution& solution_;
+    std::size_t vertex_column_;           // of x0 >= 0 in ray_values
     std::vector<exact_rational> scales_;  // ineq_scale in the output's numbers
 };
 
@@ -81,8 +83,8 @@ io::output_block make_exact_output_block(const io::problem& input, const exact_c
                                          const exact_solution& solution, const io::run_stats& stats,
                                          const output_request& request)
 {
-    return assemble_output(input, system.ineq_source, exact_rows(system, solution), solution.edges,
-                           stats, request, io::arithmetic::exact);
+    return assemble_output(input, system.ineq_source, exact_rows(system, solution, request.values),
+                           solution.edges, stats, request, io::arithmetic::exact);
 }
 
 }  // namespace vorlith::cli

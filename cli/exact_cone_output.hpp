@@ -12,7 +12,9 @@
 namespace vorlith::cli {
 
 /// The output for input; values are those of the input's own rows at the
-/// output rows, exactly.
+/// output rows, exactly. solution holds every inequality's values when
+/// request.values asks for them, else those of vertex_test_rows alone
+/// (cli/cone_layout.hpp).
 io::output_block make_exact_output_block(const io::problem& input, const exact_cone_system& system,
                                          const exact_solution& solution, const io::run_stats& stats,
                                          const output_request& request);

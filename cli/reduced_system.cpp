@@ -76,10 +76,8 @@ exact_cone_system with_rows(const exact_cone_system& system, const std::vector<s
 void widen_values(const cone_system& system, const std::vector<std::size_t>& rows,
                   cone_solution& solution, bool wanted)
 {
-    if (!wanted) {
-        solution.ray_values = Moravex::matrix<double>();
+    if (!wanted)
         return;
-    }
     const std::size_t w = system.ineqs.nrows();
     const std::size_t n = system.ineqs.ncols();
     const std::size_t p = solution.rays.nrows();
@@ -109,10 +107,8 @@ void widen_values(const exact_cone_system& system, const std::vector<std::size_t
                   exact_solution& solution, bool wanted)
 {
     using Moravex::exact_integer;
-    if (!wanted) {
-        solution.ray_values = Moravex::matrix<exact_integer>();
+    if (!wanted)
         return;
-    }
     const std::size_t w = system.ineqs.rows;
     const std::size_t n = system.ineqs.cols;
     const std::size_t p = solution.rays.nrows();

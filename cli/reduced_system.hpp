@@ -21,10 +21,10 @@ cone_system with_rows(const cone_system& system, const std::vector<std::size_t>&
 exact_cone_system with_rows(const exact_cone_system& system, const std::vector<std::size_t>& rows);
 
 /// Turns the values of a solution of with_rows(system, rows) into those of
-/// every inequality of system, in its order, when wanted; the rays are still
-/// the solved system's (before map_to_input_coordinates). Unwanted, the values
-/// are dropped (0 x 0): with many points they are the largest part of the
-/// answer, and a V-input's output reads them only to write them.
+/// every inequality of system, in its order, when wanted (the solve then
+/// returned all of them); the rays are still the solved system's (before
+/// map_to_input_coordinates). Unwanted, the values stay those the solve was
+/// asked for, which the output reads: vertex_test_rows (cli/cone_layout.hpp).
 void widen_values(const cone_system& system, const std::vector<std::size_t>& rows,
                   cone_solution& solution, bool wanted);
 

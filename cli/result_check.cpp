@@ -189,8 +189,12 @@ std::optional<std::string> find_inconsistency(const cone_system& system,
     // An extreme ray of a cone with lineality space L is a face of dimension
     // dim L + 1, cut out by tight rows of rank n - dim L - 1.
     const std::size_t needed_rank = n - lines.nrows() - 1;
+    // Without all values the solution holds x0 >= 0's alone (cone_solution),
+    // whose verdict is still checked.
     const Moravex::matrix<double>& values = solution.ray_values;
-    const bool has_values = values.nrows() == rays.nrows() && values.ncols() == s.ineqs.nrows();
+    const std::size_t held =
+        solution.all_values ? s.ineqs.nrows() : vertex_test_rows(system.homogenising_row).size();
+    const bool has_values = values.nrows() == rays.nrows() && values.ncols() == held;
     std::vector<const double*> tight_rows;
     for (std::size_t k = 0; k < rays.nrows(); ++k) {
         const double* ray = rays.row_data(k);
@@ -210,9 +214,9 @@ std::optional<std::string> find_inconsistency(const cone_system& system,
                 tight_rows.push_back(s.ineqs.row_data(i));
                 residual = std::fmax(residual, std::fabs(relative(p)));
             }
-            if (!has_values)
+            if (!has_values || (!solution.all_values && i != system.homogenising_row))
                 continue;
-            const double carried = values(k, i);
+            const double carried = values(k, solution.all_values ? i : 0);
             if (!(std::fabs(carried - p.value) <= value_tolerance * p.size))
                 return refusal("the value of inequality " + std::to_string(i + 1) +
                                " carried with ray " + std::to_string(k + 1) +

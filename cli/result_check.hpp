@@ -28,9 +28,9 @@ constexpr double check_tolerance = 1e-10;
 /// - no ray is zero, violates an inequality or leaves an equation;
 /// - each ray's tight rows (the inequalities zero at it and the equations)
 ///   have rank one less than the system, as an extreme ray's must;
-/// - the values carried with each ray are the rows' products with it, and the
-///   solver's verdict (by eps) on x0 >= 0 of an H-input, which tells a
-///   vertex from a ray, is the check's.
+/// - the values carried with each ray (when it holds all of them) are the
+///   rows' products with it, and the solver's verdict (by eps) on x0 >= 0 of
+///   an H-input, which tells a vertex from a ray, is the check's.
 /// Missing rays are not found: that would take the whole computation again.
 std::optional<std::string> find_inconsistency(const cone_system& system,
                                               const cone_solution& solution, double eps);

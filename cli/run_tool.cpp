@@ -127,6 +127,10 @@ cone_solution solve_rows_in_order(const tool_options& options, const cone_system
     params.step_progress = progress.steps();
     params.row_order = &row_order;
     params.engine = options.engine;
+    const std::vector<std::size_t> vertex_test = vertex_test_rows(system.homogenising_row);
+    solution.all_values = options.values;
+    if (!solution.all_values)
+        params.value_rows = &vertex_test;
     solve_cone(params);
     progress.finish();
     return solution;
@@ -248,15 +252,19 @@ io::output_block solve_exactly(const tool_options& options, const io::problem& i
     const bool set_aside = options.order == lexicographic_rows && !options.log;
     const solve_rows rows =
         default_solve_rows(input.kind, system, options.file_order, set_aside, options.threads);
+    const auto solve_system = [&](const exact_cone_system& solved) {
+        const std::vector<std::size_t> vertex_test = vertex_test_rows(solved.homogenising_row);
+        settings.value_rows = options.values ? nullptr : &vertex_test;
+        return solve_cone_exact_integers(solved.ineqs, solved.eqs, settings);
+    };
     exact_solution solution;
     if (rows.all) {
         settings.row_order = &rows.order;
-        solution = solve_cone_exact_integers(system.ineqs, system.eqs, settings);
+        solution = solve_system(system);
     } else {
         const std::vector<std::size_t> in_order = identity_order(rows.order.size());
         settings.row_order = &in_order;
-        const exact_cone_system reduced = with_rows(system, rows.order);
-        solution = solve_cone_exact_integers(reduced.ineqs, reduced.eqs, settings);
+        solution = solve_system(with_rows(system, rows.order));
         widen_values(system, rows.order, solution, options.values);
     }
     io::run_stats stats;

@@ -51,6 +51,10 @@ struct cone_request {
     /// permutation of 0 .. w-1, such as the caller's rows sorted before it
     /// scaled them); nullptr: the rows of ineqs sorted lexicographically.
     const std::vector<std::size_t>* row_order = nullptr;
+    /// The rows whose values to return, one column of ray_values each in
+    /// this order (distinct rows of ineqs); nullptr: every row, column i for
+    /// row i. The rays, edges and counters do not depend on it.
+    const std::vector<std::size_t>* value_rows = nullptr;
 };
 
 /// The results of one run of the core.
@@ -58,7 +62,7 @@ template <class Number>
 struct cone_generators {
     Moravex::matrix<Number> rays;        ///< p x d, one extreme ray per row
     Moravex::matrix<Number> lineality;   ///< l x d, a basis of the lineality space
-    Moravex::matrix<Number> ray_values;  ///< p x w, entry (k, i) = a_i . rays_k
+    Moravex::matrix<Number> ray_values;  ///< p x w, entry (k, i) = a_i . rays_k; see value_rows
     Moravex::matrix<std::size_t> edges;  ///< e x 2 when edges are wanted, else 0 x 0
     std::int64_t rays_constructed = 0;   ///< rays made during the run
     std::int64_t edges_constructed = 0;  ///< edges made during the run

@@ -21,6 +21,7 @@
 #include "solver/parallel_blocks.hpp"
 #include "solver/for_each_block.hpp"
 #include "solver/rays.hpp"
+#include "solver/value_columns.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -475,8 +476,10 @@ void double_description(const Moravex::matrix<typename Arithmetic::number>& ineq
     }
 
     const std::size_t n_rays = lists.current.size();
+    const detail::value_columns columns = detail::value_columns_of(request.value_rows, w);
+    const std::size_t q = columns.count();
     out.rays.resize(n_rays, d);
-    out.ray_values.resize(n_rays, w);
+    out.ray_values.resize(n_rays, q);
     Number* values_out = out.ray_values.mutable_data();
     const std::size_t* rows_of = index.data();
     std::size_t k = 0;
@@ -484,8 +487,14 @@ void double_description(const Moravex::matrix<typename Arithmetic::number>& ineq
         arithmetic.normalize(each->coords, each->values);
         out.rays.set_row(k, each->coords);
         const Number* values = each->values.data();
-        for (std::size_t p = 0; p < w; ++p)
-            values_out[k * w + rows_of[p]] = values[p];
+        if (columns.all) {
+            for (std::size_t p = 0; p < w; ++p)
+                values_out[k * w + rows_of[p]] = values[p];
+        } else {
+            for (std::size_t p = 0; p < w; ++p)
+                if (columns.column_of[rows_of[p]] != detail::value_columns::none)
+                    values_out[k * q + columns.column_of[rows_of[p]]] = values[p];
+        }
         each->row = k;
         ++k;
     }

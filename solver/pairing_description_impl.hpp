@@ -33,6 +33,7 @@
 #include "solver/ray_records.hpp"
 #include "solver/record_tables.hpp"
 #include "solver/transpose_elimination.hpp"
+#include "solver/value_columns.hpp"
 
 #include <cstdint>
 #include <thread>
@@ -239,24 +240,27 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
         out.edges_constructed += static_cast<std::int64_t>(edges.size());
     }
 
-    // The values, one dot product each, on the worker threads: every ray
-    // writes its own rows of the results.
+    // The values asked for, one dot product each, on the worker threads:
+    // every ray writes its own rows of the results. Each value is scaled on
+    // its own, so a column comes out the same whichever others are asked.
+    const detail::value_columns columns = detail::value_columns_of(request.value_rows, w);
+    const std::size_t q = columns.count();
     out.rays.resize(n, d);
-    out.ray_values.resize(n, w);
+    out.ray_values.resize(n, q);
     Number* rays_out = out.rays.mutable_data();
     Number* values_out = out.ray_values.mutable_data();
     const std::thread::id caller = std::this_thread::get_id();
     detail::for_each_block(n, request.threads, [&](std::size_t begin, std::size_t end) {
         const detail::worker_integers integers(caller);
-        Moravex::vector<Number> values(w);
+        Moravex::vector<Number> values(q);
         for (std::size_t k = begin; k < end; ++k) {
             Moravex::vector<Number> coords(d, records.coords(k));
             Number* v = values.mutable_data();
-            for (std::size_t i = 0; i < w; ++i)
-                v[i] = detail::dot_product(ineqs.row_data(i), coords.data(), d);
+            for (std::size_t c = 0; c < q; ++c)
+                v[c] = detail::dot_product(ineqs.row_data(columns.rows[c]), coords.data(), d);
             arithmetic.normalize(coords, values);
             std::copy(coords.data(), coords.data() + d, rays_out + k * d);
-            std::copy(values.data(), values.data() + w, values_out + k * w);
+            std::copy(values.data(), values.data() + q, values_out + k * q);
         }
     });
     Moravex::check_exact_memory();

@@ -5,12 +5,15 @@
 #include "solver/double_description.hpp"
 #include "solver/initial_basis.hpp"
 #include "solver/validate_system.hpp"
+#include "solver/value_columns.hpp"
 
 namespace vorlith {
 
 void solve_cone(const solver_params& params)
 {
     detail::validate_system(params.ineqs, params.eqs, params.eps);
+    if (params.value_rows != nullptr)
+        detail::value_columns_of(params.value_rows, params.ineqs.nrows());
     if (params.eqs.nrows() == 0) {
         double_description(params.ineqs, params);
         return;

@@ -95,13 +95,18 @@ struct solver_params {
     const std::vector<std::size_t>* row_order = nullptr;
     /// The engine that solves; the module's is edges.
     cone_engine engine = cone_engine::edges;
+    /// The inequalities whose values to return, one column of ray_values
+    /// each in this order (distinct rows of ineqs), for a caller that reads
+    /// only a few; nullptr: all of them, p x m as above.
+    const std::vector<std::size_t>* value_rows = nullptr;
 };
 
 /// Solves the cone of params; all results go through the output fields.
 /// Throws std::invalid_argument, leaving the outputs as they were, when
 /// equations are given (k > 0) with another number of columns than the
-/// inequalities, when an entry is NaN or infinite, or when eps is NaN,
-/// negative, or 1 or more.
+/// inequalities, when an entry is NaN or infinite, when eps is NaN,
+/// negative, or 1 or more, or when value_rows names a row twice or one
+/// that is not there.
 void solve_cone(const solver_params& params);
 
 }  // namespace vorlith

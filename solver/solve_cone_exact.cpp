@@ -11,6 +11,7 @@
 #include "solver/exact_arithmetic.hpp"
 #include "solver/initial_basis.hpp"
 #include "solver/pairing_description.hpp"
+#include "solver/value_columns.hpp"
 
 #include <iostream>
 #include <stdexcept>
@@ -76,6 +77,8 @@ cone_generators<exact_integer> solve_cone_exact_integers(const integer_matrix& i
     const Moravex::exact_memory_scope memory;
     const exact_matrix a = to_exact(ineqs, "inequalities");
     const exact_matrix e = to_exact(eqs, "equations");
+    if (options.value_rows != nullptr)
+        detail::value_columns_of(options.value_rows, a.nrows());
 
     // Without a stream the log is off, but the context still needs one.
     std::ostream& log_stream = options.log != nullptr ? *options.log : std::clog;
@@ -91,7 +94,8 @@ cone_generators<exact_integer> solve_cone_exact_integers(const integer_matrix& i
         options.progress ? &options.progress : nullptr,
         options.random_state,
         options.step_progress ? &options.step_progress : nullptr,
-        options.row_order};
+        options.row_order,
+        options.value_rows};
 
     cone_generators<exact_integer> out;
     const auto solve = [&](const exact_matrix& rows) {

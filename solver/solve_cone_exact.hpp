@@ -61,6 +61,10 @@ struct exact_options {
     const std::vector<std::size_t>* row_order = nullptr;
     /// The engine that solves (solver/solve_cone.hpp).
     cone_engine engine = cone_engine::pairs;
+    /// The inequalities whose values to return, one column of ray_values
+    /// each in this order (distinct rows of ineqs), for a caller that reads
+    /// only a few; nullptr: all of them.
+    const std::vector<std::size_t>* value_rows = nullptr;
 };
 
 /// The generators of {x : A x >= 0, E x = 0} in exact arithmetic. Rays and
@@ -69,7 +73,7 @@ struct exact_options {
 struct exact_cone {
     integer_matrix rays;        ///< p x n, one extreme ray per row
     integer_matrix lineality;   ///< l x n, a basis of the lineality space
-    integer_matrix ray_values;  ///< p x m, entry (k, i) = A_i . rays_k
+    integer_matrix ray_values;  ///< p x m, entry (k, i) = A_i . rays_k (columns: value_rows)
     Moravex::matrix<std::size_t>
         edges;  ///< e x 2, 0-based rows of adjacent rays; 0 x 0 unless wanted
     std::int64_t rays_constructed = 0;   ///< rays made during the run
@@ -78,8 +82,9 @@ struct exact_cone {
 
 /// Solves the cone of ineqs (m x n) and eqs (k x n; k may be 0) with the
 /// same method, order and counters as solve_cone, every sign decided
-/// exactly. Throws std::invalid_argument when the column counts differ or a
-/// matrix's entries do not number rows times columns, and std::bad_alloc
+/// exactly. Throws std::invalid_argument when the column counts differ, a
+/// matrix's entries do not number rows times columns or value_rows names a
+/// row twice or one that is not there, and std::bad_alloc
 /// when the solver's tables or the digits of its integers do not fit in
 /// memory: the first call installs allocation functions in GMP and FLINT
 /// (wrapping those in place; numeric/exact_memory.hpp) that keep a reserve

@@ -291,6 +291,21 @@ class Values(unittest.TestCase):
                 with self.subTest(name=name, variant=variant):
                     self.check_values(name, variant)
 
+    def test_without_values_the_rows_are_those_with_values(self):
+        # The solver is then asked for x0 >= 0's values alone, which tell the
+        # vertices of an H-input from its rays (sampleh3 has both, inf is
+        # empty, perm4's linearity rows are solved as equations).
+        for name in ["sampleh3.ine", "inf.ine", "perm4.ine", "cyclic10-4.ext"]:
+            for arithmetic in ARITHMETICS:
+                for engine in ENGINES:
+                    with self.subTest(name=name, arithmetic=arithmetic, engine=engine):
+                        common = arithmetic + engine + ["--edges", "--format", "json", data(name)]
+                        bare = json.loads(solve(common).stdout)
+                        full = json.loads(solve(["--values"] + common).stdout)
+                        self.assertNotIn("values", bare)
+                        del full["values"], full["value_rows"]
+                        self.assertEqual(bare, full)
+
     def test_rows_of_small_entries_keep_their_own_scale(self):
         # Scaled before solving, the rows' values must come back in 1e-9 units:
         # exactly 2/10^9 in exact arithmetic.

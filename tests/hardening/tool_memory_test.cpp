@@ -25,7 +25,8 @@ TEST(ToolOutOfMemory, EndsWithItsMessageAndWritesNothing)
     const scratch_folder work;
     hardening::write_text(work.path() / "cube.ine", hardening::cube_rows(22, true));
     hardening::write_text(work.path() / "small.ine", hardening::cube_rows(3, true));
-    // Its integers, not the tables, run out of room: inside GMP.
+    // Its integers, not the tables, run out of room: inside GMP, once the
+    // values at the vertices are asked for (the vertices alone fit).
     hardening::write_text(work.path() / "huge.ine", hardening::huge_integer_cone_file());
     const auto before = hardening::folder_contents(work.path());
     const std::vector<std::vector<std::string>> runs = {
@@ -33,7 +34,7 @@ TEST(ToolOutOfMemory, EndsWithItsMessageAndWritesNothing)
         {"--edges", "cube.ine"},
         {"--maxpairs", "cube.ine"},
         {"--threads", "4", "--edges", "cube.ine"},
-        {"huge.ine"},
+        {"--values", "huge.ine"},
     };
     for (const auto& options : runs) {
         std::string name;

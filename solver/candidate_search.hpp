@@ -307,68 +307,146 @@ private:
                     }
             }
         });
-        std::vector<std::uint32_t> zero_set(words_);
-        std::vector<std::uint32_t> other(words_);
-        auto same_subset = [&](const entry& x, const entry& y) {
-            if (x.hash != y.hash)
-                return false;
-            subset_of(tables, positions, x, zero_set.data());
-            subset_of(tables, positions, y, other.data());
-            return std::equal(zero_set.begin(), zero_set.end(), other.begin());
-        };
-
         // Equal subsets meet after a radix sort by the high half of their
         // hash; the few runs of equal halves are split by the subsets.
         radix_sort_by_hash(entries, threads);
-        std::vector<std::size_t> group_of_entry(entries.size());
-        std::vector<std::size_t> group_size;
-        for (std::size_t first = 0; first < entries.size();) {
-            const std::uint64_t half = entries[first].hash >> 32;
-            std::size_t end = first + 1;
-            while (end < entries.size() && entries[end].hash >> 32 == half)
-                ++end;
-            for (std::size_t e = first; e < end; ++e) {
-                std::size_t match = e;
-                for (std::size_t earlier = first; earlier < e && match == e; ++earlier)
-                    if (same_subset(entries[earlier], entries[e]))
-                        match = earlier;
-                if (match == e) {
-                    group_of_entry[e] = group_size.size();
-                    group_size.push_back(1);
-                } else {
-                    group_of_entry[e] = group_of_entry[match];
-                    ++group_size[group_of_entry[e]];
-                }
-            }
-            first = end;
-        }
+        group_entries(tables, positions, entries, threads);
+    }
 
-        // Groups of two or more rays sharing a subset; lone subsets give no pair.
-        std::vector<std::size_t> kept(group_size.size(), none);
-        group_start_.push_back(0);
-        for (std::size_t g = 0; g < group_size.size(); ++g)
-            if (group_size[g] >= 2) {
-                kept[g] = group_start_.size() - 1;
-                group_start_.push_back(group_start_.back() + group_size[g]);
-            }
-        members_.resize(group_start_.back());
-        std::vector<std::size_t> next_member(group_start_.begin(), group_start_.end() - 1);
-        for (std::size_t e = 0; e < entries.size(); ++e) {
-            group_of_entry[e] = kept[group_of_entry[e]];
-            if (group_of_entry[e] != none)
-                members_[next_member[group_of_entry[e]]++] = entries[e].ray;
+    // The groups of equal subsets among the sorted entries, numbered in
+    // the order of their first entries, and from them the members of each
+    // group and the groups of each ray. The entries are cut into parts
+    // where the high half of the hash changes, so that no group spans two
+    // parts; each part is numbered, and then filled, on a thread of its
+    // own, in the places one pass over all entries would give.
+    void group_entries(const adjacency_tables& tables, std::size_t positions,
+                       const std::vector<entry>& entries, unsigned threads)
+    {
+        const std::size_t total = entries.size();
+        constexpr std::size_t smallest_part = std::size_t{1} << 14;
+        const std::size_t parts =
+            std::max<std::size_t>(1, std::min<std::size_t>(threads, total / smallest_part));
+        std::vector<std::size_t> part_start(parts + 1, total);
+        part_start[0] = 0;
+        for (std::size_t t = 1; t < parts; ++t) {
+            std::size_t e = std::max(part_start[t - 1], total * t / parts);
+            while (e > 0 && e < total && entries[e].hash >> 32 == entries[e - 1].hash >> 32)
+                ++e;
+            part_start[t] = e;
         }
+        auto no_report = [](std::size_t) {};
+        auto nothing_held = [] {};
+
+        // Within each part: the group of each entry (numbered from 0 in the
+        // part) and the size of each group.
+        std::vector<std::size_t> group_of_entry(total);
+        std::vector<std::vector<std::size_t>> group_size(parts);
+        struct subsets {
+            std::vector<std::uint32_t> one, other;
+        };
+        run_blocks(
+            parts, threads,
+            [&] { return subsets{std::vector<std::uint32_t>(words_),
+                                 std::vector<std::uint32_t>(words_)}; },
+            [&](subsets& own, std::size_t t) {
+                auto same_subset = [&](const entry& x, const entry& y) {
+                    if (x.hash != y.hash)
+                        return false;
+                    subset_of(tables, positions, x, own.one.data());
+                    subset_of(tables, positions, y, own.other.data());
+                    return std::equal(own.one.begin(), own.one.end(), own.other.begin());
+                };
+                std::vector<std::size_t>& sizes = group_size[t];
+                for (std::size_t first = part_start[t]; first < part_start[t + 1];) {
+                    const std::uint64_t half = entries[first].hash >> 32;
+                    std::size_t end = first + 1;
+                    while (end < total && entries[end].hash >> 32 == half)
+                        ++end;
+                    for (std::size_t e = first; e < end; ++e) {
+                        std::size_t match = e;
+                        for (std::size_t earlier = first; earlier < e && match == e; ++earlier)
+                            if (same_subset(entries[earlier], entries[e]))
+                                match = earlier;
+                        if (match == e) {
+                            group_of_entry[e] = sizes.size();
+                            sizes.push_back(1);
+                        } else {
+                            group_of_entry[e] = group_of_entry[match];
+                            ++sizes[group_of_entry[e]];
+                        }
+                    }
+                    first = end;
+                }
+            },
+            no_report, nothing_held);
+
+        // Groups of two or more rays sharing a subset; lone subsets give no
+        // pair. Each part's kept groups and their members follow those of
+        // the parts before it.
+        std::vector<std::size_t> first_kept(parts + 1, 0);
+        std::vector<std::size_t> first_member(parts + 1, 0);
+        for (std::size_t t = 0; t < parts; ++t) {
+            std::size_t kept = 0;
+            std::size_t members = 0;
+            for (const std::size_t size : group_size[t])
+                if (size >= 2) {
+                    ++kept;
+                    members += size;
+                }
+            first_kept[t + 1] = first_kept[t] + kept;
+            first_member[t + 1] = first_member[t] + members;
+        }
+        group_start_.assign(first_kept[parts] + 1, 0);
+        members_.resize(first_member[parts]);
+        // counts[t * n + k]: the kept entries of ray k in part t, then
+        // where the part's first of them goes in ray_groups_.
+        std::vector<std::size_t> counts(parts * n_, 0);
+        run_blocks(
+            parts, threads, [] { return 0; },
+            [&](int, std::size_t t) {
+                std::vector<std::size_t> kept_as(group_size[t].size(), none);
+                std::vector<std::size_t> next_member;
+                std::size_t g = first_kept[t];
+                std::size_t member = first_member[t];
+                for (std::size_t local = 0; local < group_size[t].size(); ++local)
+                    if (group_size[t][local] >= 2) {
+                        kept_as[local] = g;
+                        next_member.push_back(member);
+                        member += group_size[t][local];
+                        group_start_[++g] = member;
+                    }
+                std::size_t* count = counts.data() + t * n_;
+                for (std::size_t e = part_start[t]; e < part_start[t + 1]; ++e) {
+                    const std::size_t kept = kept_as[group_of_entry[e]];
+                    group_of_entry[e] = kept;
+                    if (kept == none)
+                        continue;
+                    members_[next_member[kept - first_kept[t]]++] = entries[e].ray;
+                    ++count[entries[e].ray];
+                }
+            },
+            no_report, nothing_held);
+
         ray_start_.assign(n_ + 1, 0);
-        for (std::size_t e = 0; e < entries.size(); ++e)
-            if (group_of_entry[e] != none)
-                ++ray_start_[entries[e].ray + 1];
-        for (std::size_t k = 0; k < n_; ++k)
-            ray_start_[k + 1] += ray_start_[k];
+        for (std::size_t k = 0; k < n_; ++k) {
+            std::size_t at = ray_start_[k];
+            for (std::size_t t = 0; t < parts; ++t) {
+                const std::size_t count = counts[t * n_ + k];
+                counts[t * n_ + k] = at;
+                at += count;
+            }
+            ray_start_[k + 1] = at;
+        }
         ray_groups_.resize(ray_start_[n_]);
-        std::vector<std::size_t> fill(ray_start_.begin(), ray_start_.end() - 1);
-        for (std::size_t e = 0; e < entries.size(); ++e)
-            if (group_of_entry[e] != none)
-                ray_groups_[fill[entries[e].ray]++] = group_of_entry[e];
+        run_blocks(
+            parts, threads, [] { return 0; },
+            [&](int, std::size_t t) {
+                std::size_t* next = counts.data() + t * n_;
+                for (std::size_t e = part_start[t]; e < part_start[t + 1]; ++e)
+                    if (group_of_entry[e] != none)
+                        ray_groups_[next[entries[e].ray]++] = group_of_entry[e];
+            },
+            no_report, nothing_held);
     }
 
     static constexpr std::size_t none = static_cast<std::size_t>(-1);

@@ -5,6 +5,7 @@
 #define VORLITH_PYTHON_CONE_OPTIONS_HPP
 
 #include <cstddef>
+#include <vector>
 
 namespace vorlith::python {
 
@@ -19,6 +20,10 @@ struct cone_options {
     /// order, take them in the order for hulls of many points.
     bool hull_of_points = false;
     bool pairs = true;  ///< the pairing engine; false: the edge lists of the module
+    /// Every inequality's values; false: those of value_rows alone, one
+    /// column each, for the package's own callers that read a few.
+    bool all_values = true;
+    std::vector<std::size_t> value_rows;
 };
 
 /// Throws ValueError for an order code outside 0..8 or fewer than one thread.

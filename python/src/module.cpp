@@ -6,6 +6,7 @@
 #include "numeric/exact_memory.hpp"
 
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 namespace py = pybind11;
 using namespace pybind11::literals;
@@ -28,7 +29,9 @@ PYBIND11_MODULE(_core, module)
         .def_readwrite("filter_edges", &cone_options::filter_edges)
         .def_readwrite("threads", &cone_options::threads)
         .def_readwrite("hull_of_points", &cone_options::hull_of_points)
-        .def_readwrite("pairs", &cone_options::pairs);
+        .def_readwrite("pairs", &cone_options::pairs)
+        .def_readwrite("all_values", &cone_options::all_values)
+        .def_readwrite("value_rows", &cone_options::value_rows);
 
     module.def("solve_double", &vorlith::python::solve_double, "ineqs"_a, "eqs"_a, "options"_a,
                "eps"_a,

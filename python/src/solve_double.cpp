@@ -59,6 +59,8 @@ py::tuple solve_double(const double_array& ineqs_in, const double_array& eqs_in,
         if (!row_order.empty())
             params.row_order = &row_order;
         params.engine = options.pairs ? cone_engine::pairs : cone_engine::edges;
+        if (!options.all_values)
+            params.value_rows = &options.value_rows;
         solve_cone(params);
     } catch (const interrupted&) {
         throw py::error_already_set();

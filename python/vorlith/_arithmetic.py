@@ -188,10 +188,12 @@ class ExactArithmetic:
             eq_entries, eqs.shape[0], eqs.shape[1], options,
         )
         value_array = object_array(*_shaped(values))
+        if not options.all_values:
+            factors = [factors[i] for i in options.value_rows]
         if any(factor != 1 for factor in factors):
             for k in range(value_array.shape[0]):
-                for i, factor in enumerate(factors):
-                    value_array[k, i] = Fraction(value_array[k, i], factor)
+                for q, factor in enumerate(factors):
+                    value_array[k, q] = Fraction(value_array[k, q], factor)
         return Cone(
             object_array(*_shaped(rays)),
             object_array(*_shaped(lineality)),

@@ -12,6 +12,8 @@ class ConeOptions:
     threads: int
     hull_of_points: bool
     pairs: bool
+    all_values: bool
+    value_rows: List[int]
     def __init__(self) -> None: ...
 
 def solve_double(

@@ -131,10 +131,12 @@ def vertices(
     x0_row = arith.array(np.eye(1, n + 1), "unit")
     ineqs = np.vstack([_with_column(arith, rhs, 0 - a), x0_row])
     eqs = _with_column(arith, eq_rhs, 0 - c)
+    # The solver's own value of x0 >= 0 tells a vertex from a ray; the other
+    # values (rays x rows) are not asked for.
+    options.all_values = False
+    options.value_rows = [m]
     cone = arith.solve(ineqs, eqs, options)
-
-    # The solver's own value of x0 >= 0 tells a vertex from a ray.
-    is_vertex = arith.positive(cone.values[:, m])
+    is_vertex = arith.positive(cone.values[:, 0])
     if not is_vertex.any():
         nothing = _empty(arith, 0, n)
         return Generators(nothing, nothing.copy(), nothing.copy())
@@ -216,6 +218,9 @@ def facets(
         # Without a point the generators span a cone with its apex at the
         # origin, as the field's tools read them: b = 0 in every row.
         eqs = np.vstack([eqs, arith.array(np.eye(1, n + 1), "unit")])
+    # The values (rays x points) are not read.
+    options.all_values = False
+    options.value_rows = []
     cone = arith.solve(ineqs, eqs, options)
 
     facet_rows = arith.with_unit_lead(cone.rays)

@@ -248,6 +248,7 @@ io::output_block solve_exactly(const tool_options& options, const io::problem& i
     settings.progress = progress.callback();
     settings.step_progress = progress.steps();
     settings.engine = options.engine;
+    settings.certified_doubles_first = true;
     const auto start = std::chrono::steady_clock::now();
     const bool set_aside = options.order == lexicographic_rows && !options.log;
     const solve_rows rows =

@@ -55,6 +55,10 @@ struct cone_request {
     /// this order (distinct rows of ineqs); nullptr: every row, column i for
     /// row i. The rays, edges and counters do not depend on it.
     const std::vector<std::size_t>* value_rows = nullptr;
+    /// The pairing engine throws pairing_stopped when the cone has a
+    /// lineality space or an iteration finds a ray on its hyperplane: from
+    /// there on not every ray is simple (solver/simple_ray_certificate.hpp).
+    bool stop_unless_simple = false;
 };
 
 /// The results of one run of the core.

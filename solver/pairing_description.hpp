@@ -12,6 +12,9 @@
 
 namespace vorlith {
 
+/// What the pairing engine throws when request.stop_unless_simple stops it.
+struct pairing_stopped {};
+
 /// Solves ineqs (w x d) as asked, every output of out overwritten. The
 /// dynamic orders choose from every ray's count of values on either side,
 /// which this engine does not keep: under them the request goes to

@@ -150,6 +150,8 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
 
     const detail::pairing_start<Arithmetic> start(ineqs, request, out.lineality);
     const std::size_t r = start.rank;
+    if (request.stop_unless_simple && out.lineality.nrows() != 0)
+        throw pairing_stopped{};
     // The rows in processing order, for the classification's products.
     const Moravex::matrix<Number> rows = detail::copy_rows(ineqs, start.row_of);
 
@@ -190,6 +192,8 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
         log.write("        Total number of rays =                         ", n_in + n_out + n_on,
                   "\n");
 
+        if (request.stop_unless_simple && n_on != 0)
+            throw pairing_stopped{};
         if (n_in == 0 && n_on == 0) {
             log.write("The cone is subspace\n");
             records.clear();

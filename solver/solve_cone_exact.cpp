@@ -7,6 +7,7 @@
 
 #include "numeric/exact_integer.hpp"
 #include "numeric/exact_memory.hpp"
+#include "solver/certified_double_solve.hpp"
 #include "solver/double_description.hpp"
 #include "solver/exact_arithmetic.hpp"
 #include "solver/initial_basis.hpp"
@@ -99,10 +100,11 @@ cone_generators<exact_integer> solve_cone_exact_integers(const integer_matrix& i
 
     cone_generators<exact_integer> out;
     const auto solve = [&](const exact_matrix& rows) {
-        if (options.engine == cone_engine::pairs)
-            pairing_description(rows, request, out);
-        else
+        if (options.engine != cone_engine::pairs)
             double_description(rows, request, out);
+        else if (!options.certified_doubles_first ||
+                 !solve_by_certified_doubles(rows, request, out))
+            pairing_description(rows, request, out);
     };
     if (e.nrows() == 0) {
         solve(a);

@@ -65,6 +65,14 @@ struct exact_options {
     /// each in this order (distinct rows of ineqs), for a caller that reads
     /// only a few; nullptr: all of them.
     const std::vector<std::size_t>* value_rows = nullptr;
+    /// Under the pairing engine and order lexicographic_rows, without edges
+    /// or a log: first solve in doubles and keep that answer where a proof
+    /// holds that its rays, recomputed exactly, are every extreme ray
+    /// (solver/certified_double_solve.hpp). The same rays and values; their
+    /// order is the double solve's, which differs from the exact one's only
+    /// where rounding changed a sign on the way, and the counters are the
+    /// double solve's.
+    bool certified_doubles_first = false;
 };
 
 /// The generators of {x : A x >= 0, E x = 0} in exact arithmetic. Rays and

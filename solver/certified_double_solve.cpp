@@ -1,0 +1,170 @@
+// The double rows are the exact ones, each scaled by a power of two so that
+// its largest entry is near 1; their order under lexicographic_rows is taken
+// from the exact rows, so that both solves take the rows in the same order.
+#include "solver/certified_double_solve.hpp"
+
+#include "solver/double_arithmetic.hpp"
+#include "solver/double_description_impl.hpp"
+#include "solver/order_rules.hpp"
+#include "solver/pairing_description.hpp"
+#include "solver/pairing_scan.hpp"
+#include "solver/ray_records.hpp"
+#include "solver/simple_ray_certificate.hpp"
+#include "solver/value_columns.hpp"
+
+#include <flint/fmpz.h>
+#include <flint/fmpz_mat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+namespace vorlith {
+namespace {
+
+using Moravex::exact_integer;
+using exact_matrix = Moravex::matrix<exact_integer>;
+
+// The tolerance of the attempt: its rows are near 1 in size, as the module's
+// are meant to be.
+constexpr double attempt_tolerance = 1e-9;
+
+Moravex::matrix<double> scaled_rows(const exact_matrix& rows)
+{
+    const std::size_t w = rows.nrows();
+    const std::size_t d = rows.ncols();
+    Moravex::matrix<double> out(w, d);
+    double* target = out.mutable_data();
+    for (std::size_t i = 0; i < w; ++i) {
+        const exact_integer* row = rows.row_data(i);
+        flint_bitcnt_t bits = 0;
+        for (std::size_t j = 0; j < d; ++j)
+            bits = std::max(bits, fmpz_bits(row[j].raw()));
+        for (std::size_t j = 0; j < d; ++j) {
+            slong exponent = 0;
+            const double mantissa = fmpz_get_d_2exp(&exponent, row[j].raw());
+            *target++ = std::ldexp(mantissa, static_cast<int>(exponent - static_cast<slong>(bits)));
+        }
+    }
+    return out;
+}
+
+// values(k, c) = rows_{value_rows[c]} . rays_k, as products of FLINT matrices, a block of
+// rays at a time: their multimodular and blocked forms beat a dot product per
+// entry about twice over on the rays' multi-word integers, and a block keeps
+// the product's own copy of the values small. Entries are moved, not copied.
+exact_matrix exact_values(const exact_matrix& rows, const std::vector<std::size_t>& value_rows,
+                          const exact_matrix& rays, unsigned threads)
+{
+    constexpr std::size_t block_rays = 1024;
+    const std::size_t w = value_rows.size();
+    const std::size_t d = rows.ncols();
+    exact_matrix values(rays.nrows(), w);
+    if (rays.nrows() == 0 || w == 0)
+        return values;
+    const auto size = [](std::size_t n) { return static_cast<slong>(n); };
+    fmpz_mat_t transposed_rows;
+    fmpz_mat_init(transposed_rows, size(d), size(w));
+    for (std::size_t c = 0; c < w; ++c)
+        for (std::size_t j = 0; j < d; ++j)
+            fmpz_set(fmpz_mat_entry(transposed_rows, size(j), size(c)),
+                     rows(value_rows[c], j).raw());
+    const std::thread::id caller = std::this_thread::get_id();
+    detail::for_each_block(rays.nrows(), threads, [&](std::size_t begin, std::size_t end) {
+        const detail::worker_integers integers(caller);
+        fmpz_mat_t block, product;
+        for (std::size_t first = begin; first < end; first += block_rays) {
+            const std::size_t count = std::min(block_rays, end - first);
+            fmpz_mat_init(block, size(count), size(d));
+            fmpz_mat_init(product, size(count), size(w));
+            for (std::size_t k = 0; k < count; ++k)
+                for (std::size_t j = 0; j < d; ++j)
+                    fmpz_set(fmpz_mat_entry(block, size(k), size(j)), rays(first + k, j).raw());
+            fmpz_mat_mul(product, block, transposed_rows);
+            exact_integer* target = values.mutable_data() + first * w;
+            for (std::size_t k = 0; k < count; ++k)
+                for (std::size_t i = 0; i < w; ++i)
+                    fmpz_swap((target++)->raw(), fmpz_mat_entry(product, size(k), size(i)));
+            fmpz_mat_clear(product);
+            fmpz_mat_clear(block);
+        }
+    });
+    fmpz_mat_clear(transposed_rows);
+    return values;
+}
+
+// Under the other orders the start basis is chosen by magnitudes, which the
+// scaling of the rows and rounding change: the rays would come in another
+// order than the exact engine's.
+bool takes(const cone_request<exact_arithmetic>& request)
+{
+    return !request.want_edges && !request.log.is_on() && request.order == lexicographic_rows;
+}
+
+}  // namespace
+
+bool solve_by_certified_doubles(const exact_matrix& rows,
+                                const cone_request<exact_arithmetic>& request,
+                                cone_generators<exact_integer>& out)
+{
+    if (!takes(request) || rows.nrows() == 0 || rows.ncols() == 0)
+        return false;
+    std::vector<std::size_t> sorted;
+    const std::vector<std::size_t>* row_order = request.row_order;
+    if (request.order == lexicographic_rows && row_order == nullptr) {
+        sorted = detail::lexicographic_row_order(rows);
+        row_order = &sorted;
+    }
+    const cone_request<double_arithmetic> attempt{double_arithmetic{attempt_tolerance},
+                                                  false,
+                                                  request.order,
+                                                  request.filter_by_next,
+                                                  request.edge_test_per_ray,
+                                                  request.filter_edges,
+                                                  request.log,
+                                                  request.threads,
+                                                  request.progress,
+                                                  nullptr,
+                                                  request.step_progress,
+                                                  row_order,
+                                                  nullptr,
+                                                  true};
+    cone_generators<double> approximate;
+    const Moravex::matrix<double> double_rows = scaled_rows(rows);
+    try {
+        pairing_description(double_rows, attempt, approximate);
+    } catch (const pairing_stopped&) {
+        return false;
+    }
+    if (approximate.lineality.nrows() != 0)
+        return false;
+    approximate_values guess{approximate.ray_values, std::vector<double>(rows.nrows())};
+    for (std::size_t i = 0; i < rows.nrows(); ++i)
+        for (std::size_t j = 0; j < rows.ncols(); ++j)
+            guess.row_sizes[i] += std::fabs(double_rows(i, j));
+    const exact_matrix no_equations;
+    simple_ray_certificate proof =
+        certify_simple_rays(rows, no_equations, approximate.rays, request.threads, &guess);
+    const std::int64_t rays_made = approximate.rays_constructed;
+    const std::int64_t edges_made = approximate.edges_constructed;
+    // Let go before the exact values are made.
+    approximate = cone_generators<double>();
+    if (!proof.complete)
+        return false;
+
+    const std::size_t d = rows.ncols();
+    const detail::value_columns columns =
+        detail::value_columns_of(request.value_rows, rows.nrows());
+    exact_matrix values = exact_values(rows, columns.rows, proof.rays, request.threads);
+    out.rays = std::move(proof.rays);
+    out.ray_values = std::move(values);
+    out.lineality = exact_matrix(0, d);
+    out.edges = Moravex::matrix<std::size_t>();
+    out.rays_constructed = rays_made;
+    out.edges_constructed = edges_made;
+    return true;
+}
+
+}  // namespace vorlith

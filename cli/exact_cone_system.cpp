@@ -1,11 +1,15 @@
 // The homogeneous system that the exact arithmetic solves for a problem.
 #include "cli/exact_cone_system.hpp"
 
+#include <utility>
+
 namespace vorlith::cli {
 namespace {
 
-// Appends row (n rationals) as a primitive integer row of target; returns the factor.
-mpq_class add_primitive_row(integer_matrix& target, const mpq_class* row, std::size_t n)
+// Appends row (n rationals) as a primitive integer row of target; returns the
+// factor. A row of integers gives up its numerators, digits and all, instead
+// of copying them: the input's numbers are not read again.
+mpq_class add_primitive_row(integer_matrix& target, mpq_class* row, std::size_t n)
 {
     mpz_class denominators = 1;
     for (std::size_t j = 0; j < n; ++j)
@@ -14,7 +18,8 @@ mpq_class add_primitive_row(integer_matrix& target, const mpq_class* row, std::s
     mpz_class divisor = 0;
     for (std::size_t j = 0; j < n; ++j) {
         // row[j] in lowest terms: its denominator divides the lcm exactly.
-        mpz_class entry = denominators / row[j].get_den() * row[j].get_num();
+        mpz_class entry = denominators == 1 ? std::move(row[j].get_num())
+                                            : denominators / row[j].get_den() * row[j].get_num();
         mpz_gcd(divisor.get_mpz_t(), divisor.get_mpz_t(), entry.get_mpz_t());
         target.entries.push_back(std::move(entry));
     }
@@ -32,7 +37,7 @@ mpq_class add_primitive_row(integer_matrix& target, const mpq_class* row, std::s
 
 }  // namespace
 
-exact_cone_system make_exact_cone_system(const io::problem& input, const io::problem* equations)
+exact_cone_system make_exact_cone_system(io::problem& input, io::problem* equations)
 {
     const cone_layout layout = lay_out_cone(input, equations);
     const std::size_t n = input.ncols != 0 || equations == nullptr ? input.ncols : equations->ncols;
@@ -53,6 +58,8 @@ exact_cone_system make_exact_cone_system(const io::problem& input, const io::pro
     exact_cone_system system;
     system.ineqs.cols = n;
     system.eqs.cols = n;
+    system.ineqs.entries.reserve(layout.ineqs.size() * n);
+    system.eqs.entries.reserve(layout.eqs.size() * n);
     for (const system_row& row : layout.ineqs)
         system.ineq_scale.push_back(add(system.ineqs, row));
     for (const system_row& row : layout.eqs)

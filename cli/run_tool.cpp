@@ -232,10 +232,22 @@ solve_in_double(const tool_options& options, const io::problem& input, const io:
     return make_output_block(input, answer.system, answer.solution, request, options.eps);
 }
 
-io::output_block solve_exactly(const tool_options& options, const io::problem& input,
-                               const io::problem* equations)
+// Frees the numbers of p, keeping what the output reads of it (its kind and shape).
+void release_numbers(io::problem& p)
 {
+    std::vector<mpq_class>().swap(p.exact);
+    std::vector<double>().swap(p.entries);
+}
+
+io::output_block solve_exactly(const tool_options& options, io::problem& input,
+                               io::problem* equations)
+{
+    // The system holds the rows as integers: the input's numbers (a GMP
+    // rational and a double per entry, the largest part of a long input) go.
     const exact_cone_system system = make_exact_cone_system(input, equations);
+    release_numbers(input);
+    if (equations != nullptr)
+        release_numbers(*equations);
     progress_display progress(options);
     exact_options settings;
     settings.want_edges = options.edges;
@@ -315,7 +327,7 @@ void check_output_is_no_input(const tool_options& options)
 int run_tool(const tool_options& options)
 {
     check_output_is_no_input(options);
-    const io::problem input = read_input(options.input, options.input_format);
+    io::problem input = read_input(options.input, options.input_format);
     check_combination(options, input);
     if (!options.quiet)
         for (const std::string& warning : input.warnings)
@@ -332,7 +344,7 @@ int run_tool(const tool_options& options)
     if (input.ncols == 0 && equations.ncols == 0)
         throw io::input_error(input.source, 1, "no rows: the number of unknowns is not known");
 
-    const io::problem* equation_rows = options.equations.empty() ? nullptr : &equations;
+    io::problem* equation_rows = options.equations.empty() ? nullptr : &equations;
     std::optional<io::output_block> answer;
     if (options.arithmetic == io::arithmetic::exact)
         answer = solve_exactly(options, input, equation_rows);

@@ -289,17 +289,18 @@ io::output_block solve_exactly(const tool_options& options, io::problem& input,
     return make_exact_output_block(input, system, solution, stats, request);
 }
 
-void write_block(std::ostream& out, const io::output_block& block, output_format format)
+void write_block(std::ostream& out, const io::output_block& block, output_format format,
+                 unsigned threads)
 {
     switch (format) {
     case output_format::json: io::write_json(out, block); break;
-    case output_format::plain: io::write_plain(out, block); break;
+    case output_format::plain: io::write_plain(out, block, threads); break;
     case output_format::cdd:
     case output_format::automatic:
         if (block.kind == io::representation::plain)
-            io::write_plain(out, block);
+            io::write_plain(out, block, threads);
         else
-            io::write_cdd(out, block);
+            io::write_cdd(out, block, threads);
         break;
     }
 }
@@ -358,7 +359,7 @@ int run_tool(const tool_options& options)
         std::cerr << "vorlith: " << input.source << ": the polyhedron is empty\n";
 
     const output_writer write = [&block, &options](std::ostream& out) {
-        write_block(out, block, options.format);
+        write_block(out, block, options.format, static_cast<unsigned>(options.threads));
     };
     if (options.output.empty())
         write_standard_output(write);

@@ -1,20 +1,30 @@
 // Writing an H- or V-representation.
 #include "io/format_number.hpp"
+#include "io/row_text.hpp"
 #include "io/write_output.hpp"
 
 #include <algorithm>
+#include <string>
 
 namespace vorlith::io {
 namespace {
 
-template <class Number>
-void write_row(std::ostream& out, const std::vector<Number>& entries, std::size_t row,
-               std::size_t ncols)
+// Rows of ncols entries, each entry after a blank; prefix(i, text) starts row i.
+template <class Number, class Prefix>
+void write_table(std::ostream& out, const std::vector<Number>& entries, std::size_t nrows,
+                 std::size_t ncols, unsigned threads, const Prefix& prefix)
 {
-    for (std::size_t j = 0; j < ncols; ++j)
-        out << ' ' << format_number(entries[row * ncols + j]);
-    out << '\n';
+    write_rows(out, nrows, threads, [&](std::size_t i, std::string& text) {
+        prefix(i, text);
+        for (std::size_t j = 0; j < ncols; ++j) {
+            text += ' ';
+            text += format_number(entries[i * ncols + j]);
+        }
+        text += '\n';
+    });
 }
+
+const auto no_prefix = [](std::size_t, std::string&) {};
 
 // The size line's number type: what the peers expect of entries like these.
 const char* number_type(const number_rows<double>&) { return "real"; }
@@ -29,15 +39,14 @@ const char* number_type(const number_rows<Moravex::exact_rational>& numbers)
 }
 
 template <class Number>
-void write_numbers(std::ostream& out, const output_block& block, const number_rows<Number>& numbers)
+void write_numbers(std::ostream& out, const output_block& block, const number_rows<Number>& numbers,
+                   unsigned threads)
 {
     out << "begin\n"
         << ' ' << block.nrows + block.nlineality << ' ' << block.ncols << ' '
         << number_type(numbers) << '\n';
-    for (std::size_t i = 0; i < block.nrows; ++i)
-        write_row(out, numbers.rows, i, block.ncols);
-    for (std::size_t i = 0; i < block.nlineality; ++i)
-        write_row(out, numbers.lineality, i, block.ncols);
+    write_table(out, numbers.rows, block.nrows, block.ncols, threads, no_prefix);
+    write_table(out, numbers.lineality, block.nlineality, block.ncols, threads, no_prefix);
     out << "end\n";
 
     if (block.has_values) {
@@ -45,17 +54,18 @@ void write_numbers(std::ostream& out, const output_block& block, const number_ro
         for (std::size_t r : block.value_rows)
             out << ' ' << r;
         out << " at it\n";
-        const std::size_t q = block.value_rows.size();
-        for (std::size_t i = 0; i < block.nrows; ++i) {
-            out << "* " << i + 1 << ':';
-            write_row(out, numbers.values, i, q);
-        }
+        write_table(out, numbers.values, block.nrows, block.value_rows.size(), threads,
+                    [](std::size_t i, std::string& text) {
+                        text += "* ";
+                        text += std::to_string(i + 1);
+                        text += ':';
+                    });
     }
 }
 
 }  // namespace
 
-void write_cdd(std::ostream& out, const output_block& block)
+void write_cdd(std::ostream& out, const output_block& block, unsigned threads)
 {
     if (!block.comment.empty())
         out << "* " << block.comment << '\n';
@@ -67,9 +77,9 @@ void write_cdd(std::ostream& out, const output_block& block)
         out << '\n';
     }
     if (block.numbers == arithmetic::exact)
-        write_numbers(out, block, block.exact);
+        write_numbers(out, block, block.exact, threads);
     else
-        write_numbers(out, block, block.real);
+        write_numbers(out, block, block.real, threads);
     if (block.has_edges) {
         out << "* edges: " << block.edges.size() << " pairs of adjacent rows\n";
         for (const auto& [a, b] : block.edges)

@@ -11,12 +11,14 @@ namespace vorlith::io {
 /// An H- or V-representation that the tools of the field read back (number
 /// type real for doubles; integer or rational for exact numbers, written as
 /// integers or p/q); values, edges and statistics follow 'end' as '*' comment lines.
-/// block.kind must be h or v.
-void write_cdd(std::ostream& out, const output_block& block);
+/// block.kind must be h or v. The rows' text is made on up to `threads`
+/// threads; it is the same for any number.
+void write_cdd(std::ostream& out, const output_block& block, unsigned threads = 1);
 
 /// Sections of plain rows, each opened by a '#' line naming it and its size:
-/// "# rays P N", "# lineality L N", then "# values P Q" and "# edges E" if present.
-void write_plain(std::ostream& out, const output_block& block);
+/// "# rays P N", "# lineality L N", then "# values P Q" and "# edges E" if
+/// present; the rows' text made on up to `threads` threads.
+void write_plain(std::ostream& out, const output_block& block, unsigned threads = 1);
 
 /// One JSON object with the members representation, arithmetic, empty, columns,
 /// rays, lineality and, if present, value_rows, values, edges and stats. Exact

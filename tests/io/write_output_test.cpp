@@ -1,0 +1,86 @@
+// The writers' rows, which are formatted on several threads block by block:
+// the text must be the same for every thread count, each row in its place.
+#include "io/write_output.hpp"
+
+#include <gtest/gtest.h>
+
+#include <gmpxx.h>
+
+#include <cstddef>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vorlith::io::output_block;
+
+// Row i of nrows x 3 exact entries: i, -i/3 and, in row 1700, a number of
+// forty digits; values (one input row) 2i.
+output_block exact_block(std::size_t nrows)
+{
+    output_block block;
+    block.kind = vorlith::io::representation::v;
+    block.numbers = vorlith::io::arithmetic::exact;
+    block.ncols = 3;
+    block.nrows = nrows;
+    block.has_values = true;
+    block.value_rows = {4};
+    for (std::size_t i = 0; i < nrows; ++i) {
+        const long k = static_cast<long>(i);
+        block.exact.rows.emplace_back(mpq_class(1));
+        block.exact.rows.emplace_back(mpq_class(k));
+        mpq_class third(-k, 3);
+        third.canonicalize();
+        block.exact.rows.emplace_back(
+            i == 1700 ? mpq_class("1234567890123456789012345678901234567890") : third);
+        block.exact.values.emplace_back(mpq_class(2 * k));
+    }
+    return block;
+}
+
+// The lines of text.
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
+    return result;
+}
+
+TEST(WriteOutput, RowsComeInTheirOrderOnEveryThreadCount)
+{
+    const std::size_t nrows = 40000;  // many blocks, more than one round of them on 8 threads
+    const output_block block = exact_block(nrows);
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain" : "cdd");
+        auto write = [&](unsigned threads) {
+            std::ostringstream out;
+            if (plain)
+                vorlith::io::write_plain(out, block, threads);
+            else
+                vorlith::io::write_cdd(out, block, threads);
+            return out.str();
+        };
+        const std::string one = write(1);
+        for (const unsigned threads : {2u, 8u})
+            EXPECT_EQ(write(threads), one) << "threads " << threads;
+        // Rows at the ends of blocks and the long number, in place: the cdd
+        // text has 3 lines before row 0, the plain text 1.
+        const std::vector<std::string> text = lines(one);
+        const std::size_t first = plain ? 1 : 3;
+        const std::string lead = plain ? "" : " ";
+        ASSERT_GT(text.size(), first + nrows);
+        EXPECT_EQ(text[first], lead + "1 0 0");
+        EXPECT_EQ(text[first + 512], lead + "1 512 -512/3");
+        EXPECT_EQ(text[first + 1700], lead + "1 1700 1234567890123456789012345678901234567890");
+        EXPECT_EQ(text[first + nrows - 1], lead + "1 39999 -13333");
+        if (!plain) {
+            EXPECT_EQ(text[first + nrows + 2], "* 1: 0");
+            EXPECT_EQ(text.back(), "* 40000: 79998");
+        }
+    }
+}
+
+}  // namespace

@@ -5,6 +5,10 @@
 // or refuses right rays of rows near 1e-8.
 #include "cli/result_check.hpp"
 
+#include "numeric/exact_integer.hpp"
+#include "solver/inner_point_filter.hpp"
+#include "solver/simple_ray_certificate.hpp"
+
 #include <Eigen/Dense>
 
 #include <cmath>
@@ -162,6 +166,41 @@ std::optional<std::string> check_lineality(const checked_system& s,
     return std::nullopt;
 }
 
+// The rows' exact binary values, each row scaled by a power of two to integers.
+Moravex::matrix<Moravex::exact_integer> exact_rows(const Moravex::matrix<double>& m)
+{
+    std::vector<std::size_t> all(m.nrows());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    const integer_matrix rows = exact_rows_of(m, all);
+    Moravex::matrix<Moravex::exact_integer> out(rows.rows, m.ncols());
+    for (std::size_t k = 0; k < rows.entries.size(); ++k)
+        out.mutable_data()[k] = Moravex::exact_integer(rows.entries[k]);
+    return out;
+}
+
+// Where every ray, recomputed exactly from its tight rows, is a simple
+// extreme ray of the system of the doubles, the certificate of simple rays
+// (solver/simple_ray_certificate.hpp) tells whether one is missing: the one
+// fault the other checks cannot see. Elsewhere it says nothing.
+std::optional<std::string> find_missing_ray(const checked_system& s,
+                                            const Moravex::matrix<double>& rays,
+                                            const Moravex::matrix<double>& values)
+{
+    const Moravex::matrix<Moravex::exact_integer> ineqs = exact_rows(s.ineqs);
+    const Moravex::matrix<Moravex::exact_integer> eqs =
+        s.eqs.nrows() == 0 ? Moravex::matrix<Moravex::exact_integer>() : exact_rows(s.eqs);
+    approximate_values guess{values, std::vector<double>(s.ineqs.nrows())};
+    for (std::size_t i = 0; i < s.ineqs.nrows(); ++i)
+        for (std::size_t j = 0; j < s.ncols; ++j)
+            guess.row_sizes[i] += std::fabs(s.ineqs(i, j));
+    const simple_ray_certificate proof = certify_simple_rays(ineqs, eqs, rays, 1, &guess);
+    if (proof.every_ray_simple && !proof.complete)
+        return refusal("every ray is simple, but the rays are not all of the cone's: " +
+                       proof.reason);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> find_inconsistency(const cone_system& system,
@@ -244,6 +283,8 @@ std::optional<std::string> find_inconsistency(const cone_system& system,
                            "have rank " + std::to_string(rank) + ", an extreme ray's have " +
                            std::to_string(needed_rank));
     }
+    if (lines.nrows() == 0 && rays.nrows() != 0)
+        return find_missing_ray(s, rays, values);
     return std::nullopt;
 }
 

@@ -31,7 +31,12 @@ constexpr double check_tolerance = 1e-10;
 /// - the values carried with each ray (when it holds all of them) are the
 ///   rows' products with it, and the solver's verdict (by eps) on x0 >= 0 of
 ///   an H-input, which tells a vertex from a ray, is the check's.
-/// Missing rays are not found: that would take the whole computation again.
+/// - where the cone is pointed and every ray, recomputed exactly from the
+///   rows tight at it, is a simple extreme ray (tight rows of the rank
+///   needed and no more of them), no ray is missing: every 2-face at a ray
+///   holds one other ray of the answer (solver/simple_ray_certificate.hpp).
+///   On other answers a missing ray is not found: that would take the whole
+///   computation again.
 std::optional<std::string> find_inconsistency(const cone_system& system,
                                               const cone_solution& solution, double eps);
 

@@ -14,6 +14,7 @@
 #include <flint/fmpz_vec.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -354,12 +355,18 @@ simple_ray_certificate certify_simple_rays(const exact_matrix& ineqs, const exac
         values = nullptr;
     const ray_problem problem{ineqs, eqs, rows, d - 1 - eq_rank, values};
 
+    // The first ray that fails settles it: on a degenerate answer that is
+    // nearly always the first ray, and the rest are not recomputed.
     std::vector<exact_ray> exact(p);
+    std::atomic<bool> failed{false};
     const std::thread::id caller = std::this_thread::get_id();
     detail::for_each_block(p, threads, [&](std::size_t begin, std::size_t end) {
         const detail::worker_integers integers(caller);
-        for (std::size_t k = begin; k < end; ++k)
+        for (std::size_t k = begin; k < end && !failed.load(std::memory_order_relaxed); ++k) {
             exact[k] = recompute(problem, rays.row_data(k), k);
+            if (!exact[k].fault.empty())
+                failed.store(true, std::memory_order_relaxed);
+        }
     });
     for (const exact_ray& recomputed : exact)
         if (!recomputed.fault.empty()) {

@@ -46,8 +46,8 @@ struct simple_ray_certificate {
 /// Recomputes the approximate rays (p x d, in the coordinates of the rows)
 /// exactly from ineqs (w x d) and eqs (k x d; k may be 0) and tests the
 /// result as above. A ray is taken in the direction in which the rows not
-/// tight at it are positive. threads share the rays; the result does not
-/// depend on it.
+/// tight at it are positive. threads share the rays; the verdict does not
+/// depend on them, but which of several faults the reason names may.
 ///
 /// values, when given, choose each ray's tight rows instead of fresh
 /// products: approximate products of the rays with the inequalities as the

@@ -48,6 +48,15 @@ Moravex::matrix<double> values_of(const Moravex::matrix<double>& ineqs,
     return values;
 }
 
+Moravex::matrix<double> without_first(const Moravex::matrix<double>& rays)
+{
+    Moravex::matrix<double> out(rays.nrows() - 1, rays.ncols());
+    for (std::size_t k = 1; k < rays.nrows(); ++k)
+        for (std::size_t j = 0; j < rays.ncols(); ++j)
+            out(k - 1, j) = rays(k, j);
+    return out;
+}
+
 struct check_case {
     const char* name;
     Moravex::matrix<double> ineqs, eqs, rays, lineality;
@@ -64,11 +73,18 @@ TEST(ResultCheck, RefusesWhatAnExtremeRayOrALinealitySpaceCannotBe)
     const auto none = Moravex::matrix<double>(0, 3);
     // The segment [1e8, 1e8 + 1] as a cone (x0, x) with x0 >= 0, the last row.
     const auto segment = rows_of(2, {{-1e8, 1}, {1e8 + 1, -1}, {1, 0}});
+    // The pyramid over [-1, 1]^2 with apex (0, 0, 1), as cone (x0, x, y, z):
+    // its apex is on four facets.
+    const auto pyramid =
+        rows_of(4, {{0, 0, 0, 1}, {1, -1, 0, -1}, {1, 1, 0, -1}, {1, 0, -1, -1}, {1, 0, 1, -1}});
+    const auto pyramid_rays =
+        rows_of(4, {{1, -1, -1, 0}, {1, 1, -1, 0}, {1, -1, 1, 0}, {1, 1, 1, 0}, {1, 0, 0, 1}});
     const std::vector<check_case> cases = {
         {"the answer itself", square, none, square_rays, none, nullptr},
         {"rows of tiny entries", scaled(square, 1e-300), none, square_rays, none, nullptr},
         {"rows of huge entries", scaled(square, 1e300), none, square_rays, none, nullptr},
-        {"rounding noise in a ray", square, none, rows_of(3, {{1, 1, 1 + 1e-15}}), none, nullptr},
+        {"rounding noise in a ray", square, none,
+         rows_of(3, {{-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1 + 1e-15}}), none, nullptr},
         {"a ray outside", square, none, rows_of(3, {{1, 1, 0.5}}), none,
          "ray 1 gives -0.25 times |row|_1 |ray|_max on inequality 1"},
         {"a ray outside by 1e-8 of its size", square, none, rows_of(3, {{1, 1, 1 - 1e-8}}), none,
@@ -77,6 +93,20 @@ TEST(ResultCheck, RefusesWhatAnExtremeRayOrALinealitySpaceCannotBe)
          "ray 1 is not extreme: its tight rows have rank 0, an extreme ray's have 2"},
         {"a ray on a facet", square, none, rows_of(3, {{1, 0, 1}}), none,
          "ray 1 is not extreme: its tight rows have rank 1"},
+        {"a ray lost", square, none, rows_of(3, {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}}), none,
+         "every ray is simple, but the rays are not all of the cone's: ray 3 without "
+         "inequality 1 of its tight ones leads to no other ray: at least one ray is missing"},
+        {"a ray twice", square, none,
+         rows_of(3, {{-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {2, 2, 2}}), none,
+         "rays 4 and 5 are the same ray"},
+        {"a ray lost beside an equation",
+         rows_of(4, {{-1, 0, 1, 0}, {1, 0, 1, 0}, {0, -1, 1, 0}, {0, 1, 1, 0}}),
+         rows_of(4, {{1, 0, 0, -1}}), rows_of(4, {{-1, -1, 1, -1}, {1, -1, 1, 1}, {1, 1, 1, 1}}),
+         none, "the rays are not all of the cone's"},
+        // Not simple at the apex: nothing is said of missing rays.
+        {"the pyramid's vertices", pyramid, none, pyramid_rays, none, nullptr},
+        {"the pyramid with a base vertex lost", pyramid, none, without_first(pyramid_rays), none,
+         nullptr},
         {"a ray off an equation", square, rows_of(3, {{1, -1, 0}}),
          rows_of(3, {{1, 1, 1}, {1, -1, 1}}), none,
          "ray 2 gives 1 times |row|_1 |ray|_max on equation 1"},
@@ -123,7 +153,7 @@ TEST(ResultCheck, RefusesValuesThatAreNotTheProductsWithTheRays)
     system.ineqs = rows_of(3, {{-1, 0, 1}, {1, 0, 1}, {0, -1, 1}, {0, 1, 1}});
     system.eqs = Moravex::matrix<double>(0, 3);
     cone_solution solution;
-    solution.rays = rows_of(3, {{-1, -1, 1}, {1, -1, 1}});
+    solution.rays = rows_of(3, {{-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}});
     solution.ray_values = values_of(system.ineqs, solution.rays);
     EXPECT_FALSE(find_inconsistency(system, solution, 1e-8).has_value());
     solution.ray_values(1, 2) = 2.001;

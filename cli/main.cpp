@@ -9,13 +9,39 @@
 #include <iostream>
 #include <new>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #ifndef VORLITH_VERSION
 #define VORLITH_VERSION "unknown"
 #endif
 
+namespace {
+
+// The solver frees and allocates blocks of megabytes at every step (the
+// tables and candidate index of the rays). By default glibc hands the free
+// top of the heap back to the system as soon as a few megabytes lie there,
+// and the next step faults the pages in again, zeroed one by one: on the
+// hull of 200 random points in 7-D a third of the run went to that. Up to
+// 256 MB free at the top stay, and blocks below 4 MB come from the heap;
+// larger ones are mapped on their own as before, which keeps the peak of the
+// large exact runs where it was (c30-15, cp7). Nothing is reserved ahead, so
+// a run under a low address-space limit fits as before.
+void keep_freed_heap()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     using namespace vorlith::cli;
+    keep_freed_heap();
     end_cleanly_when_exact_memory_runs_out();
     try {
         const tool_options options = parse_command_line(argc, argv);

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace vorlith::detail {
@@ -38,12 +39,35 @@ public:
     std::size_t rank() const { return r_; }
 
     /// Bit t % 64 of word t / 64 of the row of position p is set when ray t
-    /// is zero at p; nullptr before arrange_by_word or when no ray has few
-    /// enough zeros beyond r - 2 for the search over these rows to pay.
-    const std::uint64_t* zero_row(std::size_t p) const
+    /// is not zero at p (and for every t from size() to the end of the
+    /// row's last word); nullptr before arrange_by_word or when too few rays
+    /// have few enough zeros beyond r - 2 for the search over these rows to
+    /// pay.
+    const std::uint64_t* nonzero_row(std::size_t p) const
     {
-        return zero_rows_.empty() ? nullptr : zero_rows_.data() + p * row_words_;
+        return nonzero_rows_.empty() ? nullptr : nonzero_rows_.data() + p * row_words_;
     }
+
+    /// Ray k lies on exactly r - 1 of the hyperplanes 0 .. last. In exact
+    /// arithmetic the rows of those hyperplanes are then independent, which
+    /// settles two things without a containment test (trusts_simple_rays):
+    /// such a ray is adjacent to every ray it shares r - 2 of them with
+    /// (those r - 2 independent rows bound a face of dimension two, whose
+    /// only rays are the two), and it refutes no pair (a ray on the r - 2
+    /// hyperplanes a pair shares lies in that face, so is one of the pair).
+    bool is_simple(std::size_t k) const
+    {
+        // Bits past last are clear in every support.
+        const std::uint32_t* s = support(k);
+        std::size_t members = 0;
+        for (std::size_t w = 0; w < words_; ++w)
+            members += static_cast<std::size_t>(__builtin_popcount(s[w]));
+        return members + r_ == last_ + 2;
+    }
+
+    /// The edge tests may use the facts of is_simple: the supports are exact,
+    /// or the caller's outputs are ours to decide.
+    bool trusts_simple_rays() const { return trusts_simple_rays_; }
 
     // target := support(a) | support(b).
     void unite_into(std::size_t a, std::size_t b, std::uint32_t* target) const
@@ -86,9 +110,14 @@ public:
 protected:
     std::uint32_t* support_row(std::size_t k) { return &supports_[k * words_]; }
 
+    // For the double description core's tables in double, whose edges must
+    // come out of the containment test alone: supports under a tolerance
+    // need not be those of an exact cone.
+    void distrust_simple_rays() { trusts_simple_rays_ = false; }
+
     // Word k of every ray side by side, so that one vector load reads the
-    // same word of several rays, and the rays zero at each position as a bit
-    // row (zero_row); made once every support is filled.
+    // same word of several rays, and the rays not zero at each position as
+    // a bit row (nonzero_row); made once every support is filled.
     void arrange_by_word(unsigned threads)
     {
         supports_by_word_.resize(words_ * n_);
@@ -97,7 +126,7 @@ protected:
                 for (std::size_t w = 0; w < words_; ++w)
                     supports_by_word_[w * n_ + r] = supports_[r * words_ + w];
         });
-        arrange_zero_rows(threads);
+        arrange_nonzero_rows(threads);
     }
 
     std::size_t w_;
@@ -111,7 +140,7 @@ private:
 
     // The rows cost as much memory as the supports; they are made only when
     // enough rays would be searched through them (see zero_row_search_pays).
-    void arrange_zero_rows(unsigned threads)
+    void arrange_nonzero_rows(unsigned threads)
     {
         const std::size_t positions = last_ + 1;
         const std::size_t bound = last_ + 3 - r_;
@@ -124,8 +153,8 @@ private:
         if (served * 4 < n_)
             return;
         row_words_ = (n_ + 63) / 64;
-        zero_rows_.assign(positions * row_words_, 0);
-        // Each block of 64 rays writes its own word of every row.
+        nonzero_rows_.assign(positions * row_words_, ~std::uint64_t{0});
+        // Each block of 64 rays clears the bits of its own word of every row.
         for_each_block(row_words_, threads, [&](std::size_t begin, std::size_t end) {
             for (std::size_t k = begin * 64; k < std::min(n_, end * 64); ++k) {
                 const std::uint32_t* s = support(k);
@@ -137,7 +166,7 @@ private:
                         bits == 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << bits) - 1;
                     for (std::uint32_t zeros = ~s[w] & valid; zeros != 0; zeros &= zeros - 1) {
                         const std::size_t p = first + static_cast<std::size_t>(__builtin_ctz(zeros));
-                        zero_rows_[p * row_words_ + k / 64] |= bit;
+                        nonzero_rows_[p * row_words_ + k / 64] &= ~bit;
                     }
                 }
             }
@@ -154,8 +183,9 @@ private:
     std::vector<std::uint32_t> supports_;
     std::vector<std::uint32_t> supports_by_word_;
     std::vector<std::uint32_t> union_;
+    bool trusts_simple_rays_ = true;
     std::size_t row_words_ = 0;
-    std::vector<std::uint64_t> zero_rows_;
+    std::vector<std::uint64_t> nonzero_rows_;
 };
 
 // The tables of one call with the pool's rays: the supports are built from
@@ -183,6 +213,8 @@ public:
                 std::copy(request.processed.begin(), request.processed.end(), order_.begin());
             std::copy(request.remaining.begin(), request.remaining.end(), next);
         }
+        if (std::is_floating_point_v<number>)
+            distrust_simple_rays();
         std::copy(pool.begin(), pool.end(), rays_.begin());
         later_words_ = filter_by_next_ ? 0 : (w_ - last_ - 1 + 31) / 32;
         if (filter_by_next_) {

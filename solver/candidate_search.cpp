@@ -155,7 +155,9 @@ inline std::uint64_t range_mask(std::size_t w, std::size_t from, std::size_t to)
 
 // A ray misses one of i's zeros where it is not zero itself; each miss
 // moves it up one plane, the last plane keeping it once it is past the
-// allowance. One word of each row at a time.
+// allowance. One word of each row at a time. (Stopping a word once every ray
+// in it is past the allowance costs more in mispredicted branches than the
+// rows it saves.)
 template <std::size_t Planes>
 inline __attribute__((always_inline)) void
 zero_row_words(const zero_row_query& query, std::size_t first_word, std::size_t end_word,
@@ -164,7 +166,7 @@ zero_row_words(const zero_row_query& query, std::size_t first_word, std::size_t 
     for (std::size_t w = first_word; w < end_word; ++w) {
         std::uint64_t planes[Planes] = {};
         for (std::size_t z = 0; z < query.zeros; ++z) {
-            const std::uint64_t miss = ~query.rows[z][w];
+            const std::uint64_t miss = query.rows[z][w];
             for (std::size_t t = Planes - 1; t > 0; --t)
                 planes[t] |= planes[t - 1] & miss;
             planes[0] |= miss;
@@ -196,8 +198,8 @@ __attribute__((target("avx2"))) void zero_row_search_avx2(const zero_row_query& 
         for (std::size_t t = 0; t < Planes; ++t)
             planes[t] = _mm256_setzero_si256();
         for (std::size_t z = 0; z < query.zeros; ++z) {
-            const __m256i miss = _mm256_xor_si256(
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(query.rows[z] + w)), all);
+            const __m256i miss =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(query.rows[z] + w));
             for (std::size_t t = Planes - 1; t > 0; --t)
                 planes[t] = _mm256_or_si256(planes[t], _mm256_and_si256(planes[t - 1], miss));
             planes[0] = _mm256_or_si256(planes[0], miss);
@@ -239,7 +241,7 @@ bool find_candidates_by_zeros(const adjacency_tables& tables, std::size_t from, 
                               std::size_t i, std::size_t bound, candidate_list& candidates)
 {
     const std::size_t positions = tables.last() + 1;
-    if (tables.zero_row(0) == nullptr || from >= to || bound >= positions)
+    if (tables.nonzero_row(0) == nullptr || from >= to || bound >= positions)
         return false;
     const std::uint32_t* si = tables.supports() + i * tables.words();
     zero_row_query query;
@@ -255,7 +257,7 @@ bool find_candidates_by_zeros(const adjacency_tables& tables, std::size_t from, 
         const std::uint32_t valid = bits == 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << bits) - 1;
         for (std::uint32_t z = ~si[w] & valid; z != 0; z &= z - 1)
             query.rows[query.zeros++] =
-                tables.zero_row(first + static_cast<std::size_t>(__builtin_ctz(z)));
+                tables.nonzero_row(first + static_cast<std::size_t>(__builtin_ctz(z)));
     }
     static_assert(most_miss_planes == 8, "one case per number of planes");
     switch (query.planes) {

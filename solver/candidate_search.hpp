@@ -24,6 +24,7 @@ struct candidate_list {
     std::vector<std::size_t> by_union;
     std::vector<char> split_later;  // indexed by ray number; valid for partners above
     std::vector<std::size_t> bucket_start;
+    std::vector<std::size_t> kept;  // the entries of rays that by_union holds
     std::size_t smallest = 0;
     std::size_t largest = 0;
 
@@ -52,26 +53,37 @@ struct candidate_list {
     void mark_split(std::size_t ray_number, bool split) { split_later[ray_number] = split; }
     bool is_split(std::size_t ray_number) const { return split_later[ray_number] != 0; }
 
-    // A stable counting sort over the sizes that occur, smallest to largest.
-    void sort_by_union(std::size_t bound)
+    // A stable counting sort over the sizes that occur, smallest to largest,
+    // of the rays that may_refute a pair.
+    template <class MayRefute>
+    void sort_by_union(std::size_t bound, const MayRefute& may_refute)
     {
+        kept.clear();
+        for (std::size_t c = 0; c < rays.size(); ++c)
+            if (may_refute(rays[c]))
+                kept.push_back(c);
         smallest = bound;
         largest = 0;
-        for (const std::size_t size : union_sizes) {
-            smallest = std::min(smallest, size);
-            largest = std::max(largest, size);
+        for (const std::size_t c : kept) {
+            smallest = std::min(smallest, union_sizes[c]);
+            largest = std::max(largest, union_sizes[c]);
         }
-        if (rays.empty())
+        if (kept.empty())
             smallest = largest = 0;
         bucket_start.assign(largest - smallest + 2, 0);
-        for (const std::size_t size : union_sizes)
-            ++bucket_start[size - smallest + 1];
+        for (const std::size_t c : kept)
+            ++bucket_start[union_sizes[c] - smallest + 1];
         for (std::size_t k = 1; k < bucket_start.size(); ++k)
             bucket_start[k] += bucket_start[k - 1];
-        by_union.resize(rays.size());
-        for (std::size_t c = 0; c < rays.size(); ++c)
+        by_union.resize(kept.size());
+        for (const std::size_t c : kept)
             by_union[bucket_start[union_sizes[c] - smallest]++] = rays[c];
         // bucket_start[s - smallest] now ends the rays of union size s.
+    }
+
+    void sort_by_union(std::size_t bound)
+    {
+        sort_by_union(bound, [](std::size_t) { return true; });
     }
 
     /// The number of leading entries of by_union whose union size is at most size.

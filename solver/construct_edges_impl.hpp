@@ -149,6 +149,9 @@ bool collect_candidates(const Tables& tables, const candidate_index& index, std:
             if (!any)
                 return false;
         }
+        // A simple ray's partners need no refuting (is_simple).
+        if (tables.trusts_simple_rays() && tables.is_simple(i))
+            return true;
         find_candidates(tables, 0, i, i, bound, candidates);
     }
     return true;
@@ -166,10 +169,14 @@ void scan_ray(const Tables& tables, const candidate_index& index, std::size_t i,
 }
 
 // Orders the candidates of a ray for the containment test.
+// Where the tables trust simple rays, those refute no pair and are left out.
 template <class Tables>
 void prepare_candidates(const Tables& tables, std::size_t bound, candidate_list& candidates)
 {
-    candidates.sort_by_union(bound);
+    if (tables.trusts_simple_rays())
+        candidates.sort_by_union(bound, [&](std::size_t g) { return !tables.is_simple(g); });
+    else
+        candidates.sort_by_union(bound);
     if (tables.words() <= gathered_words)
         candidates.gather_supports(tables.supports(), tables.words());
 }
@@ -187,12 +194,18 @@ void test_candidate_range(const Tables& tables, std::size_t i, bool filter_edges
 {
     const std::size_t none = tables.size();
     std::size_t blocker = none;
+    const bool trusted = tables.trusts_simple_rays();
+    const bool simple = trusted && tables.is_simple(i);
     for (std::size_t c = from; c < to; ++c) {
         const std::size_t f = candidates.rays[c];
         if (!(i < f))
             continue;
         if (filter_edges && !candidates.is_split(f))
             continue;
+        if (simple || (trusted && tables.is_simple(f))) {
+            found.emplace_back(i, f);
+            continue;
+        }
         tables.unite_into(i, f, united.data());
         if (blocker != none && blocker != f && tables.is_within(blocker, united.data()))
             continue;
@@ -214,7 +227,9 @@ void test_candidates(const Tables& tables, std::size_t i, std::size_t bound, boo
                      candidate_list& candidates, std::vector<std::uint32_t>& united,
                      std::vector<std::pair<std::size_t, std::size_t>>& found)
 {
-    prepare_candidates(tables, bound, candidates);
+    // A simple ray's pairs are settled without the order (is_simple).
+    if (!(tables.trusts_simple_rays() && tables.is_simple(i)))
+        prepare_candidates(tables, bound, candidates);
     test_candidate_range(tables, i, filter_edges, candidates, 0, candidates.rays.size(), united,
                          found);
 }

@@ -191,7 +191,12 @@ std::vector<int> scale_rows(row_builder& ineqs, row_builder& eqs, std::size_t n,
 cone_system make_cone_system(const io::problem& input, const io::problem* equations,
                              row_scaling scaling)
 {
-    const cone_layout layout = lay_out_cone(input, equations);
+    return make_cone_system(input, equations, lay_out_cone(input, equations), scaling);
+}
+
+cone_system make_cone_system(const io::problem& input, const io::problem* equations,
+                             const cone_layout& layout, row_scaling scaling)
+{
     const std::size_t n = input.ncols != 0 || equations == nullptr ? input.ncols : equations->ncols;
     std::vector<double> unit;
     // The rows the tool adds are unit rows, which up and all leave as they are.

@@ -56,6 +56,12 @@ enum class row_scaling {
 cone_system make_cone_system(const io::problem& input, const io::problem* equations,
                              row_scaling scaling);
 
+/// The same with the layout of input given, which reads only input's
+/// doubles: a caller that solves several times lays it out once and may free
+/// the exact entries.
+cone_system make_cone_system(const io::problem& input, const io::problem* equations,
+                             const cone_layout& layout, row_scaling scaling);
+
 /// Brings the rays and the lineality basis of a solution of system into the
 /// input's coordinates (x = C y). The values stay those of the solved system's
 /// rows, the edges and the order of the rays as they were.

@@ -171,10 +171,19 @@ struct checked_solution {
     std::optional<std::string> fault;  // what the check found; nothing without a check
 };
 
-checked_solution solve_scaled(const tool_options& options, const io::problem& input,
-                              const io::problem* equations, row_scaling scaling)
+// The rows of a double solve: the input's doubles, laid out once.
+struct double_input {
+    const io::problem& input;
+    const io::problem* equations;
+    const cone_layout& layout;
+};
+
+checked_solution solve_scaled(const tool_options& options, const double_input& rows,
+                              row_scaling scaling)
 {
-    checked_solution result{make_cone_system(input, equations, scaling), {}, std::nullopt};
+    const io::problem& input = rows.input;
+    checked_solution result{
+        make_cone_system(input, rows.equations, rows.layout, scaling), {}, std::nullopt};
     result.solution = solve(options, input.kind, result.system);
     if (options.check)
         result.fault = find_inconsistency(result.system, result.solution, options.eps);
@@ -188,13 +197,11 @@ checked_solution solve_scaled(const tool_options& options, const io::problem& in
 // answers that pass, the one with more rays is taken. No third try with the
 // rows scaled up alone: on kkd38_6 it turns two refusals into half the
 // vertices with exit 0.
-checked_solution best_checked_answer(const tool_options& options, const io::problem& input,
-                                     const io::problem* equations)
+checked_solution best_checked_answer(const tool_options& options, const double_input& rows)
 {
-    checked_solution answer = solve_scaled(options, input, equations, options.scaling);
+    checked_solution answer = solve_scaled(options, rows, options.scaling);
     if (options.check && options.scaling == row_scaling::equilibrate) {
-        checked_solution second =
-            solve_scaled(options, input, equations, row_scaling::equilibrate_rows);
+        checked_solution second = solve_scaled(options, rows, row_scaling::equilibrate_rows);
         const bool second_is_better =
             !second.fault &&
             (answer.fault || second.solution.rays.nrows() > answer.solution.rays.nrows());
@@ -204,14 +211,21 @@ checked_solution best_checked_answer(const tool_options& options, const io::prob
     return answer;
 }
 
-std::optional<io::output_block>
-solve_in_double(const tool_options& options, const io::problem& input, const io::problem* equations)
+std::optional<io::output_block> solve_in_double(const tool_options& options, io::problem& input,
+                                                io::problem* equations)
 {
     for (const io::problem* p : {&input, equations})
         if (p != nullptr && !p->double_error.empty())
             throw io::input_error(p->source, p->double_error_line,
                                   p->double_error + "; without --double it is read exactly");
-    checked_solution answer = best_checked_answer(options, input, equations);
+    // The layout is all that reads the exact entries (a GMP rational each,
+    // twelve times a double's room): they go before the solves.
+    const cone_layout layout = lay_out_cone(input, equations);
+    for (io::problem* p : {&input, equations})
+        if (p != nullptr)
+            std::vector<mpq_class>().swap(p->exact);
+    const double_input rows{input, equations, layout};
+    checked_solution answer = best_checked_answer(options, rows);
     if (answer.fault && options.order == lexicographic_rows) {
         // The sorted order can chain more combinations into a ray than the
         // input's own order (points on a sphere swept along one axis), and
@@ -219,7 +233,7 @@ solve_in_double(const tool_options& options, const io::problem& input, const io:
         tool_options in_input_order = options;
         in_input_order.order = minindex;
         in_input_order.file_order = false;
-        checked_solution retry = best_checked_answer(in_input_order, input, equations);
+        checked_solution retry = best_checked_answer(in_input_order, rows);
         if (!retry.fault)
             answer = std::move(retry);
     }

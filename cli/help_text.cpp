@@ -127,8 +127,10 @@ SOLVER
         Threads of the solve (default: the cores the process may use, at
         most 8); results do not depend on N.
     --engine pairs|edges
-        pairs (the default): the rays alone are kept, and at each row the rays
-        strictly inside are paired with the adjacent rays strictly outside.
+        pairs (the default): the rays are kept in lean records, and at each
+        row the rays strictly inside are paired with the adjacent rays
+        strictly outside: from the edges it keeps while that is cheaper, by
+        a search of the adjacent pairs from then on.
         edges: the method of the Octave module, which keeps every edge of the
         cone from row to row. Both give the same answer, but the rows come
         in another order (each engine has its own, the same for every N of

@@ -59,6 +59,8 @@ struct cone_request {
     /// lineality space or an iteration finds a ray on its hyperplane: from
     /// there on not every ray is simple (solver/simple_ray_certificate.hpp).
     bool stop_unless_simple = false;
+    /// Read by the pairing engine alone.
+    pairing_mode pairing = pairing_mode::automatic;
 };
 
 /// The results of one run of the core.

@@ -1,7 +1,8 @@
 // The pairing engine of the double description method, over either
 // arithmetic: at each iteration every ray strictly inside the new half-space
-// is paired with every adjacent ray strictly outside it, and no edge is kept
-// between iterations. It gives the same rays as double_description (the
+// is paired with every adjacent ray strictly outside it, found from the
+// edges it keeps while that is cheaper and by a search of the adjacent pairs
+// from then on (request.pairing may fix either). It gives the same rays as double_description (the
 // edge-keeping engine that the module and solve_cone use by default), in an
 // order of its own, and takes the same request and results.
 #ifndef VORLITH_SOLVER_PAIRING_DESCRIPTION_HPP

@@ -18,15 +18,24 @@
 // carried; new rays come from the arithmetic's between() as in the
 // edge-keeping engine.
 //
+// Where rays have few edges (general position) searching the pairs costs
+// more than keeping the edges: then the engine keeps them between iterations
+// as pairs of record ids and takes the new rays from those that cross the
+// hyperplane (solver/kept_edges.hpp). It starts so and turns to the pair
+// search, once and for the rest of the solve, when its cost estimate finds
+// the edges among the rays on the hyperplane dearer to rebuild.
+//
 // The order of the rays is the engine's own and the same for every thread
 // count: P and Z keep their order, the new rays follow in the order of the
-// scanned rays and, for each, of its partners.
+// kept edges or, in the pair search, of the scanned rays and, for each, of
+// its partners.
 #ifndef VORLITH_SOLVER_PAIRING_DESCRIPTION_IMPL_HPP
 #define VORLITH_SOLVER_PAIRING_DESCRIPTION_IMPL_HPP
 
 #include "numeric/exact_memory.hpp"
 #include "solver/construct_edges_impl.hpp"
 #include "solver/double_description_impl.hpp"
+#include "solver/kept_edges.hpp"
 #include "solver/order_rules.hpp"
 #include "solver/pairing_description.hpp"
 #include "solver/pairing_scan.hpp"
@@ -164,6 +173,11 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
     detail::ray_records<Number> records(d, w);
     detail::add_start_rays(arithmetic, start, records);
     std::int64_t made_total = 0;
+    // The edges of the cone while they are kept, as pairs of record ids.
+    detail::edge_mode_choice choice(request.pairing);
+    std::vector<detail::ray_pair> kept;
+    if (choice.keeping())
+        kept = detail::start_edges(r);
 
     detail::progress_point progress{request.progress, request.step_progress, 0, w, 0};
     for (std::size_t m = r; m < w; ++m) {
@@ -197,6 +211,7 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
         if (n_in == 0 && n_on == 0) {
             log.write("The cone is subspace\n");
             records.clear();
+            kept.clear();
             break;
         }
         if (n_out == 0) {
@@ -204,19 +219,37 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
             records.drop_negative(m);
             continue;
         }
-        const int scanned_sign = n_in <= n_out ? +1 : -1;
-        const std::size_t scanned = scanned_sign > 0 ? n_in : n_out;
-        detail::record_tables tables(records, r, m - 1, detail::scan_order(records, scanned_sign),
-                                     scanned, n_in + n_out);
-        detail::new_ray_blocks<Number> fresh =
-            detail::pair_rays(arithmetic, records, tables, request.threads, progress);
-        Moravex::check_exact_memory();
-        records.drop_negative(m);
         std::size_t made = 0;
-        for (const auto& block : fresh)
-            made += block.size();
-        detail::move_new_rays(fresh, records, request.threads);
+        const bool keeping = choice.keeping();
+        if (keeping) {
+            made = detail::rays_from_kept_edges(arithmetic, records, kept, m, request.threads,
+                                                progress);
+        } else {
+            const int scanned_sign = n_in <= n_out ? +1 : -1;
+            const std::size_t scanned = scanned_sign > 0 ? n_in : n_out;
+            detail::record_tables tables(records, r, m - 1,
+                                         detail::scan_order(records, scanned_sign), scanned,
+                                         n_in + n_out);
+            detail::new_ray_blocks<Number> fresh =
+                detail::pair_rays(arithmetic, records, tables, request.threads, progress);
+            Moravex::check_exact_memory();
+            records.drop_negative(m);
+            for (const auto& block : fresh)
+                made += block.size();
+            detail::move_new_rays(fresh, records, request.threads);
+        }
         log.write("            New ", made, " rays constructed\n");
+        if (choice.drop_edges(n_in, n_out, n_on, made, records.size(), records.words())) {
+            kept = std::vector<detail::ray_pair>();
+            log.write("    The pair search takes over from the kept edges\n");
+        } else if (keeping && m + 1 < w) {
+            // The last iteration needs no edges after it.
+            log.write("    Constructing new edges in the current hyperplane...\n");
+            const std::size_t appended =
+                detail::hyperplane_edges(records, r, m, request.threads, progress, kept);
+            log.write("                ", appended, " new edges constructed\n");
+        }
+        Moravex::check_exact_memory();
         made_total += static_cast<std::int64_t>(made);
     }
     out.rays_constructed = static_cast<std::int64_t>(r) + made_total;

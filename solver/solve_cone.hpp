@@ -47,11 +47,20 @@ enum class cone_engine {
     /// from the edges that cross the hyperplane: the module's method, with its
     /// order of rays, counters and log.
     edges,
-    /// Keeps the rays alone in lean records and pairs, at every iteration, the
-    /// rays strictly inside with the adjacent rays strictly outside; faster
-    /// and smaller on most problems. Its counters count the rays it makes and
+    /// Keeps the rays in lean records and pairs, at every iteration, the rays
+    /// strictly inside with the adjacent rays strictly outside, found from
+    /// the edges it keeps as id pairs while that costs less than searching
+    /// the pairs; faster and smaller on most problems. Its counters count the rays it makes and
     /// the adjacent pairs that made them; the dynamic orders run on edges.
     pairs
+};
+
+/// How the pairing engine finds the new rays of an iteration; the same rays
+/// either way, in orders of their own.
+enum class pairing_mode {
+    automatic,   ///< keeps the edges while that costs less than the pair search
+    kept_edges,  ///< keeps the edges between iterations throughout
+    pair_search  ///< searches the adjacent pairs at every iteration
 };
 
 /// The solver's parameter list, in the order in which callers supply it.

@@ -96,7 +96,9 @@ cone_generators<exact_integer> solve_cone_exact_integers(const integer_matrix& i
         options.random_state,
         options.step_progress ? &options.step_progress : nullptr,
         options.row_order,
-        options.value_rows};
+        options.value_rows,
+        false,
+        options.pairing};
 
     cone_generators<exact_integer> out;
     const auto solve = [&](const exact_matrix& rows) {

@@ -73,6 +73,8 @@ struct exact_options {
     /// where rounding changed a sign on the way, and the counters are the
     /// double solve's.
     bool certified_doubles_first = false;
+    /// How the pairing engine goes about it; the default chooses by cost.
+    pairing_mode pairing = pairing_mode::automatic;
 };
 
 /// The generators of {x : A x >= 0, E x = 0} in exact arithmetic. Rays and

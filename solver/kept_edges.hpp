@@ -1,0 +1,303 @@
+// The pairing engine's edge-keeping mode: the edges of the current cone kept
+// between iterations as pairs of dense ray ids, in the order they were made.
+// Adding an inequality then takes the new rays from the kept edges that cross
+// its hyperplane instead of searching the adjacent pairs: each such edge
+// (p, n) becomes (p, new ray), the edges with no endpoint strictly inside go,
+// the rest stay, and the edges among the rays on the hyperplane are found by
+// the shared adjacency test over the ray records (record_tables). That last
+// step is what the mode costs; where the rays on the hyperplane are many
+// beside the rays the pair search would scan, the engine drops the edges and
+// searches the pairs from then on (pairing_description_impl.hpp).
+#ifndef VORLITH_SOLVER_KEPT_EDGES_HPP
+#define VORLITH_SOLVER_KEPT_EDGES_HPP
+
+#include "numeric/exact_memory.hpp"
+#include "numeric/exact_integer.hpp"
+#include "solver/double_description.hpp"
+#include "solver/parallel_blocks.hpp"
+#include "solver/pairing_scan.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace vorlith::detail {
+
+using ray_pair = std::pair<std::uint32_t, std::uint32_t>;
+
+// The start of the solve: r rays in general position, every two adjacent.
+inline std::vector<ray_pair> start_edges(std::size_t rank)
+{
+    std::vector<ray_pair> edges;
+    edges.reserve(rank * (rank - (rank > 0 ? 1 : 0)) / 2);
+    for (std::size_t a = 0; a < rank; ++a)
+        for (std::size_t b = a + 1; b < rank; ++b)
+            edges.emplace_back(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b));
+    return edges;
+}
+
+// What becomes of a kept edge at one iteration.
+enum class edge_fate : unsigned char { kept, dropped, new_first, new_second };
+
+// The new rays of the edges that cross the hyperplane of the latest
+// classification, in edge order, and each edge's fate.
+template <class Number>
+struct crossing_rays {
+    new_ray_blocks<Number> fresh;
+    std::vector<edge_fate> fate;
+};
+
+// Few edges are not worth starting threads for.
+constexpr std::size_t smallest_threaded_edge_scan = 4 * edges_per_report;
+
+// A new ray on every edge whose endpoints lie strictly on opposite sides,
+// block by block of edges_per_report edges on the worker threads. An edge
+// with no endpoint strictly inside (a NaN classifies as 0) is dropped.
+template <class Arithmetic>
+crossing_rays<typename Arithmetic::number>
+scan_kept_edges(const Arithmetic& arithmetic,
+                const ray_records<typename Arithmetic::number>& records,
+                const std::vector<ray_pair>& edges, unsigned threads,
+                const progress_point& progress)
+{
+    using Number = typename Arithmetic::number;
+    const std::size_t total = edges.size();
+    constexpr std::size_t block = edges_per_report;
+    const std::size_t blocks = (total + block - 1) / block;
+    const std::size_t d = records.dimension();
+    crossing_rays<Number> result{
+        new_ray_blocks<Number>(blocks, new_ray_block<Number>(d, records.words())),
+        std::vector<edge_fate>(total)};
+    struct scratch {
+        basic_ray<Number> inside;
+        basic_ray<Number> outside;
+        Moravex::vector<Number> coords;
+        Moravex::vector<Number> values;
+    };
+    auto body = [&](scratch& state, std::size_t b) {
+        for (std::size_t u = b * block; u < std::min(total, (b + 1) * block); ++u) {
+            const std::size_t first = edges[u].first;
+            const std::size_t second = edges[u].second;
+            const int s1 = records.sign(first);
+            const int s2 = records.sign(second);
+            if (s1 * s2 < 0) {
+                const std::size_t in = s1 > 0 ? first : second;
+                const std::size_t out = s1 > 0 ? second : first;
+                state.inside.coords.assign(d, records.coords(in));
+                state.outside.coords.assign(d, records.coords(out));
+                arithmetic.between(state.inside, records.value(in), state.outside,
+                                   records.value(out), state.coords, state.values);
+                result.fresh[b].add(state.coords, records.support(in), records.support(out));
+                result.fate[u] = s1 > 0 ? edge_fate::new_second : edge_fate::new_first;
+            } else {
+                result.fate[u] = s1 <= 0 && s2 <= 0 ? edge_fate::dropped : edge_fate::kept;
+            }
+        }
+    };
+    const bool threaded = threads > 1 && total >= smallest_threaded_edge_scan;
+    run_blocks(
+        blocks, threaded ? threads : 1u, [] { return scratch{}; }, body,
+        [&](std::size_t done) {
+            progress.report(solver_phase::edge_scan, std::min(total, done * block), total);
+        },
+        [] { Moravex::release_thread_integers(); });
+    return result;
+}
+
+// The id each ray keeps when records.drop_negative() removes the rays
+// outside; rays outside get none.
+template <class Number>
+std::vector<std::uint32_t> ids_after_drop(const ray_records<Number>& records)
+{
+    constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> ids(records.size(), none);
+    std::uint32_t next = 0;
+    for (std::size_t k = 0; k < records.size(); ++k)
+        if (records.sign(k) >= 0)
+            ids[k] = next++;
+    return ids;
+}
+
+// Applies the fates of scan_kept_edges to edges, in place and in order: ids
+// as ids_after_drop gives them, the new rays numbered from first_new on in
+// the order they were made.
+inline void rewire_edges(std::vector<ray_pair>& edges, const std::vector<edge_fate>& fate,
+                         const std::vector<std::uint32_t>& ids, std::size_t first_new)
+{
+    auto next_new = static_cast<std::uint32_t>(first_new);
+    std::size_t kept = 0;
+    for (std::size_t u = 0; u < edges.size(); ++u) {
+        const ray_pair e = edges[u];
+        switch (fate[u]) {
+        case edge_fate::dropped: continue;
+        case edge_fate::kept: edges[kept++] = {ids[e.first], ids[e.second]}; break;
+        case edge_fate::new_first: edges[kept++] = {ids[e.second], next_new++}; break;
+        case edge_fate::new_second: edges[kept++] = {ids[e.first], next_new++}; break;
+        }
+    }
+    edges.resize(kept);
+}
+
+// Appends to edges every edge among the rays `among` of records (record ids
+// in increasing order), by the shared adjacency test over their supports on
+// positions 0 .. last: all rays of the cone, or those on the hyperplane of
+// position last, which are a face of the new cone (a ray that refutes a pair
+// of them lies on that hyperplane too). The edges come in the order of the
+// scan, the same for every thread count; returns how many.
+template <class Number>
+std::size_t edges_among(const ray_records<Number>& records, std::vector<std::size_t> among,
+                        std::size_t rank, std::size_t last, unsigned threads,
+                        const progress_point& progress, std::vector<ray_pair>& edges)
+{
+    const std::size_t h = among.size();
+    if (h < 2)
+        return 0;
+    // Every ray is scanned and no pair is skipped (filter off).
+    record_tables tables(records, rank, last, std::move(among), h, h);
+    const std::size_t bound = last + 3 - rank;
+    const std::optional<zero_lists> lists =
+        bound < last + 1 ? lists_if_cheaper(tables, threads) : std::optional<zero_lists>();
+    std::optional<candidate_index> index;
+    if (!lists) {
+        tables.arrange(threads);
+        index.emplace(tables, bound, threads);
+    }
+    constexpr std::size_t block = rays_per_report;
+    const std::size_t blocks = (h + block - 1) / block;
+    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> found(blocks);
+    struct scratch {
+        candidate_list candidates;
+        zero_lists::counts counts;
+        std::vector<std::uint32_t> united;
+        std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    };
+    auto make_state = [&] {
+        return scratch{candidate_list(h), zero_lists::counts(h),
+                       std::vector<std::uint32_t>(tables.words()), {}};
+    };
+    auto body = [&](scratch& state, std::size_t b) {
+        constexpr bool filter_edges = false;
+        state.pairs.clear();
+        for (std::size_t i = b * block; i < std::min(h, (b + 1) * block); ++i) {
+            if (!lists) {
+                scan_ray(tables, *index, i, bound, filter_edges, state.candidates, state.united,
+                         state.pairs);
+            } else if (bit_count(tables.supports() + i * tables.words(), last + 1) <= bound) {
+                lists->collect(tables, i, bound, state.counts, state.candidates);
+                test_candidates(tables, i, bound, filter_edges, state.candidates, state.united,
+                                state.pairs);
+            }
+        }
+        found[b].assign(state.pairs.begin(), state.pairs.end());
+    };
+    const bool threaded = threads > 1 && h * h >= smallest_threaded_scan;
+    run_blocks(
+        blocks, threaded ? threads : 1u, make_state, body,
+        [&](std::size_t done) {
+            progress.report(solver_phase::edge_construction, std::min(h, done * block), h);
+        },
+        [] { Moravex::release_thread_integers(); });
+    std::size_t count = 0;
+    for (const auto& pairs : found) {
+        for (const auto& pair : pairs)
+            edges.emplace_back(static_cast<std::uint32_t>(tables.record(pair.first)),
+                               static_cast<std::uint32_t>(tables.record(pair.second)));
+        count += pairs.size();
+    }
+    return count;
+}
+
+// The edges among the rays on the hyperplane of position last (sign 0).
+template <class Number>
+std::size_t hyperplane_edges(const ray_records<Number>& records, std::size_t rank,
+                             std::size_t last, unsigned threads, const progress_point& progress,
+                             std::vector<ray_pair>& edges)
+{
+    std::vector<std::size_t> on;
+    for (std::size_t k = 0; k < records.size(); ++k)
+        if (records.sign(k) == 0)
+            on.push_back(k);
+    return edges_among(records, std::move(on), rank, last, threads, progress, edges);
+}
+
+// The new rays of one iteration from the kept edges, joined to records after
+// the rays outside are dropped (their supports gain position m), and the
+// edges rewired to the new ids; returns the number of new rays.
+template <class Arithmetic>
+std::size_t rays_from_kept_edges(const Arithmetic& arithmetic,
+                                 ray_records<typename Arithmetic::number>& records,
+                                 std::vector<ray_pair>& edges, std::size_t m, unsigned threads,
+                                 const progress_point& progress)
+{
+    crossing_rays<typename Arithmetic::number> crossing =
+        scan_kept_edges(arithmetic, records, edges, threads, progress);
+    Moravex::check_exact_memory();
+    const std::vector<std::uint32_t> ids = ids_after_drop(records);
+    records.drop_negative(m);
+    const std::size_t first_new = records.size();
+    std::size_t made = 0;
+    for (const auto& block : crossing.fresh)
+        made += block.size();
+    move_new_rays(crossing.fresh, records, threads);
+    rewire_edges(edges, crossing.fate, ids, first_new);
+    return made;
+}
+
+// Whether the next iteration keeps edges, decided after each iteration from
+// its counts and the supports' length alone, so that the choice is the same
+// for every thread count and arithmetic. Keeping them costs the edges among
+// the next cone's rays on the hyperplane (h of them): h * h support
+// comparisons and, where many rays lie on the hyperplane, long containment
+// tests among them; the pair search compares the rays of the smaller side
+// with every ray. The rays of the next iteration are not known yet, so this
+// one's stand in for them. Taking the edges up again would cost all edges of
+// the cone, so the change is made once, when keeping them costs clearly more
+// and enough to matter (below that, early on, the counts say little of the
+// iterations to come). Ids are 32 bits wide; a cone past that (none that
+// fits in memory) goes to the pair search too.
+class edge_mode_choice {
+public:
+    explicit edge_mode_choice(pairing_mode mode)
+        : mode_(mode), keeping_(mode != pairing_mode::pair_search)
+    {
+    }
+
+    bool keeping() const { return keeping_; }
+
+    /// After an iteration that found inside, outside and on rays and made
+    /// made new ones, rays in all now, with supports of words words: true
+    /// when the kept edges are to be dropped for the pair search.
+    bool drop_edges(std::size_t inside, std::size_t outside, std::size_t on, std::size_t made,
+                    std::size_t rays, std::size_t words)
+    {
+        if (!keeping_)
+            return false;
+        const bool too_many = rays >= std::numeric_limits<std::uint32_t>::max();
+        if (mode_ != pairing_mode::automatic && !too_many)
+            return false;
+        const double h = static_cast<double>(on + made);
+        const double keeping_cost = h * h;
+        const double pairing_cost = static_cast<double>(std::min(inside, outside)) *
+                                    static_cast<double>(inside + outside + on);
+        const double word_count = static_cast<double>(words);
+        const bool on_many = 4 * on > inside + outside + on;
+        const bool dearer =
+            (keeping_cost > 8 * pairing_cost && keeping_cost * word_count >= 1 << 24) ||
+            (on_many && keeping_cost > 4 * pairing_cost && keeping_cost * word_count >= 1 << 19);
+        if (too_many || dearer)
+            keeping_ = false;
+        return !keeping_;
+    }
+
+private:
+    pairing_mode mode_;
+    bool keeping_;
+};
+
+}  // namespace vorlith::detail
+
+#endif  // VORLITH_SOLVER_KEPT_EDGES_HPP

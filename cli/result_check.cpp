@@ -7,9 +7,13 @@
 
 #include "numeric/exact_integer.hpp"
 #include "solver/inner_point_filter.hpp"
+#include "solver/parallel_blocks.hpp"
 #include "solver/simple_ray_certificate.hpp"
 
 #include <Eigen/Dense>
+
+#include <algorithm>
+#include <atomic>
 
 #include <cmath>
 #include <sstream>
@@ -204,7 +208,8 @@ std::optional<std::string> find_missing_ray(const checked_system& s,
 }  // namespace
 
 std::optional<std::string> find_inconsistency(const cone_system& system,
-                                              const cone_solution& solution, double eps)
+                                              const cone_solution& solution, double eps,
+                                              unsigned threads)
 {
     const Moravex::matrix<double>& rays = solution.rays;
     const Moravex::matrix<double>& lines = solution.lineality;
@@ -234,8 +239,9 @@ std::optional<std::string> find_inconsistency(const cone_system& system,
     const std::size_t held =
         solution.all_values ? s.ineqs.nrows() : vertex_test_rows(system.homogenising_row).size();
     const bool has_values = values.nrows() == rays.nrows() && values.ncols() == held;
-    std::vector<const double*> tight_rows;
-    for (std::size_t k = 0; k < rays.nrows(); ++k) {
+    // The fault of ray k, if any; tight_rows is scratch space.
+    auto check_ray = [&](std::size_t k,
+                         std::vector<const double*>& tight_rows) -> std::optional<std::string> {
         const double* ray = rays.row_data(k);
         tight_rows.clear();
         double residual = 0.0;  // of the tight rows, relative to |row|_1 |ray|_max
@@ -282,7 +288,34 @@ std::optional<std::string> find_inconsistency(const cone_system& system,
             return refusal("ray " + std::to_string(k + 1) + " is not extreme: its tight rows " +
                            "have rank " + std::to_string(rank) + ", an extreme ray's have " +
                            std::to_string(needed_rank));
-    }
+        return std::nullopt;
+    };
+    // Blocks of rays on the worker threads; the fault reported is that of
+    // the first faulty ray, as on one thread. Blocks after a faulty one are
+    // not looked at.
+    constexpr std::size_t block = 256;
+    const std::size_t blocks = (rays.nrows() + block - 1) / block;
+    std::vector<std::optional<std::string>> faults(blocks);
+    std::atomic<std::size_t> first_faulty{blocks};
+    detail::run_blocks(
+        blocks, threads, [] { return std::vector<const double*>(); },
+        [&](std::vector<const double*>& tight_rows, std::size_t b) {
+            if (b > first_faulty.load())
+                return;
+            for (std::size_t k = b * block; k < std::min(rays.nrows(), (b + 1) * block); ++k) {
+                faults[b] = check_ray(k, tight_rows);
+                if (!faults[b])
+                    continue;
+                std::size_t seen = first_faulty.load();
+                while (b < seen && !first_faulty.compare_exchange_weak(seen, b)) {
+                }
+                return;
+            }
+        },
+        [](std::size_t) {}, [] {});
+    for (std::optional<std::string>& fault : faults)
+        if (fault)
+            return fault;
     if (lines.nrows() == 0 && rays.nrows() != 0)
         return find_missing_ray(s, rays, values);
     return std::nullopt;

@@ -37,8 +37,11 @@ constexpr double check_tolerance = 1e-10;
 ///   holds one other ray of the answer (solver/simple_ray_certificate.hpp).
 ///   On other answers a missing ray is not found: that would take the whole
 ///   computation again.
+/// The rays are checked one by one on up to `threads` threads; a fault found
+/// there is that of the first faulty ray for any number.
 std::optional<std::string> find_inconsistency(const cone_system& system,
-                                              const cone_solution& solution, double eps);
+                                              const cone_solution& solution, double eps,
+                                              unsigned threads = 1);
 
 }  // namespace vorlith::cli
 

@@ -186,7 +186,8 @@ checked_solution solve_scaled(const tool_options& options, const double_input& r
         make_cone_system(input, rows.equations, rows.layout, scaling), {}, std::nullopt};
     result.solution = solve(options, input.kind, result.system);
     if (options.check)
-        result.fault = find_inconsistency(result.system, result.solution, options.eps);
+        result.fault = find_inconsistency(result.system, result.solution, options.eps,
+                                          static_cast<unsigned>(options.threads));
     return result;
 }
 

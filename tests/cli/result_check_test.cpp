@@ -182,4 +182,32 @@ TEST(ResultCheck, RefusesRaysWhoseSmallEntriesTheColumnScalingMagnifies)
     EXPECT_NE(found->find("ray 2 is not known to enough digits"), std::string::npos) << *found;
 }
 
+// The rays are checked block by block on several threads: the fault named
+// is the first faulty ray's, on any number of them, also when a later block
+// has one too.
+TEST(ResultCheck, NamesTheFirstFaultyRayOnEveryThreadCount)
+{
+    cone_system system;
+    system.ineqs = rows_of(3, {{-1, 0, 1}, {1, 0, 1}, {0, -1, 1}, {0, 1, 1}});
+    system.eqs = Moravex::matrix<double>(0, 3);
+    const auto corners = rows_of(3, {{-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}});
+    cone_solution solution;
+    const std::size_t count = 5000;
+    solution.rays = Moravex::matrix<double>(count, 3);
+    for (std::size_t k = 0; k < count; ++k)
+        for (std::size_t j = 0; j < 3; ++j)
+            solution.rays(k, j) = corners(k % 4, j);
+    const std::size_t faulty[] = {4321, 3000, 2999};  // each in turn also faulty
+    for (const std::size_t k : faulty) {
+        solution.rays(k, 2) = 0.5;  // outside
+        solution.ray_values = values_of(system.ineqs, solution.rays);
+        const std::string expected = "ray " + std::to_string(k + 1) + " gives";
+        for (const unsigned threads : {1u, 3u, 8u}) {
+            const auto found = find_inconsistency(system, solution, 1e-8, threads);
+            ASSERT_TRUE(found.has_value()) << "threads " << threads;
+            EXPECT_NE(found->find(expected), std::string::npos) << *found;
+        }
+    }
+}
+
 }  // namespace

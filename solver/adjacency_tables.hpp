@@ -165,7 +165,8 @@ private:
                     const std::uint32_t valid =
                         bits == 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << bits) - 1;
                     for (std::uint32_t zeros = ~s[w] & valid; zeros != 0; zeros &= zeros - 1) {
-                        const std::size_t p = first + static_cast<std::size_t>(__builtin_ctz(zeros));
+                        const std::size_t p =
+                            first + static_cast<std::size_t>(__builtin_ctz(zeros));
                         nonzero_rows_[p * row_words_ + k / 64] &= ~bit;
                     }
                 }

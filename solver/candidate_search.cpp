@@ -171,8 +171,7 @@ zero_row_words(const zero_row_query& query, std::size_t first_word, std::size_t 
                 planes[t] |= planes[t - 1] & miss;
             planes[0] |= miss;
         }
-        add_from_planes(planes, Planes, range_mask(w, from, to), w, i, query.own_size,
-                        candidates);
+        add_from_planes(planes, Planes, range_mask(w, from, to), w, i, query.own_size, candidates);
     }
 }
 

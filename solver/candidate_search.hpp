@@ -358,8 +358,10 @@ private:
         };
         run_blocks(
             parts, threads,
-            [&] { return subsets{std::vector<std::uint32_t>(words_),
-                                 std::vector<std::uint32_t>(words_)}; },
+            [&] {
+                return subsets{std::vector<std::uint32_t>(words_),
+                               std::vector<std::uint32_t>(words_)};
+            },
             [&](subsets& own, std::size_t t) {
                 auto same_subset = [&](const entry& x, const entry& y) {
                     if (x.hash != y.hash)

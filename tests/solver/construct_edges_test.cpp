@@ -337,8 +337,8 @@ TEST(ConstructEdges, LargePoolsGiveThePairsOfTheDefinition)
         std::size_t spread = 3;
         std::size_t narrow = 6;  // zeros fall on the first q + narrow positions
     };
-    const large_pool cases[] = {{700, 20, 8, 10, 1},       {900, 40, 12, 60, 2},
-                                {600, 70, 30, 0, 3},       {701, 30, 10, 300, 4, 7, 9},
+    const large_pool cases[] = {{700, 20, 8, 10, 1},         {900, 40, 12, 60, 2},
+                                {600, 70, 30, 0, 3},         {701, 30, 10, 300, 4, 7, 9},
                                 {517, 80, 14, 200, 5, 6, 8}, {450, 100, 70, 150, 6, 4, 6}};
     for (const large_pool& pc : cases) {
         SCOPED_TRACE("seed " + std::to_string(pc.seed));

@@ -58,11 +58,9 @@ constexpr std::size_t smallest_threaded_edge_scan = 4 * edges_per_report;
 // block by block of edges_per_report edges on the worker threads. An edge
 // with no endpoint strictly inside (a NaN classifies as 0) is dropped.
 template <class Arithmetic>
-crossing_rays<typename Arithmetic::number>
-scan_kept_edges(const Arithmetic& arithmetic,
-                const ray_records<typename Arithmetic::number>& records,
-                const std::vector<ray_pair>& edges, unsigned threads,
-                const progress_point& progress)
+crossing_rays<typename Arithmetic::number> scan_kept_edges(
+    const Arithmetic& arithmetic, const ray_records<typename Arithmetic::number>& records,
+    const std::vector<ray_pair>& edges, unsigned threads, const progress_point& progress)
 {
     using Number = typename Arithmetic::number;
     const std::size_t total = edges.size();
@@ -176,8 +174,10 @@ std::size_t edges_among(const ray_records<Number>& records, std::vector<std::siz
         std::vector<std::pair<std::size_t, std::size_t>> pairs;
     };
     auto make_state = [&] {
-        return scratch{candidate_list(h), zero_lists::counts(h),
-                       std::vector<std::uint32_t>(tables.words()), {}};
+        return scratch{candidate_list(h),
+                       zero_lists::counts(h),
+                       std::vector<std::uint32_t>(tables.words()),
+                       {}};
     };
     auto body = [&](scratch& state, std::size_t b) {
         constexpr bool filter_edges = false;
@@ -213,8 +213,8 @@ std::size_t edges_among(const ray_records<Number>& records, std::vector<std::siz
 
 // The edges among the rays on the hyperplane of position last (sign 0).
 template <class Number>
-std::size_t hyperplane_edges(const ray_records<Number>& records, std::size_t rank,
-                             std::size_t last, unsigned threads, const progress_point& progress,
+std::size_t hyperplane_edges(const ray_records<Number>& records, std::size_t rank, std::size_t last,
+                             unsigned threads, const progress_point& progress,
                              std::vector<ray_pair>& edges)
 {
     std::vector<std::size_t> on;

@@ -124,7 +124,8 @@ TEST(ValueRows, RowsNamedTwiceOrMissingAreRefusedBeforeTheSolve)
         EXPECT_THROW(vorlith::solve_cone_exact(s.ineqs, s.eqs, exact), std::invalid_argument);
         result r;
         const dmatrix no_equations(0, a.ncols());  // params refers to it
-        vorlith::solver_params params = params_for(a, no_equations, r, options{}, std::cerr);
+        const options defaults;                    // and to these
+        vorlith::solver_params params = params_for(a, no_equations, r, defaults, std::cerr);
         params.value_rows = &rows;
         EXPECT_THROW(vorlith::solve_cone(params), std::invalid_argument);
         EXPECT_EQ(r.rays.nrows(), 0u);  // the outputs as they were

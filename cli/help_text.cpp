@@ -161,7 +161,8 @@ OUTPUT
     --edges
         Also write the pairs of adjacent output rows (1-based).
     --values
-        Also write the value of every input inequality at every output row.
+        Also write the value of every input inequality at every output row
+        (rows times inequalities numbers, kept in memory until written).
     --stats
         Also write the arithmetic, the number of rays and edges constructed and
         the time.

@@ -117,6 +117,10 @@ bool solve_by_certified_doubles(const exact_matrix& rows,
         sorted = detail::lexicographic_row_order(rows);
         row_order = &sorted;
     }
+    // No values of the double solve: the certificate takes each ray's products
+    // as it goes, where the values would hold rays x rows doubles (sphere4x1600-V:
+    // 135 MB of a 142 MB peak).
+    const std::vector<std::size_t> no_values;
     const cone_request<double_arithmetic> attempt{double_arithmetic{attempt_tolerance},
                                                   false,
                                                   request.order,
@@ -129,7 +133,7 @@ bool solve_by_certified_doubles(const exact_matrix& rows,
                                                   nullptr,
                                                   request.step_progress,
                                                   row_order,
-                                                  nullptr,
+                                                  &no_values,
                                                   true};
     cone_generators<double> approximate;
     const Moravex::matrix<double> double_rows = scaled_rows(rows);
@@ -140,13 +144,9 @@ bool solve_by_certified_doubles(const exact_matrix& rows,
     }
     if (approximate.lineality.nrows() != 0)
         return false;
-    approximate_values guess{approximate.ray_values, std::vector<double>(rows.nrows())};
-    for (std::size_t i = 0; i < rows.nrows(); ++i)
-        for (std::size_t j = 0; j < rows.ncols(); ++j)
-            guess.row_sizes[i] += std::fabs(double_rows(i, j));
     const exact_matrix no_equations;
     simple_ray_certificate proof =
-        certify_simple_rays(rows, no_equations, approximate.rays, request.threads, &guess);
+        certify_simple_rays(rows, no_equations, approximate.rays, request.threads);
     const std::int64_t rays_made = approximate.rays_constructed;
     const std::int64_t edges_made = approximate.edges_constructed;
     // Let go before the exact values are made.

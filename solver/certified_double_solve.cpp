@@ -103,13 +103,31 @@ bool takes(const cone_request<exact_arithmetic>& request)
     return !request.want_edges && !request.log.is_on() && request.order == lexicographic_rows;
 }
 
+// Whether the exact rays may outgrow a machine word, by Hadamard's bound on
+// the minors of d - 1 rows that their entries are: below it the exact
+// engine works on single words and is about as fast as the double one
+// (hulls of random points in four dimensions: 0.10 s exact, 0.16 s with the
+// attempt first).
+bool rays_may_outgrow_a_word(const exact_matrix& rows)
+{
+    const std::size_t d = rows.ncols();
+    flint_bitcnt_t bits = 0;
+    for (std::size_t k = 0; k < rows.nrows() * d; ++k)
+        bits = std::max(bits, fmpz_bits(rows.data()[k].raw()));
+    const double minor_bits =
+        static_cast<double>(d - 1) *
+        (static_cast<double>(bits) + 0.5 * std::log2(static_cast<double>(d)));
+    return minor_bits > 62.0;
+}
+
 }  // namespace
 
 bool solve_by_certified_doubles(const exact_matrix& rows,
                                 const cone_request<exact_arithmetic>& request,
                                 cone_generators<exact_integer>& out)
 {
-    if (!takes(request) || rows.nrows() == 0 || rows.ncols() == 0)
+    if (!takes(request) || rows.nrows() == 0 || rows.ncols() == 0 ||
+        !rays_may_outgrow_a_word(rows))
         return false;
     std::vector<std::size_t> sorted;
     const std::vector<std::size_t>* row_order = request.row_order;

@@ -249,6 +249,16 @@ vorlith::cone_request<vorlith::exact_arithmetic> request_of(int order)
             vorlith::log_context{0, 0, std::clog}, 1,     nullptr, nullptr};
 }
 
+// Each row times 2^40 and a row's own small factor: the same cone, but rays
+// whose exact entries outgrow a machine word, where the attempt is made.
+exact_matrix with_big_entries(exact_matrix rows)
+{
+    for (std::size_t i = 0; i < rows.nrows(); ++i)
+        for (std::size_t j = 0; j < rows.ncols(); ++j)
+            rows(i, j) *= exact_integer(static_cast<long>((1L << 40) + 3 * i));
+    return rows;
+}
+
 TEST(CertifiedDoubleSolve, GivesTheExactEnginesAnswerOrLeavesTheSolveToIt)
 {
     struct solve_case {
@@ -264,16 +274,21 @@ TEST(CertifiedDoubleSolve, GivesTheExactEnginesAnswerOrLeavesTheSolveToIt)
         {"degenerate vertices", octahedron_rows(), false},
         {"a lineality space", with_free_column(cube_rows()), false},
     };
+    // Small entries: the exact engine is about as fast, and solves alone.
+    vorlith::cone_generators<exact_integer> small;
+    EXPECT_FALSE(vorlith::solve_by_certified_doubles(
+        random_halfspace_rows(30), request_of(vorlith::lexicographic_rows), small));
     for (const solve_case& c : cases)
         for (const int order : {0, 3, static_cast<int>(vorlith::lexicographic_rows)}) {
             SCOPED_TRACE(std::string(c.name) + ", order " + std::to_string(order));
             const auto request = request_of(order);
+            const exact_matrix rows = with_big_entries(c.rows);
             vorlith::cone_generators<exact_integer> fast;
             // Only the sorted order keeps the exact engine's order of the rays.
             const bool taken = c.certified && order == vorlith::lexicographic_rows;
-            ASSERT_EQ(vorlith::solve_by_certified_doubles(c.rows, request, fast), taken);
+            ASSERT_EQ(vorlith::solve_by_certified_doubles(rows, request, fast), taken);
             vorlith::cone_generators<exact_integer> exact;
-            vorlith::pairing_description(c.rows, request, exact);
+            vorlith::pairing_description(rows, request, exact);
             if (!taken) {
                 EXPECT_EQ(fast.rays.nrows(), 0u);
                 continue;
@@ -286,19 +301,18 @@ TEST(CertifiedDoubleSolve, GivesTheExactEnginesAnswerOrLeavesTheSolveToIt)
             EXPECT_EQ(fast.lineality.nrows(), 0u);
             EXPECT_EQ(fast.lineality.ncols(), exact.lineality.ncols());
             // Each ray's values are its exact products with the rows.
-            ASSERT_EQ(fast.ray_values.ncols(), c.rows.nrows());
+            ASSERT_EQ(fast.ray_values.ncols(), rows.nrows());
             for (std::size_t k = 0; k < fast.rays.nrows(); ++k)
-                for (std::size_t i = 0; i < c.rows.nrows(); ++i)
-                    EXPECT_EQ(
-                        fast.ray_values(k, i),
-                        Moravex::dot(c.rows.row_data(i), fast.rays.row_data(k), c.rows.ncols()));
+                for (std::size_t i = 0; i < rows.nrows(); ++i)
+                    EXPECT_EQ(fast.ray_values(k, i),
+                              Moravex::dot(rows.row_data(i), fast.rays.row_data(k), rows.ncols()));
         }
 }
 
 TEST(CertifiedDoubleSolve, TheExactEntryGivesTheSameAnswerWithOrWithoutIt)
 {
     // Equations are solved in a basis of their solution space first.
-    const exact_matrix ineqs = with_free_column(moment_curve_rows(10));
+    const exact_matrix ineqs = with_big_entries(with_free_column(moment_curve_rows(10)));
     const exact_matrix eqs = rows_of(5, {0, 1, 1, 0, -1});
     const std::vector<std::size_t> two_rows = {7, 2};
     for (const std::vector<std::size_t>* value_rows :

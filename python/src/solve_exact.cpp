@@ -38,6 +38,7 @@ py::tuple solve_exact(const py::sequence& ineqs_in, std::size_t ineq_rows, std::
     settings.threads = options.threads;
     settings.engine = options.pairs ? cone_engine::pairs : cone_engine::edges;
     settings.progress = make_interrupt_check();
+    settings.certified_doubles_first = true;
     if (!options.all_values)
         settings.value_rows = &options.value_rows;
     std::vector<std::size_t> row_order;

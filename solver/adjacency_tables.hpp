@@ -55,15 +55,10 @@ public:
     /// (those r - 2 independent rows bound a face of dimension two, whose
     /// only rays are the two), and it refutes no pair (a ray on the r - 2
     /// hyperplanes a pair shares lies in that face, so is one of the pair).
-    bool is_simple(std::size_t k) const
-    {
-        // Bits past last are clear in every support.
-        const std::uint32_t* s = support(k);
-        std::size_t members = 0;
-        for (std::size_t w = 0; w < words_; ++w)
-            members += static_cast<std::size_t>(__builtin_popcount(s[w]));
-        return members + r_ == last_ + 2;
-    }
+    /// Read only where trusts_simple_rays(): the flags are made with the
+    /// supports (mark_simple_rays), once per ray rather than once per
+    /// candidate, which over thousands of positions cost more than the test.
+    bool is_simple(std::size_t k) const { return simple_[k] != 0; }
 
     /// The edge tests may use the facts of is_simple: the supports are exact,
     /// or the caller's outputs are ours to decide.
@@ -114,6 +109,20 @@ protected:
     // come out of the containment test alone: supports under a tolerance
     // need not be those of an exact cone.
     void distrust_simple_rays() { trusts_simple_rays_ = false; }
+
+    // The flags of is_simple, once every support is filled; nothing where
+    // the tables do not trust simple rays.
+    void mark_simple_rays(unsigned threads)
+    {
+        if (!trusts_simple_rays_)
+            return;
+        simple_.resize(n_);
+        const std::size_t positions = last_ + 1;
+        for_each_block(n_, threads, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k)
+                simple_[k] = bit_count(support(k), positions) + r_ == last_ + 2;
+        });
+    }
 
     // Word k of every ray side by side, so that one vector load reads the
     // same word of several rays, and the rays not zero at each position as
@@ -185,6 +194,7 @@ private:
     std::vector<std::uint32_t> supports_by_word_;
     std::vector<std::uint32_t> union_;
     bool trusts_simple_rays_ = true;
+    std::vector<unsigned char> simple_;
     std::size_t row_words_ = 0;
     std::vector<std::uint64_t> nonzero_rows_;
 };
@@ -228,6 +238,7 @@ public:
             for (std::size_t k = begin; k < end; ++k)
                 fill_row(k);
         });
+        mark_simple_rays(request.threads);
         arrange_by_word(request.threads);
     }
 

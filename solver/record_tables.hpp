@@ -32,6 +32,7 @@ public:
             std::copy(from, from + words_, support_row(t));
             zeros_ += positions - bit_count(from, positions);
         }
+        mark_simple_rays(1);
     }
 
     /// Lays the supports out word by word, as the candidate search by

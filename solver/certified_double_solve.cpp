@@ -114,9 +114,8 @@ bool rays_may_outgrow_a_word(const exact_matrix& rows)
     flint_bitcnt_t bits = 0;
     for (std::size_t k = 0; k < rows.nrows() * d; ++k)
         bits = std::max(bits, fmpz_bits(rows.data()[k].raw()));
-    const double minor_bits =
-        static_cast<double>(d - 1) *
-        (static_cast<double>(bits) + 0.5 * std::log2(static_cast<double>(d)));
+    const double minor_bits = static_cast<double>(d - 1) *
+                              (static_cast<double>(bits) + 0.5 * std::log2(static_cast<double>(d)));
     return minor_bits > 62.0;
 }
 
@@ -126,8 +125,7 @@ bool solve_by_certified_doubles(const exact_matrix& rows,
                                 const cone_request<exact_arithmetic>& request,
                                 cone_generators<exact_integer>& out)
 {
-    if (!takes(request) || rows.nrows() == 0 || rows.ncols() == 0 ||
-        !rays_may_outgrow_a_word(rows))
+    if (!takes(request) || rows.nrows() == 0 || rows.ncols() == 0 || !rays_may_outgrow_a_word(rows))
         return false;
     std::vector<std::size_t> sorted;
     const std::vector<std::size_t>* row_order = request.row_order;

@@ -285,9 +285,14 @@ public:
                                     static_cast<double>(inside + outside + on);
         const double word_count = static_cast<double>(words);
         const bool on_many = 4 * on > inside + outside + on;
-        const bool dearer =
-            (keeping_cost > 8 * pairing_cost && keeping_cost * word_count >= 1 << 24) ||
-            (on_many && keeping_cost > 4 * pairing_cost && keeping_cost * word_count >= 1 << 19);
+        // The work of the dearer iterations adds up: with few rays over many
+        // positions (cube14-V: 16,384 rows, a few dozen rays), no single
+        // iteration's rebuild is large, but thousands of them are.
+        if (keeping_cost > 8 * pairing_cost)
+            dearer_work_ += keeping_cost * word_count;
+        if (on_many && keeping_cost > 4 * pairing_cost)
+            dearer_on_many_work_ += keeping_cost * word_count;
+        const bool dearer = dearer_work_ >= 1 << 24 || dearer_on_many_work_ >= 1 << 19;
         if (too_many || dearer)
             keeping_ = false;
         return !keeping_;
@@ -296,6 +301,8 @@ public:
 private:
     pairing_mode mode_;
     bool keeping_;
+    double dearer_work_ = 0;
+    double dearer_on_many_work_ = 0;
 };
 
 }  // namespace vorlith::detail

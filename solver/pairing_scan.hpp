@@ -285,8 +285,8 @@ pair_rays(const Arithmetic& arithmetic, const ray_records<typename Arithmetic::n
             [&](pair_scan_state<Number>& state, std::size_t k) {
                 collect(heavy[k], state);
                 state.found.clear();
-                test_candidates(tables, heavy[k], bound, pairs_only, state.candidates,
-                                state.united, state.found);
+                test_candidates(tables, heavy[k], bound, pairs_only, state.candidates, state.united,
+                                state.found);
                 make_rays(state, made[k]);
             },
             [&](std::size_t done) {

@@ -11,6 +11,7 @@
 
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <sys/resource.h>
 #endif
 
 #ifndef VORLITH_VERSION
@@ -28,11 +29,21 @@ namespace {
 // larger ones are mapped on their own as before, which keeps the peak of the
 // large exact runs where it was (c30-15, cp7). Nothing is reserved ahead, so
 // a run under a low address-space limit fits as before.
+//
+// Under such a limit (ulimit -v) the worker threads' own heaps are the
+// trouble: glibc reserves 64 MB of address space for each, and once that
+// fails every allocation of a thread is mapped and unmapped on its own. The
+// hull of 1,500 points with --values under 200 MB then spent a minute in the
+// kernel before running out, where one heap shared by all threads finishes
+// in a second. So with a finite limit the threads share the main heap.
 void keep_freed_heap()
 {
 #ifdef __GLIBC__
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    rlimit address_space{};
+    if (getrlimit(RLIMIT_AS, &address_space) == 0 && address_space.rlim_cur != RLIM_INFINITY)
+        mallopt(M_ARENA_MAX, 1);
 #endif
 }
 

@@ -5,6 +5,7 @@
 // or refuses right rays of rows near 1e-8.
 #include "cli/result_check.hpp"
 
+#include "io/problem.hpp"
 #include "numeric/exact_integer.hpp"
 #include "solver/inner_point_filter.hpp"
 #include "solver/parallel_blocks.hpp"
@@ -83,31 +84,51 @@ product dot(const double* row, const double* x, std::size_t n)
 
 double relative(const product& p) { return p.size == 0.0 ? 0.0 : p.value / p.size; }
 
-// The rank of the given rows, each brought to unit length, by QR with column
-// pivoting.
-std::size_t rank_of(const std::vector<const double*>& rows, std::size_t n)
+// The rows brought to unit length, once for all the rank tests.
+Moravex::matrix<double> unit_rows(const Moravex::matrix<double>& m)
+{
+    Moravex::matrix<double> out(m.nrows(), m.ncols());
+    for (std::size_t i = 0; i < m.nrows(); ++i) {
+        const double* row = m.row_data(i);
+        double norm = 0.0;
+        for (std::size_t j = 0; j < m.ncols(); ++j)
+            norm = std::hypot(norm, row[j]);
+        for (std::size_t j = 0; j < m.ncols(); ++j)
+            out(i, j) = norm > 0.0 ? row[j] / norm : 0.0;
+    }
+    return out;
+}
+
+// A rank test's matrix and factorisation, kept from ray to ray: below n rows
+// the matrix is padded with zero rows to n (which changes no rank), so that
+// most tests reuse the storage of the one before.
+struct rank_scratch {
+    Eigen::MatrixXd m;
+    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr;
+};
+
+// The rank of the given rows of unit length, by QR with column pivoting.
+std::size_t rank_of(const std::vector<const double*>& rows, std::size_t n, rank_scratch& scratch)
 {
     if (rows.empty() || n == 0)
         return 0;
-    Eigen::MatrixXd m(static_cast<Eigen::Index>(rows.size()), static_cast<Eigen::Index>(n));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        double norm = 0.0;
+    const auto height = static_cast<Eigen::Index>(std::max(rows.size(), n));
+    const auto width = static_cast<Eigen::Index>(n);
+    if (scratch.m.rows() != height || scratch.m.cols() != width)
+        scratch.m.resize(height, width);
+    for (std::size_t i = 0; i < rows.size(); ++i)
         for (std::size_t j = 0; j < n; ++j)
-            norm = std::hypot(norm, rows[i][j]);
-        for (std::size_t j = 0; j < n; ++j)
-            m(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) =
-                norm > 0.0 ? rows[i][j] / norm : 0.0;
-    }
-    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(m.rows(), m.cols());
-    qr.setThreshold(rank_threshold);
-    qr.compute(m);
-    return static_cast<std::size_t>(qr.rank());
+            scratch.m(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) = rows[i][j];
+    for (auto i = static_cast<Eigen::Index>(rows.size()); i < height; ++i)
+        scratch.m.row(i).setZero();
+    scratch.qr.setThreshold(rank_threshold);
+    scratch.qr.compute(scratch.m);
+    return static_cast<std::size_t>(scratch.qr.rank());
 }
 
 std::string refusal(const std::string& what)
 {
-    return "the answer of the double engine failed its check: " + what +
-           "; run without --double for the exact answer (--no-check prints this one anyway)";
+    return "the answer of the double engine failed its check: " + what;
 }
 
 std::string off_row(const char* what, std::size_t k, const char* row_kind, std::size_t i,
@@ -124,6 +145,15 @@ struct checked_system {
     const Moravex::matrix<double>& ineqs;
     const Moravex::matrix<double>& eqs;
     std::size_t ncols;
+    Moravex::matrix<double> unit_ineqs;  // the rows brought to unit length, for the rank tests
+    Moravex::matrix<double> unit_eqs;
+
+    checked_system(const Moravex::matrix<double>& ineq_rows, const Moravex::matrix<double>& eq_rows,
+                   std::size_t n)
+        : ineqs(ineq_rows), eqs(eq_rows), ncols(n), unit_ineqs(unit_rows(ineq_rows)),
+          unit_eqs(unit_rows(eq_rows))
+    {
+    }
 
     product ineq(std::size_t i, const double* x) const { return dot(ineqs.row_data(i), x, ncols); }
     product eq(std::size_t i, const double* x) const { return dot(eqs.row_data(i), x, ncols); }
@@ -131,10 +161,10 @@ struct checked_system {
     std::vector<const double*> all_rows() const
     {
         std::vector<const double*> rows;
-        for (std::size_t i = 0; i < ineqs.nrows(); ++i)
-            rows.push_back(ineqs.row_data(i));
-        for (std::size_t i = 0; i < eqs.nrows(); ++i)
-            rows.push_back(eqs.row_data(i));
+        for (std::size_t i = 0; i < unit_ineqs.nrows(); ++i)
+            rows.push_back(unit_ineqs.row_data(i));
+        for (std::size_t i = 0; i < unit_eqs.nrows(); ++i)
+            rows.push_back(unit_eqs.row_data(i));
         return rows;
     }
 };
@@ -156,13 +186,15 @@ std::optional<std::string> check_lineality(const checked_system& s,
                 return off_row("lineality vector", k, "equation", i, p);
         }
     }
+    rank_scratch scratch;
+    const Moravex::matrix<double> unit_lines = unit_rows(lines);
     std::vector<const double*> basis;
     for (std::size_t k = 0; k < lines.nrows(); ++k)
-        basis.push_back(lines.row_data(k));
-    if (rank_of(basis, n) != lines.nrows())
+        basis.push_back(unit_lines.row_data(k));
+    if (rank_of(basis, n, scratch) != lines.nrows())
         return refusal("the " + std::to_string(lines.nrows()) +
                        " lineality vectors are linearly dependent");
-    const std::size_t rank = rank_of(s.all_rows(), n);
+    const std::size_t rank = rank_of(s.all_rows(), n, scratch);
     if (rank + lines.nrows() != n)
         return refusal("the solved system has rank " + std::to_string(rank) + " in " +
                        std::to_string(n) + " unknowns, so its lineality space has dimension " +
@@ -189,7 +221,8 @@ Moravex::matrix<Moravex::exact_integer> exact_rows(const Moravex::matrix<double>
 // fault the other checks cannot see. Elsewhere it says nothing.
 std::optional<std::string> find_missing_ray(const checked_system& s,
                                             const Moravex::matrix<double>& rays,
-                                            const Moravex::matrix<double>& values)
+                                            const Moravex::matrix<double>& values, unsigned threads,
+                                            bool& proven_complete)
 {
     const Moravex::matrix<Moravex::exact_integer> ineqs = exact_rows(s.ineqs);
     const Moravex::matrix<Moravex::exact_integer> eqs =
@@ -198,35 +231,49 @@ std::optional<std::string> find_missing_ray(const checked_system& s,
     for (std::size_t i = 0; i < s.ineqs.nrows(); ++i)
         for (std::size_t j = 0; j < s.ncols; ++j)
             guess.row_sizes[i] += std::fabs(s.ineqs(i, j));
-    const simple_ray_certificate proof = certify_simple_rays(ineqs, eqs, rays, 1, &guess);
+    const simple_ray_certificate proof = certify_simple_rays(ineqs, eqs, rays, threads, &guess);
+    proven_complete = proof.complete;
     if (proof.every_ray_simple && !proof.complete)
         return refusal("every ray is simple, but the rays are not all of the cone's: " +
                        proof.reason);
     return std::nullopt;
 }
 
-}  // namespace
+// The answer in the coordinates the check works in (see balance below).
+struct checked_answer {
+    const Moravex::matrix<double>* rays;
+    const Moravex::matrix<double>* lineality;
+    /// The factor of the row of each column of the carried values: the
+    /// carried value times it is the checked row's product.
+    std::vector<double> value_factor;
+    /// x = column_scale y' from the checked coordinates y' to the input's; empty: all 1.
+    std::vector<double> column_scale;
+};
 
-std::optional<std::string> find_inconsistency(const cone_system& system,
-                                              const cone_solution& solution, double eps,
-                                              unsigned threads)
+// Vectors y of the solved system as y' = y / C of the balanced one, exactly;
+// false when an entry leaves the range of doubles there.
+bool divided_by_columns(const Moravex::matrix<double>& vectors, const std::vector<double>& scale,
+                        Moravex::matrix<double>& out)
 {
-    const Moravex::matrix<double>& rays = solution.rays;
-    const Moravex::matrix<double>& lines = solution.lineality;
-    const std::size_t n = system.ineqs.ncols();
-    if ((rays.ncols() != n && rays.nrows() != 0) || (lines.ncols() != n && lines.nrows() != 0))
-        return refusal("the answer has " + std::to_string(rays.ncols()) + " columns, the system " +
-                       std::to_string(n));
-    const checked_system s{system.ineqs, system.eqs, n};
-    for (std::size_t k = 0; k < rays.nrows() + lines.nrows(); ++k) {
-        const bool is_ray = k < rays.nrows();
-        const double* x = is_ray ? rays.row_data(k) : lines.row_data(k - rays.nrows());
-        for (std::size_t j = 0; j < n; ++j)
-            if (!std::isfinite(x[j]))
-                return refusal(std::string(is_ray ? "ray " : "lineality vector ") +
-                               std::to_string(is_ray ? k + 1 : k - rays.nrows() + 1) +
-                               " is not finite");
-    }
+    out = Moravex::matrix<double>(vectors.nrows(), vectors.ncols());
+    for (std::size_t k = 0; k < vectors.nrows(); ++k)
+        for (std::size_t j = 0; j < vectors.ncols(); ++j) {
+            const double y = vectors(k, j) / scale[j];
+            if (!std::isfinite(y) || y * scale[j] != vectors(k, j))
+                return false;
+            out(k, j) = y;
+        }
+    return true;
+}
+
+// The checks, on the rows of s and the answer in its coordinates.
+std::optional<std::string> check_answer(const cone_system& system, const checked_system& s,
+                                        const cone_solution& solution, const checked_answer& a,
+                                        double eps, unsigned threads, bool& proven_complete)
+{
+    const Moravex::matrix<double>& rays = *a.rays;
+    const Moravex::matrix<double>& lines = *a.lineality;
+    const std::size_t n = s.ncols;
     if (auto fault = check_lineality(s, lines))
         return fault;
 
@@ -239,10 +286,14 @@ std::optional<std::string> find_inconsistency(const cone_system& system,
     const std::size_t held =
         solution.all_values ? s.ineqs.nrows() : vertex_test_rows(system.homogenising_row).size();
     const bool has_values = values.nrows() == rays.nrows() && values.ncols() == held;
-    // The fault of ray k, if any; tight_rows is scratch space.
-    auto check_ray = [&](std::size_t k,
-                         std::vector<const double*>& tight_rows) -> std::optional<std::string> {
+    struct scratch {
+        std::vector<const double*> tight_rows;
+        rank_scratch rank;
+    };
+    // The fault of ray k, if any.
+    auto check_ray = [&](std::size_t k, scratch& work) -> std::optional<std::string> {
         const double* ray = rays.row_data(k);
+        std::vector<const double*>& tight_rows = work.tight_rows;
         tight_rows.clear();
         double residual = 0.0;  // of the tight rows, relative to |row|_1 |ray|_max
         bool is_zero = true;
@@ -256,13 +307,15 @@ std::optional<std::string> find_inconsistency(const cone_system& system,
                 return off_row("ray", k, "inequality", i, p);
             const bool is_tight = p.value <= p.allowance;
             if (is_tight) {
-                tight_rows.push_back(s.ineqs.row_data(i));
+                tight_rows.push_back(s.unit_ineqs.row_data(i));
                 residual = std::fmax(residual, std::fabs(relative(p)));
             }
             if (!has_values || (!solution.all_values && i != system.homogenising_row))
                 continue;
-            const double carried = values(k, solution.all_values ? i : 0);
-            if (!(std::fabs(carried - p.value) <= value_tolerance * p.size))
+            const std::size_t column = solution.all_values ? i : 0;
+            const double carried = values(k, column);
+            if (!(std::fabs(carried * a.value_factor[column] - p.value) <=
+                  value_tolerance * p.size))
                 return refusal("the value of inequality " + std::to_string(i + 1) +
                                " carried with ray " + std::to_string(k + 1) +
                                " is not its product with the ray");
@@ -276,14 +329,14 @@ std::optional<std::string> find_inconsistency(const cone_system& system,
             const product p = s.eq(i, ray);
             if (!(std::fabs(p.value) <= p.allowance))
                 return off_row("ray", k, "equation", i, p);
-            tight_rows.push_back(s.eqs.row_data(i));
+            tight_rows.push_back(s.unit_eqs.row_data(i));
             residual = std::fmax(residual, std::fabs(relative(p)));
         }
-        if (!(residual * magnification(ray, system.column_scale) <= check_tolerance))
+        if (!(residual * magnification(ray, a.column_scale) <= check_tolerance))
             return refusal("ray " + std::to_string(k + 1) + " is not known to enough digits: " +
                            "the scaling of the columns magnifies the error of its small entries " +
                            "beyond its largest");
-        const std::size_t rank = rank_of(tight_rows, n);
+        const std::size_t rank = rank_of(tight_rows, n, work.rank);
         if (rank != needed_rank)
             return refusal("ray " + std::to_string(k + 1) + " is not extreme: its tight rows " +
                            "have rank " + std::to_string(rank) + ", an extreme ray's have " +
@@ -298,12 +351,12 @@ std::optional<std::string> find_inconsistency(const cone_system& system,
     std::vector<std::optional<std::string>> faults(blocks);
     std::atomic<std::size_t> first_faulty{blocks};
     detail::run_blocks(
-        blocks, threads, [] { return std::vector<const double*>(); },
-        [&](std::vector<const double*>& tight_rows, std::size_t b) {
+        blocks, threads, [] { return scratch(); },
+        [&](scratch& work, std::size_t b) {
             if (b > first_faulty.load())
                 return;
             for (std::size_t k = b * block; k < std::min(rays.nrows(), (b + 1) * block); ++k) {
-                faults[b] = check_ray(k, tight_rows);
+                faults[b] = check_ray(k, work);
                 if (!faults[b])
                     continue;
                 std::size_t seen = first_faulty.load();
@@ -317,8 +370,89 @@ std::optional<std::string> find_inconsistency(const cone_system& system,
         if (fault)
             return fault;
     if (lines.nrows() == 0 && rays.nrows() != 0)
-        return find_missing_ray(s, rays, values);
+        return find_missing_ray(s, rays, has_values ? values : Moravex::matrix<double>(), threads,
+                                proven_complete);
     return std::nullopt;
+}
+
+// The solved system's rows, balanced by powers of two as the default scaling
+// balances them (columns centred, rows of tiny or huge entries brought near
+// 1). Whatever scaling the solve had, the check then works where a product's
+// tolerance relative to its terms means the same in every column: rows
+// (1, 1e-300 v) let a line through the first column pass as rounding noise.
+cone_system balance(const cone_system& system)
+{
+    const std::size_t n = system.ineqs.ncols();
+    io::problem ineqs;
+    ineqs.ncols = n;
+    ineqs.nrows = system.ineqs.nrows();
+    ineqs.entries.assign(system.ineqs.data(), system.ineqs.data() + ineqs.nrows * n);
+    io::problem eqs;
+    eqs.ncols = n;
+    eqs.nrows = system.eqs.nrows();
+    if (eqs.nrows != 0)
+        eqs.entries.assign(system.eqs.data(), system.eqs.data() + eqs.nrows * n);
+    cone_layout layout;
+    for (std::size_t i = 0; i < ineqs.nrows; ++i) {
+        layout.ineqs.push_back({system_row::origin::input, i});
+        layout.ineq_source.push_back(i);
+    }
+    for (std::size_t i = 0; i < eqs.nrows; ++i)
+        layout.eqs.push_back({system_row::origin::equations, i});
+    return make_cone_system(ineqs, &eqs, layout, row_scaling::equilibrate);
+}
+
+}  // namespace
+
+std::optional<std::string> find_fault(const cone_system& system, const cone_solution& solution,
+                                      double eps, unsigned threads, bool* proven_complete)
+{
+    bool complete = false;
+    if (proven_complete != nullptr)
+        *proven_complete = false;
+    const Moravex::matrix<double>& rays = solution.rays;
+    const Moravex::matrix<double>& lines = solution.lineality;
+    const std::size_t n = system.ineqs.ncols();
+    if ((rays.ncols() != n && rays.nrows() != 0) || (lines.ncols() != n && lines.nrows() != 0))
+        return refusal("the answer has " + std::to_string(rays.ncols()) + " columns, the system " +
+                       std::to_string(n));
+    for (std::size_t k = 0; k < rays.nrows() + lines.nrows(); ++k) {
+        const bool is_ray = k < rays.nrows();
+        const double* x = is_ray ? rays.row_data(k) : lines.row_data(k - rays.nrows());
+        for (std::size_t j = 0; j < n; ++j)
+            if (!std::isfinite(x[j]))
+                return refusal(std::string(is_ray ? "ray " : "lineality vector ") +
+                               std::to_string(is_ray ? k + 1 : k - rays.nrows() + 1) +
+                               " is not finite");
+    }
+
+    const cone_system balanced = balance(system);
+    checked_answer answer{&rays, &lines, {}, system.column_scale};
+    Moravex::matrix<double> balanced_rays;
+    Moravex::matrix<double> balanced_lines;
+    if (!balanced.column_scale.empty()) {
+        if (!divided_by_columns(rays, balanced.column_scale, balanced_rays) ||
+            !divided_by_columns(lines, balanced.column_scale, balanced_lines))
+            return refusal("the answer's entries span more than doubles hold once its columns "
+                           "are balanced, so it cannot be checked");
+        answer.rays = &balanced_rays;
+        answer.lineality = &balanced_lines;
+        answer.column_scale = balanced.column_scale;
+        if (!system.column_scale.empty())
+            for (std::size_t j = 0; j < n; ++j)
+                answer.column_scale[j] *= system.column_scale[j];
+    }
+    if (solution.all_values) {
+        answer.value_factor = balanced.ineq_scale;
+    } else {
+        for (const std::size_t i : vertex_test_rows(system.homogenising_row))
+            answer.value_factor.push_back(balanced.ineq_scale[i]);
+    }
+    const checked_system s(balanced.ineqs, balanced.eqs, n);
+    auto fault = check_answer(system, s, solution, answer, eps, threads, complete);
+    if (proven_complete != nullptr)
+        *proven_complete = !fault && complete;
+    return fault;
 }
 
 }  // namespace vorlith::cli

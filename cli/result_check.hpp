@@ -21,7 +21,10 @@ constexpr double check_tolerance = 1e-10;
 
 /// The first inconsistency found between the solution (in the solved
 /// system's coordinates, before map_to_input_coordinates) and the system;
-/// nothing when the answer passes. Checked:
+/// nothing when the answer passes. The system's rows and columns are first
+/// balanced by powers of two as the default scaling balances them, whatever
+/// scaling it was solved in, and the answer taken into those coordinates
+/// exactly (refused where it does not fit doubles there). Checked:
 /// - every lineality vector lies on every row's hyperplane, the vectors are
 ///   independent, and the system's rank is the number of columns less their
 ///   number;
@@ -37,11 +40,13 @@ constexpr double check_tolerance = 1e-10;
 ///   holds one other ray of the answer (solver/simple_ray_certificate.hpp).
 ///   On other answers a missing ray is not found: that would take the whole
 ///   computation again.
-/// The rays are checked one by one on up to `threads` threads; a fault found
-/// there is that of the first faulty ray for any number.
-std::optional<std::string> find_inconsistency(const cone_system& system,
-                                              const cone_solution& solution, double eps,
-                                              unsigned threads = 1);
+/// The rays are checked on up to `threads` threads; a fault found there is
+/// that of the first faulty ray for any number. The text says what is wrong
+/// and no more; proven_complete, when given, is set to whether the answer
+/// passed and the last test proved that no ray is missing.
+std::optional<std::string> find_fault(const cone_system& system, const cone_solution& solution,
+                                      double eps, unsigned threads = 1,
+                                      bool* proven_complete = nullptr);
 
 }  // namespace vorlith::cli
 

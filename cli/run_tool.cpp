@@ -1,6 +1,7 @@
 // One run of the vorlith tool: read, solve, write.
 #include "cli/run_tool.hpp"
 
+#include "cli/checked_double_solve.hpp"
 #include "cli/cone_output.hpp"
 #include "cli/cone_system.hpp"
 #include "cli/deliver_output.hpp"
@@ -10,7 +11,6 @@
 #include "cli/reduced_system.hpp"
 #include "io/input_error.hpp"
 #include "io/read_problem.hpp"
-#include "cli/result_check.hpp"
 #include "cli/terminal_progress.hpp"
 #include "io/write_output.hpp"
 #include "solver/solve_cone.hpp"
@@ -165,53 +165,6 @@ cone_solution solve(const tool_options& options, io::representation kind, const 
     return solution;
 }
 
-struct checked_solution {
-    cone_system system;
-    cone_solution solution;
-    std::optional<std::string> fault;  // what the check found; nothing without a check
-};
-
-// The rows of a double solve: the input's doubles, laid out once.
-struct double_input {
-    const io::problem& input;
-    const io::problem* equations;
-    const cone_layout& layout;
-};
-
-checked_solution solve_scaled(const tool_options& options, const double_input& rows,
-                              row_scaling scaling)
-{
-    const io::problem& input = rows.input;
-    checked_solution result{
-        make_cone_system(input, rows.equations, rows.layout, scaling), {}, std::nullopt};
-    result.solution = solve(options, input.kind, result.system);
-    if (options.check)
-        result.fault = find_inconsistency(result.system, result.solution, options.eps,
-                                          static_cast<unsigned>(options.threads));
-    return result;
-}
-
-// The double arithmetic's answer, or nothing when it fails its check (said on
-// standard error). Under the default scaling a checked run solves twice, with
-// the rows scaled and without: each way loses rays on problems where the other
-// does not, and a lost ray is the one fault the check cannot see. Of two
-// answers that pass, the one with more rays is taken. No third try with the
-// rows scaled up alone: on kkd38_6 it turns two refusals into half the
-// vertices with exit 0.
-checked_solution best_checked_answer(const tool_options& options, const double_input& rows)
-{
-    checked_solution answer = solve_scaled(options, rows, options.scaling);
-    if (options.check && options.scaling == row_scaling::equilibrate) {
-        checked_solution second = solve_scaled(options, rows, row_scaling::equilibrate_rows);
-        const bool second_is_better =
-            !second.fault &&
-            (answer.fault || second.solution.rays.nrows() > answer.solution.rays.nrows());
-        if (second_is_better)
-            answer = std::move(second);
-    }
-    return answer;
-}
-
 std::optional<io::output_block> solve_in_double(const tool_options& options, io::problem& input,
                                                 io::problem* equations)
 {
@@ -225,21 +178,30 @@ std::optional<io::output_block> solve_in_double(const tool_options& options, io:
     for (io::problem* p : {&input, equations})
         if (p != nullptr)
             std::vector<mpq_class>().swap(p->exact);
-    const double_input rows{input, equations, layout};
-    checked_solution answer = best_checked_answer(options, rows);
-    if (answer.fault && options.order == lexicographic_rows) {
-        // The sorted order can chain more combinations into a ray than the
-        // input's own order (points on a sphere swept along one axis), and
-        // the carried values drift past the check; minindex is tried next.
-        tool_options in_input_order = options;
-        in_input_order.order = minindex;
-        in_input_order.file_order = false;
-        checked_solution retry = best_checked_answer(in_input_order, rows);
-        if (!retry.fault)
-            answer = std::move(retry);
-    }
+    double_solve_steps steps;
+    steps.make_system = [&](row_scaling scaling) {
+        return make_cone_system(input, equations, layout, scaling);
+    };
+    steps.solve = [&](const cone_system& system, bool in_input_order) {
+        if (!in_input_order)
+            return solve(options, input.kind, system);
+        tool_options in_order = options;
+        in_order.order = minindex;
+        in_order.file_order = false;
+        return solve(in_order, input.kind, system);
+    };
+    double_solve_settings settings;
+    settings.check = options.check;
+    settings.scaling = options.scaling;
+    settings.may_retry_in_input_order = options.order == lexicographic_rows;
+    settings.repeatable = options.order != random;
+    settings.eps = options.eps;
+    settings.threads = static_cast<unsigned>(options.threads);
+    checked_solution answer = solve_checked_in_double(steps, settings);
     if (answer.fault) {
-        std::cerr << "vorlith: " << input.source << ": " << *answer.fault << '\n';
+        std::cerr << "vorlith: " << input.source << ": " << *answer.fault
+                  << "; run without --double for the exact answer (--no-check prints this one "
+                     "anyway)\n";
         return std::nullopt;
     }
     map_to_input_coordinates(answer.system, answer.solution);

@@ -11,7 +11,7 @@ namespace {
 
 using vorlith::cli::cone_solution;
 using vorlith::cli::cone_system;
-using vorlith::cli::find_inconsistency;
+using vorlith::cli::find_fault;
 
 Moravex::matrix<double> rows_of(std::size_t cols, std::initializer_list<std::vector<double>> rows)
 {
@@ -79,12 +79,23 @@ TEST(ResultCheck, RefusesWhatAnExtremeRayOrALinealitySpaceCannotBe)
         rows_of(4, {{0, 0, 0, 1}, {1, -1, 0, -1}, {1, 1, 0, -1}, {1, 0, -1, -1}, {1, 0, 1, -1}});
     const auto pyramid_rays =
         rows_of(4, {{1, -1, -1, 0}, {1, 1, -1, 0}, {1, -1, 1, 0}, {1, 1, 1, 0}, {1, 0, 0, 1}});
+    // The cone of the rows (b, -a) valid for the points 0, (1e-300, 0), (0, 1e-300):
+    // a column of ones beside columns of tiny entries.
+    const auto tiny_points = rows_of(3, {{1, 0, 0}, {1, 1e-300, 0}, {1, 0, 1e-300}});
     const std::vector<check_case> cases = {
         {"the answer itself", square, none, square_rays, none, nullptr},
         {"rows of tiny entries", scaled(square, 1e-300), none, square_rays, none, nullptr},
         {"rows of huge entries", scaled(square, 1e300), none, square_rays, none, nullptr},
         {"rounding noise in a ray", square, none,
          rows_of(3, {{-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1 + 1e-15}}), none, nullptr},
+        {"tiny columns beside a column of ones", tiny_points, none,
+         rows_of(3, {{1e-300, -1, -1}, {0, 1, 0}, {0, 0, 1}}), none, nullptr},
+        // What a solve with the absolute tolerance gives there: the points' rows
+        // taken for (1, 0, 0), which passes as rounding noise unless the columns
+        // are balanced first.
+        {"tiny columns taken for zeros", tiny_points, none, rows_of(3, {{1, 0, 0}}),
+         rows_of(3, {{0, 1, 0}, {0, 0, 1}}),
+         "lineality vector 1 gives 0.401 times |row|_1 |lineality vector|_max on inequality 2"},
         {"a ray outside", square, none, rows_of(3, {{1, 1, 0.5}}), none,
          "ray 1 gives -0.25 times |row|_1 |ray|_max on inequality 1"},
         {"a ray outside by 1e-8 of its size", square, none, rows_of(3, {{1, 1, 1 - 1e-8}}), none,
@@ -123,7 +134,7 @@ TEST(ResultCheck, RefusesWhatAnExtremeRayOrALinealitySpaceCannotBe)
         {"the segment's ends taken for rays", segment, none, rows_of(2, {{1e-8, 1}, {1e-8, 1}}),
          none, "ray 1 was taken for a ray by the solver's tolerance, but its x0 is nonzero", 2},
         {"a ray with a nonzero x0 far out", segment, none, rows_of(2, {{1, 1e8}, {0, 1}}), none,
-         "ray 2 gives -1e-08 times |row|_1 |ray|_max on inequality 2", 2},
+         "ray 2 gives -0.251 times |row|_1 |ray|_max on inequality 2", 2},
     };
     for (const check_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,14 +146,13 @@ TEST(ResultCheck, RefusesWhatAnExtremeRayOrALinealitySpaceCannotBe)
         solution.rays = c.rays;
         solution.lineality = c.lineality;
         solution.ray_values = values_of(c.ineqs, c.rays);
-        const auto found = find_inconsistency(system, solution, eps);
+        const auto found = find_fault(system, solution, eps);
         if (c.fragment == nullptr) {
             EXPECT_FALSE(found.has_value()) << *found;
         } else {
             ASSERT_TRUE(found.has_value());
             EXPECT_NE(found->find(c.fragment), std::string::npos) << *found;
-            EXPECT_NE(found->find("run without --double"), std::string::npos);
-            EXPECT_NE(found->find("--no-check"), std::string::npos);
+            EXPECT_EQ(found->find("the answer of the double engine failed its check: "), 0u);
         }
     }
 }
@@ -155,9 +165,9 @@ TEST(ResultCheck, RefusesValuesThatAreNotTheProductsWithTheRays)
     cone_solution solution;
     solution.rays = rows_of(3, {{-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}});
     solution.ray_values = values_of(system.ineqs, solution.rays);
-    EXPECT_FALSE(find_inconsistency(system, solution, 1e-8).has_value());
+    EXPECT_FALSE(find_fault(system, solution, 1e-8).has_value());
     solution.ray_values(1, 2) = 2.001;
-    const auto found = find_inconsistency(system, solution, 1e-8);
+    const auto found = find_fault(system, solution, 1e-8);
     ASSERT_TRUE(found.has_value());
     EXPECT_NE(found->find("the value of inequality 3 carried with ray 2 is not its product"),
               std::string::npos)
@@ -177,7 +187,7 @@ TEST(ResultCheck, RefusesRaysWhoseSmallEntriesTheColumnScalingMagnifies)
     system.column_scale = {c0, c1};
     cone_solution solution;
     solution.rays = rows_of(2, {{-1, 4e-320 * c0 / c1}, {0, 1}});
-    const auto found = find_inconsistency(system, solution, 1e-8);
+    const auto found = find_fault(system, solution, 1e-8);
     ASSERT_TRUE(found.has_value());
     EXPECT_NE(found->find("ray 2 is not known to enough digits"), std::string::npos) << *found;
 }
@@ -203,7 +213,7 @@ TEST(ResultCheck, NamesTheFirstFaultyRayOnEveryThreadCount)
         solution.ray_values = values_of(system.ineqs, solution.rays);
         const std::string expected = "ray " + std::to_string(k + 1) + " gives";
         for (const unsigned threads : {1u, 3u, 8u}) {
-            const auto found = find_inconsistency(system, solution, 1e-8, threads);
+            const auto found = find_fault(system, solution, 1e-8, threads);
             ASSERT_TRUE(found.has_value()) << "threads " << threads;
             EXPECT_NE(found->find(expected), std::string::npos) << *found;
         }

@@ -4,6 +4,9 @@
 #include "cli/output_assembly.hpp"
 
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace vorlith::cli {
 namespace {
@@ -21,38 +24,41 @@ double leading_factor(const double* row, std::size_t n, double eps)
 
 class double_rows {
 public:
-    double_rows(const cone_system& system, const cone_solution& solution, double eps)
-        : system_(system), solution_(solution), eps_(eps),
-          vertex_column_(solution.all_values ? system.homogenising_row : 0)
+    using number = double;
+
+    double_rows(const cone_system& system, cone_solution solution, double eps)
+        : columns_(system.ineqs.ncols()), ineq_scale_(system.ineq_scale),
+          solution_(std::move(solution)), eps_(eps),
+          vertex_column_(solution_.all_values ? system.homogenising_row : 0)
     {
     }
 
     io::number_rows<double>& numbers_of(io::output_block& block) const { return block.real; }
-    std::size_t column_count() const { return system_.ineqs.ncols(); }
+    std::size_t column_count() const { return columns_; }
     std::size_t ray_count() const { return solution_.rays.nrows(); }
 
     bool is_vertex(std::size_t k) const { return solution_.ray_values(k, vertex_column_) > eps_; }
+    bool is_integral(std::size_t, row_role) const { return true; }
 
-    void add_row(io::number_rows<double>& numbers, std::size_t k, row_role role,
-                 const std::vector<std::size_t>& value_columns) const
+    void fill_row(std::size_t k, row_role role, double* entries) const
     {
         const std::size_t n = solution_.rays.ncols();
         const double* ray = solution_.rays.row_data(k);
-        double factor = 1.0;
-        switch (role) {
-        case row_role::vertex: factor = 1.0 / ray[0]; break;
-        case row_role::h_ray: factor = leading_factor(ray + 1, n - 1, eps_); break;
-        case row_role::generator: factor = leading_factor(ray, n, eps_); break;
-        }
-        const std::size_t first = numbers.rows.size();
+        const double factor = factor_of(ray, role);
         for (std::size_t j = 0; j < n; ++j)
-            numbers.rows.push_back(ray[j] * factor);
+            entries[j] = ray[j] * factor;
         // The leading entry of a vertex or ray of a polyhedron is 1 or 0 exactly.
         if (role != row_role::generator)
-            numbers.rows[first] = role == row_role::vertex ? 1.0 : 0.0;
+            entries[0] = role == row_role::vertex ? 1.0 : 0.0;
+    }
+
+    void fill_values(std::size_t k, row_role role, const std::vector<std::size_t>& value_columns,
+                     double* entries) const
+    {
+        const double factor = factor_of(solution_.rays.row_data(k), role);
         const double* values = solution_.ray_values.row_data(k);
         for (std::size_t c : value_columns)
-            numbers.values.push_back(values[c] * factor / system_.ineq_scale[c]);
+            *entries++ = values[c] * factor / ineq_scale_[c];
     }
 
     std::size_t add_lineality(io::number_rows<double>& numbers, bool in_x0_zero) const
@@ -70,8 +76,20 @@ public:
     }
 
 private:
-    const cone_system& system_;
-    const cone_solution& solution_;
+    double factor_of(const double* ray, row_role role) const
+    {
+        const std::size_t n = solution_.rays.ncols();
+        switch (role) {
+        case row_role::vertex: return 1.0 / ray[0];
+        case row_role::h_ray: return leading_factor(ray + 1, n - 1, eps_);
+        case row_role::generator: return leading_factor(ray, n, eps_);
+        }
+        return 1.0;
+    }
+
+    std::size_t columns_;
+    std::vector<double> ineq_scale_;
+    cone_solution solution_;
     double eps_;
     std::size_t vertex_column_;  // of x0 >= 0 in ray_values
 };
@@ -79,11 +97,16 @@ private:
 }  // namespace
 
 io::output_block make_output_block(const io::problem& input, const cone_system& system,
-                                   const cone_solution& solution, const output_request& request,
+                                   cone_solution solution, const output_request& request,
                                    double eps)
 {
-    return assemble_output(input, system.ineq_source, double_rows(system, solution, eps),
-                           solution.edges, solution.stats, request, io::arithmetic::floating_point);
+    // The edges are read once, into the output's own pairs.
+    const Moravex::matrix<std::size_t> edges = solution.edges;
+    solution.edges = Moravex::matrix<std::size_t>();
+    const io::run_stats stats = solution.stats;
+    return assemble_output(input, system.ineq_source,
+                           std::make_shared<const double_rows>(system, std::move(solution), eps),
+                           edges, stats, request, io::arithmetic::floating_point);
 }
 
 }  // namespace vorlith::cli

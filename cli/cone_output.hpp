@@ -37,8 +37,9 @@ struct output_request {
 /// so that its first entry of magnitude above eps is +1 or -1; values are
 /// those of the input's own rows at the output rows, with the row scaling undone
 /// (request.values asks for them, and solution must then hold them all).
+/// The block keeps solution and makes its rows from it as they are written.
 io::output_block make_output_block(const io::problem& input, const cone_system& system,
-                                   const cone_solution& solution, const output_request& request,
+                                   cone_solution solution, const output_request& request,
                                    double eps);
 
 }  // namespace vorlith::cli

@@ -3,6 +3,10 @@
 
 #include "cli/output_assembly.hpp"
 
+#include <flint/fmpz.h>
+
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace vorlith::cli {
@@ -13,8 +17,10 @@ using Moravex::exact_rational;
 
 class exact_rows {
 public:
-    exact_rows(const exact_cone_system& system, const exact_solution& solution, bool all_values)
-        : system_(system), solution_(solution),
+    using number = exact_rational;
+
+    exact_rows(const exact_cone_system& system, exact_solution solution, bool all_values)
+        : columns_(system.ineqs.cols), solution_(std::move(solution)),
           vertex_column_(all_values ? system.homogenising_row : 0)
     {
         scales_.reserve(system.ineq_scale.size());
@@ -26,7 +32,7 @@ public:
     {
         return block.exact;
     }
-    std::size_t column_count() const { return system_.ineqs.cols; }
+    std::size_t column_count() const { return columns_; }
     std::size_t ray_count() const { return solution_.rays.nrows(); }
 
     bool is_vertex(std::size_t k) const
@@ -34,28 +40,43 @@ public:
         return solution_.ray_values(k, vertex_column_).sign() > 0;
     }
 
+    bool is_integral(std::size_t k, row_role role) const
+    {
+        if (role != row_role::vertex)
+            return true;
+        const exact_integer* ray = solution_.rays.row_data(k);
+        for (std::size_t j = 0; j < solution_.rays.ncols(); ++j)
+            if (fmpz_divisible(ray[j].raw(), ray[0].raw()) == 0)
+                return false;
+        return true;
+    }
+
     // The solver's rays are primitive integer rows, which is how rays, facets
     // and rays of cones are written; a vertex is divided by its x0.
-    void add_row(io::number_rows<exact_rational>& numbers, std::size_t k, row_role role,
-                 const std::vector<std::size_t>& value_columns) const
+    void fill_row(std::size_t k, row_role role, exact_rational* entries) const
     {
+        const exact_integer* ray = solution_.rays.row_data(k);
         const std::size_t n = solution_.rays.ncols();
-        if (numbers.rows.empty()) {
-            // Every ray gives a row: the rows are sized once, not grown.
-            numbers.rows.reserve(ray_count() * n);
-            numbers.values.reserve(ray_count() * value_columns.size());
+        if (role != row_role::vertex) {
+            for (std::size_t j = 0; j < n; ++j)
+                entries[j] = exact_rational(ray[j]);
+            return;
         }
+        for (std::size_t j = 0; j < n; ++j)
+            entries[j] = exact_rational(ray[j], ray[0]);
+    }
+
+    void fill_values(std::size_t k, row_role role, const std::vector<std::size_t>& value_columns,
+                     exact_rational* entries) const
+    {
         const exact_integer* ray = solution_.rays.row_data(k);
         const exact_integer* values = solution_.ray_values.row_data(k);
-        const bool vertex = role == row_role::vertex;
         const exact_integer one(1);
-        const exact_integer& divisor = vertex ? ray[0] : one;
-        for (std::size_t j = 0; j < n; ++j)
-            numbers.rows.emplace_back(ray[j], divisor);
+        const exact_integer& divisor = role == row_role::vertex ? ray[0] : one;
         for (std::size_t c : value_columns) {
             exact_rational value(values[c], divisor);
             value /= scales_[c];
-            numbers.values.push_back(std::move(value));
+            *entries++ = std::move(value);
         }
     }
 
@@ -71,8 +92,8 @@ public:
     }
 
 private:
-    const exact_cone_system& system_;
-    const exact_solution& solution_;
+    std::size_t columns_;
+    exact_solution solution_;
     std::size_t vertex_column_;           // of x0 >= 0 in ray_values
     std::vector<exact_rational> scales_;  // ineq_scale in the output's numbers
 };
@@ -80,11 +101,16 @@ private:
 }  // namespace
 
 io::output_block make_exact_output_block(const io::problem& input, const exact_cone_system& system,
-                                         const exact_solution& solution, const io::run_stats& stats,
+                                         exact_solution solution, const io::run_stats& stats,
                                          const output_request& request)
 {
-    return assemble_output(input, system.ineq_source, exact_rows(system, solution, request.values),
-                           solution.edges, stats, request, io::arithmetic::exact);
+    // The edges are read once, into the output's own pairs.
+    const Moravex::matrix<std::size_t> edges = solution.edges;
+    solution.edges = Moravex::matrix<std::size_t>();
+    return assemble_output(
+        input, system.ineq_source,
+        std::make_shared<const exact_rows>(system, std::move(solution), request.values), edges,
+        stats, request, io::arithmetic::exact);
 }
 
 }  // namespace vorlith::cli

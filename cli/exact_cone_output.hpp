@@ -14,9 +14,10 @@ namespace vorlith::cli {
 /// The output for input; values are those of the input's own rows at the
 /// output rows, exactly. solution holds every inequality's values when
 /// request.values asks for them, else those of vertex_test_rows alone
-/// (cli/cone_layout.hpp).
+/// (cli/cone_layout.hpp). The block keeps solution and makes its rows from
+/// it as they are written.
 io::output_block make_exact_output_block(const io::problem& input, const exact_cone_system& system,
-                                         const exact_solution& solution, const io::run_stats& stats,
+                                         exact_solution solution, const io::run_stats& stats,
                                          const output_request& request);
 
 }  // namespace vorlith::cli

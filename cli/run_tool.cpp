@@ -206,7 +206,8 @@ std::optional<io::output_block> solve_in_double(const tool_options& options, io:
     }
     map_to_input_coordinates(answer.system, answer.solution);
     const output_request request{options.values, options.edges, options.stats};
-    return make_output_block(input, answer.system, answer.solution, request, options.eps);
+    return make_output_block(input, answer.system, std::move(answer.solution), request,
+                             options.eps);
 }
 
 // Frees the numbers of p, keeping what the output reads of it (its kind and shape).
@@ -263,7 +264,7 @@ io::output_block solve_exactly(const tool_options& options, io::problem& input,
     stats.edges_constructed = solution.edges_constructed;
     progress.finish();
     const output_request request{options.values, options.edges, options.stats};
-    return make_exact_output_block(input, system, solution, stats, request);
+    return make_exact_output_block(input, system, std::move(solution), stats, request);
 }
 
 void write_block(std::ostream& out, const io::output_block& block, output_format format,

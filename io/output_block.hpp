@@ -7,8 +7,11 @@
 
 #include "numeric/exact_rational.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,12 +37,41 @@ struct run_stats {
     double seconds = 0.0;
 };
 
-/// The entries of one output matrix, row after row, in the arithmetic of the run.
+/// Makes the entries of one output row: fill(i, entries) writes the
+/// entries of row i to entries[0 ..]. It may be called for several rows at
+/// once from different threads.
+template <class Number>
+using row_fill = std::function<void(std::size_t, Number*)>;
+
+/// A fill that reads the rows of entries, a matrix of ncols columns stored
+/// row after row, which must outlive it.
+template <class Number>
+auto rows_in(const std::vector<Number>& entries, std::size_t ncols)
+{
+    return [&entries, ncols](std::size_t i, Number* out) {
+        const auto first = entries.begin() + static_cast<std::ptrdiff_t>(i * ncols);
+        std::copy(first, first + static_cast<std::ptrdiff_t>(ncols), out);
+    };
+}
+
+/// A fill that holds entries, stored as for rows_in.
+template <class Number>
+row_fill<Number> rows_of(std::vector<Number> entries, std::size_t ncols)
+{
+    auto held = std::make_shared<const std::vector<Number>>(std::move(entries));
+    return [held, ncols](std::size_t i, Number* out) { rows_in(*held, ncols)(i, out); };
+}
+
+/// The entries of the output matrices in the arithmetic of the run. The rows
+/// and their values are made as they are written, from the solver's answer
+/// that the fill functions hold, instead of being held a second time as
+/// output numbers (rand01-12x64-V: 4.2 million entries).
 template <class Number>
 struct number_rows {
-    std::vector<Number> rows;       ///< nrows x ncols
+    row_fill<Number> rows;          ///< nrows rows of ncols entries
     std::vector<Number> lineality;  ///< nlineality x ncols: lines or equations
-    std::vector<Number> values;     ///< nrows x value_rows.size()
+    row_fill<Number> values;        ///< nrows rows of value_rows.size() entries
+    bool integral = true;           ///< every entry of rows and lineality is an integer
 };
 
 /// The computed representation. Rows come first and lineality rows after

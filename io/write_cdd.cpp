@@ -3,22 +3,25 @@
 #include "io/row_text.hpp"
 #include "io/write_output.hpp"
 
-#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace vorlith::io {
 namespace {
 
-// Rows of ncols entries, each entry after a blank; prefix(i, text) starts row i.
-template <class Number, class Prefix>
-void write_table(std::ostream& out, const std::vector<Number>& entries, std::size_t nrows,
-                 std::size_t ncols, unsigned threads, const Prefix& prefix)
+// Rows of ncols entries, each entry after a blank; fill(i, entries) makes
+// the entries of row i and prefix(i, text) starts its text.
+template <class Number, class Fill, class Prefix>
+void write_table(std::ostream& out, const Fill& fill, std::size_t nrows, std::size_t ncols,
+                 unsigned threads, const Prefix& prefix)
 {
     write_rows(out, nrows, threads, [&](std::size_t i, std::string& text) {
+        std::vector<Number> entries(ncols);
+        fill(i, entries.data());
         prefix(i, text);
-        for (std::size_t j = 0; j < ncols; ++j) {
+        for (const Number& entry : entries) {
             text += ' ';
-            text += format_number(entries[i * ncols + j]);
+            text += format_number(entry);
         }
         text += '\n';
     });
@@ -31,11 +34,7 @@ const char* number_type(const number_rows<double>&) { return "real"; }
 
 const char* number_type(const number_rows<Moravex::exact_rational>& numbers)
 {
-    const auto integral = [](const std::vector<Moravex::exact_rational>& entries) {
-        return std::all_of(entries.begin(), entries.end(),
-                           [](const Moravex::exact_rational& x) { return is_integer(x); });
-    };
-    return integral(numbers.rows) && integral(numbers.lineality) ? "integer" : "rational";
+    return numbers.integral ? "integer" : "rational";
 }
 
 template <class Number>
@@ -45,8 +44,9 @@ void write_numbers(std::ostream& out, const output_block& block, const number_ro
     out << "begin\n"
         << ' ' << block.nrows + block.nlineality << ' ' << block.ncols << ' '
         << number_type(numbers) << '\n';
-    write_table(out, numbers.rows, block.nrows, block.ncols, threads, no_prefix);
-    write_table(out, numbers.lineality, block.nlineality, block.ncols, threads, no_prefix);
+    write_table<Number>(out, numbers.rows, block.nrows, block.ncols, threads, no_prefix);
+    write_table<Number>(out, rows_in(numbers.lineality, block.ncols), block.nlineality, block.ncols,
+                        threads, no_prefix);
     out << "end\n";
 
     if (block.has_values) {
@@ -54,12 +54,12 @@ void write_numbers(std::ostream& out, const output_block& block, const number_ro
         for (std::size_t r : block.value_rows)
             out << ' ' << r;
         out << " at it\n";
-        write_table(out, numbers.values, block.nrows, block.value_rows.size(), threads,
-                    [](std::size_t i, std::string& text) {
-                        text += "* ";
-                        text += std::to_string(i + 1);
-                        text += ':';
-                    });
+        write_table<Number>(out, numbers.values, block.nrows, block.value_rows.size(), threads,
+                            [](std::size_t i, std::string& text) {
+                                text += "* ";
+                                text += std::to_string(i + 1);
+                                text += ':';
+                            });
     }
 }
 

@@ -3,6 +3,7 @@
 #include "io/write_output.hpp"
 
 #include <cmath>
+#include <vector>
 
 namespace vorlith::io {
 namespace {
@@ -27,17 +28,19 @@ void write_value(std::ostream& out, const Moravex::exact_rational& value)
         out << '"' << format_number(value) << '"';
 }
 
-template <class Number>
-void write_matrix(std::ostream& out, const std::vector<Number>& entries, std::size_t nrows,
-                  std::size_t ncols)
+// fill(i, entries) makes the entries of row i.
+template <class Number, class Fill>
+void write_matrix(std::ostream& out, const Fill& fill, std::size_t nrows, std::size_t ncols)
 {
+    std::vector<Number> entries(ncols);
     out << '[';
     for (std::size_t i = 0; i < nrows; ++i) {
         out << (i == 0 ? "\n    [" : ",\n    [");
+        fill(i, entries.data());
         for (std::size_t j = 0; j < ncols; ++j) {
             if (j != 0)
                 out << ", ";
-            write_value(out, entries[i * ncols + j]);
+            write_value(out, entries[j]);
         }
         out << ']';
     }
@@ -48,15 +51,16 @@ template <class Number>
 void write_numbers(std::ostream& out, const output_block& block, const number_rows<Number>& numbers)
 {
     out << ",\n  \"rays\": ";
-    write_matrix(out, numbers.rows, block.nrows, block.ncols);
+    write_matrix<Number>(out, numbers.rows, block.nrows, block.ncols);
     out << ",\n  \"lineality\": ";
-    write_matrix(out, numbers.lineality, block.nlineality, block.ncols);
+    write_matrix<Number>(out, rows_in(numbers.lineality, block.ncols), block.nlineality,
+                         block.ncols);
     if (block.has_values) {
         out << ",\n  \"value_rows\": [";
         for (std::size_t k = 0; k < block.value_rows.size(); ++k)
             out << (k == 0 ? "" : ", ") << block.value_rows[k];
         out << "],\n  \"values\": ";
-        write_matrix(out, numbers.values, block.nrows, block.value_rows.size());
+        write_matrix<Number>(out, numbers.values, block.nrows, block.value_rows.size());
     }
 }
 

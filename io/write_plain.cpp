@@ -4,19 +4,23 @@
 #include "io/write_output.hpp"
 
 #include <string>
+#include <vector>
 
 namespace vorlith::io {
 namespace {
 
-template <class Number>
-void write_table(std::ostream& out, const std::vector<Number>& entries, std::size_t nrows,
-                 std::size_t ncols, unsigned threads)
+// Rows of ncols entries; fill(i, entries) makes the entries of row i.
+template <class Number, class Fill>
+void write_table(std::ostream& out, const Fill& fill, std::size_t nrows, std::size_t ncols,
+                 unsigned threads)
 {
     write_rows(out, nrows, threads, [&](std::size_t i, std::string& text) {
+        std::vector<Number> entries(ncols);
+        fill(i, entries.data());
         for (std::size_t j = 0; j < ncols; ++j) {
             if (j != 0)
                 text += ' ';
-            text += format_number(entries[i * ncols + j]);
+            text += format_number(entries[j]);
         }
         text += '\n';
     });
@@ -27,15 +31,16 @@ void write_numbers(std::ostream& out, const output_block& block, const number_ro
                    unsigned threads)
 {
     out << "# rays " << block.nrows << ' ' << block.ncols << '\n';
-    write_table(out, numbers.rows, block.nrows, block.ncols, threads);
+    write_table<Number>(out, numbers.rows, block.nrows, block.ncols, threads);
     out << "# lineality " << block.nlineality << ' ' << block.ncols << '\n';
-    write_table(out, numbers.lineality, block.nlineality, block.ncols, threads);
+    write_table<Number>(out, rows_in(numbers.lineality, block.ncols), block.nlineality, block.ncols,
+                        threads);
     if (block.has_values) {
         out << "# values " << block.nrows << ' ' << block.value_rows.size() << " (input rows";
         for (std::size_t r : block.value_rows)
             out << ' ' << r;
         out << ")\n";
-        write_table(out, numbers.values, block.nrows, block.value_rows.size(), threads);
+        write_table<Number>(out, numbers.values, block.nrows, block.value_rows.size(), threads);
     }
 }
 

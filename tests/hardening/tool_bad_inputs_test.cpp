@@ -3,6 +3,7 @@
 // on standard output and leave its folder exactly as it was, with no partial
 // or temporary file and every existing file unchanged.
 #include "tests/hardening/child_process.hpp"
+#include "tests/hardening/cube_problem.hpp"
 
 #include <gtest/gtest.h>
 
@@ -419,6 +420,20 @@ std::vector<tool_case> tool_cases()
                   1,
                   "vorlith: cannot write 'out.ext': File too large"}
             .limit_file_size(16),
+        // The rows are made as they are written: the first 64 KiB of the
+        // 110 KB of vertices reach the new file before the write fails.
+        tool_case{"output cut off by the file size limit after its first block",
+                  {{"f.ine", hardening::cube_rows(12, true)}, {"out.ext", old_output}},
+                  {"--threads", "4", "-o", "out.ext", "f.ine"},
+                  1,
+                  "vorlith: cannot write 'out.ext': File too large"}
+            .limit_file_size(100000),
+        tool_case{"output in doubles cut off after its first block",
+                  {{"f.ine", hardening::cube_rows(12, true)}, {"out.ext", old_output}},
+                  {"--double", "--values", "-o", "out.ext", "f.ine"},
+                  1,
+                  "vorlith: cannot write 'out.ext': File too large"}
+            .limit_file_size(100000),
         {"output onto a full device",
          {{"f.ine", cube_ine}},
          {"-o", "/dev/full", "f.ine"},

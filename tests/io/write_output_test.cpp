@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,16 +27,21 @@ output_block exact_block(std::size_t nrows)
     block.nrows = nrows;
     block.has_values = true;
     block.value_rows = {4};
+    std::vector<Moravex::exact_rational> rows;
+    std::vector<Moravex::exact_rational> values;
     for (std::size_t i = 0; i < nrows; ++i) {
         const long k = static_cast<long>(i);
-        block.exact.rows.emplace_back(mpq_class(1));
-        block.exact.rows.emplace_back(mpq_class(k));
+        rows.emplace_back(mpq_class(1));
+        rows.emplace_back(mpq_class(k));
         mpq_class third(-k, 3);
         third.canonicalize();
-        block.exact.rows.emplace_back(
-            i == 1700 ? mpq_class("1234567890123456789012345678901234567890") : third);
-        block.exact.values.emplace_back(mpq_class(2 * k));
+        rows.emplace_back(i == 1700 ? mpq_class("1234567890123456789012345678901234567890")
+                                    : third);
+        values.emplace_back(mpq_class(2 * k));
     }
+    block.exact.rows = vorlith::io::rows_of(std::move(rows), 3);
+    block.exact.values = vorlith::io::rows_of(std::move(values), 1);
+    block.exact.integral = false;
     return block;
 }
 

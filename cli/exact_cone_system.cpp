@@ -1,15 +1,20 @@
 // The homogeneous system that the exact arithmetic solves for a problem.
 #include "cli/exact_cone_system.hpp"
 
+#include <cstdint>
+#include <limits>
+#include <numeric>
 #include <utility>
 
 namespace vorlith::cli {
 namespace {
 
+using io::exact_entries;
+using io::small_rational;
+
 // Appends row (n rationals) as a primitive integer row of target; returns the
-// factor. A row of integers gives up its numerators, digits and all, instead
-// of copying them: the input's numbers are not read again.
-mpq_class add_primitive_row(integer_matrix& target, mpq_class* row, std::size_t n)
+// factor.
+mpq_class add_primitive_row(integer_matrix& target, const mpq_class* row, std::size_t n)
 {
     mpz_class denominators = 1;
     for (std::size_t j = 0; j < n; ++j)
@@ -18,8 +23,7 @@ mpq_class add_primitive_row(integer_matrix& target, mpq_class* row, std::size_t 
     mpz_class divisor = 0;
     for (std::size_t j = 0; j < n; ++j) {
         // row[j] in lowest terms: its denominator divides the lcm exactly.
-        mpz_class entry = denominators == 1 ? std::move(row[j].get_num())
-                                            : denominators / row[j].get_den() * row[j].get_num();
+        mpz_class entry = denominators / row[j].get_den() * row[j].get_num();
         mpz_gcd(divisor.get_mpz_t(), divisor.get_mpz_t(), entry.get_mpz_t());
         target.entries.push_back(std::move(entry));
     }
@@ -35,24 +39,89 @@ mpq_class add_primitive_row(integer_matrix& target, mpq_class* row, std::size_t 
     return factor;
 }
 
+std::uint64_t magnitude(std::int64_t x)
+{
+    return x < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(x) : static_cast<std::uint64_t>(x);
+}
+
+// The same as add_primitive_row for the n entries of entries from first on,
+// all kept in words, computed in words (row is scratch): false, with target
+// as it was, when a step leaves them (the lcm of the denominators, or an
+// entry times its share of it, beyond 63 bits).
+bool add_primitive_word_row(integer_matrix& target, const exact_entries& entries, std::size_t first,
+                            std::size_t n, std::vector<std::int64_t>& row, mpq_class& factor)
+{
+    std::uint64_t denominators = 1;
+    for (std::size_t j = 0; j < n; ++j) {
+        if (!entries.is_small(first + j))
+            return false;
+        const std::uint64_t den = entries.word(first + j).den;
+        if (__builtin_mul_overflow(denominators / std::gcd(denominators, den), den, &denominators))
+            return false;
+    }
+    row.resize(n);
+    std::uint64_t divisor = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+        const small_rational x = entries.word(first + j);
+        // Exact: the builtin checks the product of the values as they are.
+        if (__builtin_mul_overflow(x.num, denominators / x.den, &row[j]) ||
+            row[j] == std::numeric_limits<std::int64_t>::min())
+            return false;
+        divisor = std::gcd(divisor, magnitude(row[j]));
+    }
+    for (std::size_t j = 0; j < n; ++j)
+        target.entries.emplace_back(
+            static_cast<long>(divisor > 1 ? row[j] / static_cast<std::int64_t>(divisor) : row[j]));
+    ++target.rows;
+    if (divisor == 0) {
+        factor = 1;  // a zero row stays zero
+        return true;
+    }
+    const std::uint64_t common = std::gcd(denominators, divisor);
+    mpz_set_ui(factor.get_num_mpz_t(), denominators / common);
+    mpz_set_ui(factor.get_den_mpz_t(), divisor / common);
+    return true;
+}
+
+struct row_scratch {
+    std::vector<std::int64_t> words;
+    std::vector<mpq_class> values;
+};
+
+// Row n entries of entries from first on as a primitive integer row of
+// target, in words where they fit; returns the factor.
+mpq_class add_row(integer_matrix& target, const exact_entries& entries, std::size_t first,
+                  std::size_t n, row_scratch& scratch)
+{
+    mpq_class factor;
+    if (add_primitive_word_row(target, entries, first, n, scratch.words, factor))
+        return factor;
+    scratch.values.resize(n);
+    for (std::size_t j = 0; j < n; ++j)
+        scratch.values[j] = entries.value(first + j);
+    return add_primitive_row(target, scratch.values.data(), n);
+}
+
 }  // namespace
 
-exact_cone_system make_exact_cone_system(io::problem& input, io::problem* equations)
+exact_cone_system make_exact_cone_system(const io::problem& input, const io::problem* equations)
 {
     const cone_layout layout = lay_out_cone(input, equations);
     const std::size_t n = input.ncols != 0 || equations == nullptr ? input.ncols : equations->ncols;
-    std::vector<mpq_class> unit;
+    exact_entries unit;
+    row_scratch scratch;
     const auto add = [&](integer_matrix& target, const system_row& row) {
         switch (row.from) {
         case system_row::origin::input:
-            return add_primitive_row(target, input.exact.data() + row.index * n, n);
+            return add_row(target, input.exact, row.index * n, n, scratch);
         case system_row::origin::equations:
-            return add_primitive_row(target, equations->exact.data() + row.index * n, n);
+            return add_row(target, equations->exact, row.index * n, n, scratch);
         case system_row::origin::unit: break;
         }
-        unit.assign(n, mpq_class(0));
-        unit[row.index] = 1;
-        return add_primitive_row(target, unit.data(), n);
+        unit.release();
+        for (std::size_t j = 0; j < n; ++j)
+            unit.push_back(small_rational{j == row.index ? 1 : 0, 1});
+        return add_row(target, unit, 0, n, scratch);
     };
 
     exact_cone_system system;

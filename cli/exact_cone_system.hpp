@@ -29,9 +29,9 @@ struct exact_cone_system {
 /// Builds the system for input from its exact entries; equations (plain input
 /// only, may be null) adds equation rows. Each row is multiplied by the least
 /// common multiple of its denominators and divided by the gcd of the result,
-/// which leaves its half-space or hyperplane as it is. The exact entries of
-/// input and equations are used up: an entry of an integer row is left 0.
-exact_cone_system make_exact_cone_system(io::problem& input, io::problem* equations);
+/// which leaves its half-space or hyperplane as it is; in machine words where
+/// every step fits them, else in GMP's integers, with the same result.
+exact_cone_system make_exact_cone_system(const io::problem& input, const io::problem* equations);
 
 }  // namespace vorlith::cli
 

@@ -177,7 +177,7 @@ std::optional<io::output_block> solve_in_double(const tool_options& options, io:
     const cone_layout layout = lay_out_cone(input, equations);
     for (io::problem* p : {&input, equations})
         if (p != nullptr)
-            std::vector<mpq_class>().swap(p->exact);
+            p->exact.release();
     double_solve_steps steps;
     steps.make_system = [&](row_scaling scaling) {
         return make_cone_system(input, equations, layout, scaling);
@@ -213,7 +213,7 @@ std::optional<io::output_block> solve_in_double(const tool_options& options, io:
 // Frees the numbers of p, keeping what the output reads of it (its kind and shape).
 void release_numbers(io::problem& p)
 {
-    std::vector<mpq_class>().swap(p.exact);
+    p.exact.release();
     std::vector<double>().swap(p.entries);
 }
 

@@ -27,27 +27,27 @@ std::size_t count_digits(std::string_view s, std::size_t pos)
     return n;
 }
 
-parsed_number failure(std::string text)
+parsed_entry failure(std::string text)
 {
-    parsed_number result;
+    parsed_entry result;
     result.error = std::move(text);
     return result;
 }
 
-parsed_number too_many_digits(std::string_view token)
+parsed_entry too_many_digits(std::string_view token)
 {
     return failure("number " + quote_token(token) + " has more than " +
                    std::to_string(max_fraction_digits) + " digits");
 }
 
-parsed_number success(std::string_view token, bool negative, mpq_class exact)
+parsed_entry success(std::string_view token, bool negative, mpq_class exact, mpq_class& large)
 {
-    parsed_number result;
+    parsed_entry result;
     result.ok = true;
     if (negative)
         exact = -exact;
     result.value = Moravex::nearest_double(exact);
-    result.exact = std::move(exact);
+    large = std::move(exact);
     if (std::isinf(result.value))
         result.double_error = "number " + quote_token(token) + " is beyond the range of double";
     return result;
@@ -88,8 +88,8 @@ mpz_class power_of_ten(std::size_t exponent)
     return result;
 }
 
-parsed_number parse_fraction(std::string_view token, bool negative, std::string_view p,
-                             std::string_view q)
+parsed_entry parse_fraction(std::string_view token, bool negative, std::string_view p,
+                            std::string_view q, mpq_class& large)
 {
     if (p.size() > max_fraction_digits || q.size() > max_fraction_digits)
         return too_many_digits(token);
@@ -97,16 +97,16 @@ parsed_number parse_fraction(std::string_view token, bool negative, std::string_
         return failure("zero denominator in " + quote_token(token));
     mpq_class value(integer_of(p), integer_of(q));
     value.canonicalize();
-    return success(token, negative, std::move(value));
+    return success(token, negative, std::move(value), large);
 }
 
 // digits * 10^exponent for the digits of a decimal without its point.
-parsed_number parse_scaled_digits(std::string_view token, bool negative, std::string_view digits,
-                                  long long exponent)
+parsed_entry parse_scaled_digits(std::string_view token, bool negative, std::string_view digits,
+                                 long long exponent, mpq_class& large)
 {
     const std::size_t first = digits.find_first_not_of('0');
     if (first == std::string_view::npos)
-        return success(token, negative, mpq_class(0));
+        return success(token, negative, mpq_class(0), large);
     const std::size_t significant = digits.size() - first;
     const long long limit = static_cast<long long>(max_fraction_digits);
     if (significant > max_fraction_digits ||
@@ -121,7 +121,7 @@ parsed_number parse_scaled_digits(std::string_view token, bool negative, std::st
         value = mpq_class(mantissa, power_of_ten(static_cast<std::size_t>(-exponent)));
         value.canonicalize();
     }
-    return success(token, negative, std::move(value));
+    return success(token, negative, std::move(value), large);
 }
 
 // Most entries of real files are small integers, short decimals or p/q of
@@ -188,30 +188,39 @@ std::optional<small_fraction> small_decimal(std::string_view int_part, std::stri
     return reduced(mantissa, scale);
 }
 
-parsed_number small_success(bool negative, small_fraction f)
+parsed_entry small_success(bool negative, small_fraction f, mpq_class& large)
 {
-    parsed_number result;
+    parsed_entry result;
     result.ok = true;
-    mpz_ptr p = mpq_numref(result.exact.get_mpq_t());
-    mpz_set_ui(p, f.p);
-    if (negative)
-        mpz_neg(p, p);
-    mpz_set_ui(mpq_denref(result.exact.get_mpq_t()), f.q);
+    constexpr std::uint64_t word_limit = std::uint64_t{1} << 63;
+    result.small = f.p < word_limit;
+    if (result.small)
+        result.word = {negative ? -static_cast<std::int64_t>(f.p) : static_cast<std::int64_t>(f.p),
+                       f.q};
     // Both parts are exact doubles up to 2^53, and one IEEE division of exact
     // operands is correctly rounded, as nearest_double is.
     constexpr std::uint64_t exact_double_limit = std::uint64_t{1} << 53;
     if (f.p <= exact_double_limit && f.q <= exact_double_limit) {
         const double value = static_cast<double>(f.p) / static_cast<double>(f.q);
         result.value = negative && f.p != 0 ? -value : value;
-    } else {
-        result.value = Moravex::nearest_double(result.exact);
+        if (result.small)
+            return result;
     }
+    // large holds the value for the rounding here, and for the caller when
+    // the numerator does not fit a signed word.
+    mpz_ptr p = mpq_numref(large.get_mpq_t());
+    mpz_set_ui(p, f.p);
+    if (negative)
+        mpz_neg(p, p);
+    mpz_set_ui(mpq_denref(large.get_mpq_t()), f.q);
+    if (f.p > exact_double_limit || f.q > exact_double_limit)
+        result.value = Moravex::nearest_double(large);
     return result;  // every value of 64-bit parts lies within the range of double
 }
 
 }  // namespace
 
-parsed_number parse_number(std::string_view token)
+parsed_entry parse_entry(std::string_view token, mpq_class& large)
 {
     if (token.empty())
         return failure("empty number");
@@ -234,9 +243,9 @@ parsed_number parse_number(std::string_view token)
         const std::optional<std::uint64_t> p = word_of(token.substr(pos, int_digits));
         const std::optional<std::uint64_t> q = word_of(token.substr(end + 1, q_digits));
         if (within_limit && p && q && *q != 0)
-            return small_success(negative, reduced(*p, *q));
+            return small_success(negative, reduced(*p, *q), large);
         return parse_fraction(token, negative, token.substr(pos, int_digits),
-                              token.substr(end + 1, q_digits));
+                              token.substr(end + 1, q_digits), large);
     }
 
     const std::string_view int_part = token.substr(pos, int_digits);
@@ -267,12 +276,27 @@ parsed_number parse_number(std::string_view token)
     if (end != token.size())
         return failure("bad number " + quote_token(token));
     if (const std::optional<small_fraction> small = small_decimal(int_part, frac_part, exponent))
-        return small_success(negative, *small);
+        return small_success(negative, *small, large);
     std::string digits(int_part);
     digits.append(frac_part);
     const std::size_t frac_digits = frac_part.size();
     return parse_scaled_digits(token, negative, digits,
-                               exponent - static_cast<long long>(frac_digits));
+                               exponent - static_cast<long long>(frac_digits), large);
+}
+
+parsed_number parse_number(std::string_view token)
+{
+    parsed_number result;
+    parsed_entry entry = parse_entry(token, result.exact);
+    result.ok = entry.ok;
+    result.value = entry.value;
+    result.error = std::move(entry.error);
+    result.double_error = std::move(entry.double_error);
+    if (entry.ok && entry.small) {
+        mpz_set_si(result.exact.get_num_mpz_t(), entry.word.num);
+        mpz_set_ui(result.exact.get_den_mpz_t(), entry.word.den);
+    }
+    return result;
 }
 
 }  // namespace vorlith::io

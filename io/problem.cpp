@@ -13,9 +13,12 @@ bool problem::is_linearity(std::size_t i) const
     return std::binary_search(linearity.begin(), linearity.end(), i);
 }
 
-void problem::add_entry(parsed_number&& number, std::size_t line)
+void problem::add_entry(const parsed_entry& number, mpq_class& large, std::size_t line)
 {
-    exact.push_back(std::move(number.exact));
+    if (number.small)
+        exact.push_back(number.word);
+    else
+        exact.push_back(std::move(large));
     entries.push_back(number.value);
     if (!number.fits_double() && double_error.empty()) {
         double_error = number.double_error;

@@ -3,6 +3,8 @@
 #ifndef VORLITH_IO_PROBLEM_HPP
 #define VORLITH_IO_PROBLEM_HPP
 
+#include "io/exact_entries.hpp"
+
 #include <gmpxx.h>
 
 #include <cstddef>
@@ -11,7 +13,7 @@
 
 namespace vorlith::io {
 
-struct parsed_number;
+struct parsed_entry;
 
 /// What the rows of a file stand for.
 enum class representation {
@@ -30,8 +32,8 @@ struct problem {
     std::string name;    ///< first line without keyword, if any
     std::size_t nrows = 0;
     std::size_t ncols = 0;
-    std::vector<mpq_class> exact;  ///< nrows x ncols, row by row: the values as written
-    std::vector<double> entries;   ///< the nearest doubles of exact; +-infinity beyond range
+    exact_entries exact;          ///< nrows x ncols, row by row: the values as written
+    std::vector<double> entries;  ///< the nearest doubles of exact; +-infinity beyond range
     std::vector<std::size_t>
         linearity;             ///< 0-based rows that are equations or lines; sorted, unique
     bool nonnegative = false;  ///< the file asks for x >= 0 besides its rows (H only)
@@ -42,9 +44,10 @@ struct problem {
     std::size_t double_error_line = 0;
 
     double at(std::size_t i, std::size_t j) const { return entries[i * ncols + j]; }
-    const mpq_class& exact_at(std::size_t i, std::size_t j) const { return exact[i * ncols + j]; }
-    /// Keeps a number read on line (1-based) of the source.
-    void add_entry(parsed_number&& number, std::size_t line);
+    mpq_class exact_at(std::size_t i, std::size_t j) const { return exact.value(i * ncols + j); }
+    /// Keeps a number read on line (1-based) of the source; large is the
+    /// value parse_entry left there, taken when the number is not small.
+    void add_entry(const parsed_entry& number, mpq_class& large, std::size_t line);
     bool is_linearity(std::size_t i) const;
 };
 

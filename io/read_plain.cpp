@@ -18,6 +18,7 @@ problem read_plain_matrix(std::string_view text, const std::string& source)
     text_line line;
     std::vector<std::string_view> tokens;
     std::size_t first_line = 0;
+    mpq_class large;
     while (lines.next(line)) {
         split_tokens(line.text, tokens);
         if (tokens.empty())
@@ -36,10 +37,10 @@ problem read_plain_matrix(std::string_view text, const std::string& source)
                                   std::to_string(first_line));
         }
         for (std::string_view token : tokens) {
-            parsed_number number = parse_number(token);
+            const parsed_entry number = parse_entry(token, large);
             if (!number.ok)
                 throw input_error(source, line.number, number.error);
-            result.add_entry(std::move(number), line.number);
+            result.add_entry(number, large, line.number);
         }
         ++result.nrows;
     }

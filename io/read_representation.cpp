@@ -324,12 +324,12 @@ private:
                                                ")");
                     row_line = line_.number;
                 }
-                parsed_number number = parse_number(tokens_[k]);
+                const parsed_entry number = parse_entry(tokens_[k], large_);
                 if (!number.ok)
                     fail(line_.number, number.error);
                 if (integer_type_)
                     check_integer_entry(tokens_[k]);
-                result_.add_entry(std::move(number), line_.number);
+                result_.add_entry(number, large_, line_.number);
                 ++in_row;
                 if (line_.number == row_line)
                     on_first_line = in_row;
@@ -433,6 +433,7 @@ private:
     problem result_;
     text_line line_;
     std::vector<std::string_view> tokens_;
+    mpq_class large_;  // a number that does not fit in words, on its way to result_
     std::vector<linearity_entry> linearity_;
     std::optional<std::size_t> declared_rows_;
     std::size_t size_line_ = 0;

@@ -3,12 +3,15 @@
 // would not get it.
 #include "io/parse_number.hpp"
 
+#include "io/read_problem.hpp"
+
 #include "numeric/nearest_double.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -139,7 +142,11 @@ TEST(ParseNumber, WordSizedPartsGiveTheSameValuesAsLongOnes)
     // that boundary the exact value and its nearest double must not change.
     const exact_case cases[] = {
         {"9223372036854775807", "9223372036854775807"},  // 2^63 - 1
+        {"-9223372036854775807", "-9223372036854775807"},
+        {"9223372036854775808", "9223372036854775808"},
         {"-9223372036854775808", "-9223372036854775808"},
+        {"-9223372036854775808/2", "-4611686018427387904"},
+        {"1/18446744073709551615", "1/18446744073709551615"},
         {"9999999999999999999", "9999999999999999999"},    // 19 digits
         {"18446744073709551615", "18446744073709551615"},  // 2^64 - 1, 20 digits
         {"18446744073709551616", "18446744073709551616"},
@@ -168,7 +175,22 @@ TEST(ParseNumber, WordSizedPartsGiveTheSameValuesAsLongOnes)
         EXPECT_EQ(result.exact.get_str(), c.exact) << c.token;  // lowest terms
         EXPECT_EQ(result.value, Moravex::nearest_double(expected)) << c.token;
     }
-    for (const char* zero : {"-0", "-0.0", "-0/7", "-0e5"}) {
+    // A file of the same numbers keeps each as the same value, in words
+    // exactly where it fits them.
+    std::string text;
+    for (const auto& c : cases)
+        text += std::string(c.token) + "\n";
+    const vorlith::io::problem p =
+        vorlith::io::read_problem(text, "numbers", vorlith::io::format_choice::plain);
+    ASSERT_EQ(p.nrows, std::size(cases));
+    for (std::size_t i = 0; i < p.nrows; ++i) {
+        const mpq_class expected(cases[i].exact);
+        EXPECT_EQ(p.exact_at(i, 0), expected) << cases[i].token;
+        EXPECT_EQ(p.exact.is_small(i), vorlith::io::fits_small(expected)) << cases[i].token;
+        EXPECT_EQ(p.at(i, 0), Moravex::nearest_double(expected)) << cases[i].token;
+    }
+    for (const char* zero :
+         {"-0", "-0.0", "-0/7", "-0e5", "-.0E-400", "-0/000000000000000000000007"}) {
         const auto result = parse_number(zero);
         ASSERT_TRUE(result.ok) << zero;
         EXPECT_EQ(result.exact.get_str(), "0") << zero;

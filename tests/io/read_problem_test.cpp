@@ -47,7 +47,7 @@ TEST(ReadRepresentation, ReadsTheFormsFoundInRealFiles)
     ASSERT_EQ(p.nrows, 3u);
     ASSERT_EQ(p.ncols, 4u);
     EXPECT_EQ(p.entries, (std::vector<double>{1, -1, 0, 0, 0.5, 0, -1, 0, 1, 0, 0, -1}));
-    EXPECT_EQ(p.exact[4], mpq_class(1, 2));
+    EXPECT_EQ(p.exact.value(4), mpq_class(1, 2));
     EXPECT_EQ(p.linearity, (std::vector<std::size_t>{1, 2}));
     EXPECT_FALSE(p.nonnegative);
     // maximize and minimize ask for linear programs: one warning each, at its line.
@@ -77,9 +77,9 @@ TEST(ReadRepresentation, WarnsOnceForEachOptionOfOtherToolsItDoesNotCarryOut)
 TEST(ReadProblem, KeepsExactValuesAndRecordsTheFirstEntryBeyondDouble)
 {
     const problem p = read("begin\n2 3 real\n0.1 1/3 2e400\n1 -3e500 7\nend\n");
-    EXPECT_EQ(p.exact[0], mpq_class(1, 10));
-    EXPECT_EQ(p.exact[1], mpq_class(1, 3));
-    EXPECT_EQ(p.exact[2], mpq_class(mpz_class("2" + std::string(400, '0'))));
+    EXPECT_EQ(p.exact.value(0), mpq_class(1, 10));
+    EXPECT_EQ(p.exact.value(1), mpq_class(1, 3));
+    EXPECT_EQ(p.exact.value(2), mpq_class(mpz_class("2" + std::string(400, '0'))));
     EXPECT_EQ(p.entries[0], 0.1);
     EXPECT_EQ(p.double_error_line, 3u);
     EXPECT_EQ(p.double_error, "number '2e400' is beyond the range of double");

@@ -150,11 +150,39 @@ exact_integer make_primitive(exact_integer* a, std::size_t n)
     return g;
 }
 
+void set_dot(exact_integer& out, const exact_integer* a, const exact_integer* b, std::size_t n)
+{
+    // Word-sized entries (below 2^62 in magnitude), as a ray's coordinates
+    // and a row's entries nearly always are: each product fits 124 bits, and
+    // their sum is kept in 128 while it fits. The first large entry or the
+    // first sum that would overflow hands the rest of the row to FLINT.
+    wide sum = 0;
+    std::size_t k = 0;
+    for (; k < n; ++k) {
+        const fmpz av = *a[k].raw();
+        const fmpz bv = *b[k].raw();
+        if (COEFF_IS_MPZ(av) || COEFF_IS_MPZ(bv))
+            break;
+        wide next = 0;
+        if (__builtin_add_overflow(sum, static_cast<wide>(av) * bv, &next))
+            break;
+        sum = next;
+    }
+    // A large value goes into out's own large integer where it has one.
+    if (sum >= COEFF_MIN && sum <= COEFF_MAX) {
+        fmpz_set_si(out.raw(), static_cast<slong>(sum));
+    } else {
+        const auto bits = static_cast<wide_bits>(sum);
+        fmpz_set_signed_uiui(out.raw(), static_cast<ulong>(bits >> 64), static_cast<ulong>(bits));
+    }
+    for (; k < n; ++k)
+        fmpz_addmul(out.raw(), a[k].raw(), b[k].raw());
+}
+
 exact_integer dot(const exact_integer* a, const exact_integer* b, std::size_t n)
 {
     exact_integer result;
-    if (n != 0)
-        _fmpz_vec_dot(result.raw(), as_fmpz(a), as_fmpz(b), length_of(n));
+    set_dot(result, a, b, n);
     return result;
 }
 

@@ -190,6 +190,10 @@ void divide_exact(exact_integer* out, const exact_integer* a, std::size_t n,
 exact_integer make_primitive(exact_integer* a, std::size_t n);
 /// The sum of a[k] * b[k] for k < n.
 exact_integer dot(const exact_integer* a, const exact_integer* b, std::size_t n);
+/// out = dot(a, b, n), reusing out's storage: a loop that overwrites the
+/// same integers allocates nothing for values that stay large. out may not
+/// be an entry of a or b.
+void set_dot(exact_integer& out, const exact_integer* a, const exact_integer* b, std::size_t n);
 
 /// Returns this thread's cache of freed large integers to the system. FLINT
 /// keeps one per thread, and a thread that ends without this call loses it:

@@ -313,6 +313,59 @@ TEST(ExactIntegerRowsTest, DotProductIsExact)
     EXPECT_EQ(Moravex::dot(a.data(), b.data(), 0), exact_integer());
 }
 
+// The word-sized dot product's limits: products and sums past 2^62, 2^64
+// and 2^127 (where the 128-bit sum would overflow and FLINT takes over), a
+// large entry in the middle of the row, and results written over an out
+// that is small, large, or as large as the result.
+TEST(ExactIntegerRowsTest, DotProductAgreesWithGmpAtTheWordLimits)
+{
+    const std::string w = "4611686018427387903";  // 2^62 - 1, the largest word-sized value
+    const auto repeated = [](const std::string& x, std::size_t n) {
+        return std::vector<std::string>(n, x);
+    };
+    const auto with_last = [](std::vector<std::string> row, const std::string& x) {
+        row.back() = x;
+        return row;
+    };
+    struct case_t {
+        const char* what;
+        std::vector<std::string> a, b;
+    };
+    const case_t cases[] = {
+        {"small, cancelling", {"3", "-5", "7"}, {"5", "3", "0"}},
+        {"sum just past a word", {"2305843009213693952", "2305843009213693952"}, {"1", "1"}},
+        {"sum just below minus a word", {"-" + w, "-1"}, {"1", "1"}},
+        {"products past 2^64", {w, w}, {w, "-" + w}},
+        // Eight products of (2^62 - 1)^2 pass 2^127: the 128-bit sum stops there.
+        {"sum past 2^127", repeated(w, 10), repeated(w, 10)},
+        {"sum below -2^127, a positive product after", repeated(w, 12),
+         with_last(repeated("-" + w, 12), w)},
+        {"large entry in the middle", {"5", "4611686018427387904", "-7"}, {"3", "-2", "11"}},
+        {"large entry first, words after", {"-18446744073709551617", "9"}, {"2", w}},
+        {"zero row", {"0", "0"}, {w, "-" + w}},
+    };
+    const std::vector<std::string> previous = {"0", "-1", "123456789012345678901234567890",
+                                               "170141183460469231731687303715884105727"};
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.a.size(), c.b.size());
+        std::vector<exact_integer> a;
+        std::vector<exact_integer> b;
+        mpz_class expected = 0;
+        for (std::size_t k = 0; k < c.a.size(); ++k) {
+            a.push_back(exact_integer::from_string(c.a[k]));
+            b.push_back(exact_integer::from_string(c.b[k]));
+            expected += mpz_class(c.a[k]) * mpz_class(c.b[k]);
+        }
+        EXPECT_EQ(Moravex::dot(a.data(), b.data(), a.size()).to_mpz(), expected);
+        for (const std::string& before : previous) {
+            exact_integer out = exact_integer::from_string(before);
+            Moravex::set_dot(out, a.data(), b.data(), a.size());
+            EXPECT_EQ(out.to_mpz(), expected) << "over " << before;
+        }
+    }
+}
+
 TEST(ExactIntegerRowsTest, MatrixAndVectorOperationsHoldExactValues)
 {
     // The row operations and product of the shared matrix, on entries beyond 2^64.

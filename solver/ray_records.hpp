@@ -32,6 +32,18 @@ inline Moravex::exact_integer dot_product(const Moravex::exact_integer* a,
     return Moravex::dot(a, b, n);
 }
 
+/// out = a . b, into out's own storage where the arithmetic has any.
+inline void set_dot_product(double& out, const double* a, const double* b, std::size_t n)
+{
+    out = dot_product(a, b, n);
+}
+
+inline void set_dot_product(Moravex::exact_integer& out, const Moravex::exact_integer* a,
+                            const Moravex::exact_integer* b, std::size_t n)
+{
+    Moravex::set_dot(out, a, b, n);
+}
+
 /// Rays of the current cone with their supports over positions 0 .. w-1
 /// (bits of positions not yet processed are 0) and what the latest
 /// classification found.
@@ -85,7 +97,7 @@ public:
     void classify(const Arithmetic& arithmetic, const Number* row, std::size_t from, std::size_t to)
     {
         for (std::size_t k = from; k < to; ++k) {
-            values_[k] = dot_product(row, coords(k), d_);
+            set_dot_product(values_[k], row, coords(k), d_);
             signs_[k] = arithmetic.sign(values_[k]);
         }
     }

@@ -176,9 +176,12 @@ OUTPUT
         an extreme ray needs (one less than the system's); the lineality
         vectors must lie on every hyperplane and the system's rank must leave
         room for exactly them; the values must be the rows' products with the
-        rays. An answer that fails is not printed, a message says where it
-        fails, and the exit status is 4: without --double the exact engine
-        gives the answer. The check cannot see rays that are missing.
+        rays. It works on the rows and columns balanced as --scale
+        equilibrate balances them, whatever --scale solved. An answer that
+        fails is not printed, a message says where it fails, and the exit
+        status is 4: without --double the exact engine gives the answer.
+        Missing rays are found where every ray is simple; an answer without
+        rays is taken where the exact solve has none either.
     -q, --quiet
         No warnings, no progress display, no message for an empty polyhedron.
         Without it, a long run on a terminal shows its progress on standard

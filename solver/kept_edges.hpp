@@ -166,7 +166,8 @@ std::size_t edges_among(const ray_records<Number>& records, std::vector<std::siz
     }
     constexpr std::size_t block = rays_per_report;
     const std::size_t blocks = (h + block - 1) / block;
-    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> found(blocks);
+    // Each block's edges as record ids, in the width the kept edges have.
+    std::vector<std::vector<ray_pair>> found(blocks);
     struct scratch {
         candidate_list candidates;
         zero_lists::counts counts;
@@ -192,7 +193,10 @@ std::size_t edges_among(const ray_records<Number>& records, std::vector<std::siz
                                 state.pairs);
             }
         }
-        found[b].assign(state.pairs.begin(), state.pairs.end());
+        found[b].reserve(state.pairs.size());
+        for (const auto& pair : state.pairs)
+            found[b].emplace_back(static_cast<std::uint32_t>(tables.record(pair.first)),
+                                  static_cast<std::uint32_t>(tables.record(pair.second)));
     };
     const bool threaded = threads > 1 && h * h >= smallest_threaded_scan;
     run_blocks(
@@ -202,12 +206,17 @@ std::size_t edges_among(const ray_records<Number>& records, std::vector<std::siz
         },
         [] { Moravex::release_thread_integers(); });
     std::size_t count = 0;
-    for (const auto& pairs : found) {
-        for (const auto& pair : pairs)
-            edges.emplace_back(static_cast<std::uint32_t>(tables.record(pair.first)),
-                               static_cast<std::uint32_t>(tables.record(pair.second)));
+    for (const auto& pairs : found)
         count += pairs.size();
-    }
+    // The kept edges are the largest array of the solve (rand01-12x64-V: 2.5
+    // million) and grow at nearly every iteration: grown by doubling, the
+    // old and the new array together held three times the edges at the
+    // peak; grown to what is needed and an eighth more, about twice.
+    const std::size_t needed = edges.size() + count;
+    if (needed > edges.capacity())
+        edges.reserve(needed + needed / 8);
+    for (const auto& pairs : found)
+        edges.insert(edges.end(), pairs.begin(), pairs.end());
     return count;
 }
 

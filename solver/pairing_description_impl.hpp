@@ -251,6 +251,8 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
     }
     out.rays_constructed = static_cast<std::int64_t>(r) + made_total;
     out.edges_constructed = made_total;
+    // The kept edges are done with; the answer is copied out beside the records.
+    kept = std::vector<detail::ray_pair>();
 
     const std::size_t n = records.size();
     if (request.want_edges) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vorlith::detail {
@@ -196,6 +197,9 @@ public:
 
 private:
     enum : unsigned char { isolated, simple, degenerate };
+    // Arrays that are filled whole after they are made, so not zeroed first.
+    template <class T>
+    using room = std::unique_ptr<T[]>;
     static constexpr std::size_t max_entries = std::size_t{1} << 24;
     static constexpr std::uint32_t whole_set = 0xFFFFFFFFu;
 
@@ -240,18 +244,17 @@ private:
     // Each pass cuts the entries into parts that are counted and then moved
     // on threads of their own; a part's entries of a digit go after those of
     // the parts before it, which is where the serial pass puts them.
-    static void radix_sort_by_hash(std::vector<entry>& entries, unsigned threads)
+    static void radix_sort_by_hash(room<entry>& entries, std::size_t n, unsigned threads)
     {
         constexpr std::size_t digits = std::size_t{1} << 16;
         constexpr std::size_t smallest_part = std::size_t{1} << 18;
-        const std::size_t n = entries.size();
         const std::size_t parts =
             std::max<std::size_t>(1, std::min<std::size_t>(threads, n / smallest_part));
         auto part_begin = [&](std::size_t t) { return n * t / parts; };
         auto no_state = [] { return 0; };
         auto no_report = [](std::size_t) {};
         auto nothing_held = [] {};
-        std::vector<entry> buffer(n);
+        room<entry> buffer(new entry[n]);
         std::vector<std::size_t> start(parts * digits);
         for (const unsigned shift : {32u, 48u}) {
             auto digit = [shift](const entry& e) { return (e.hash >> shift) & 0xFFFFu; };
@@ -280,7 +283,7 @@ private:
                         buffer[next[digit(entries[e])]++] = entries[e];
                 },
                 no_report, nothing_held);
-            entries.swap(buffer);
+            std::swap(entries, buffer);
         }
     }
 
@@ -296,7 +299,9 @@ private:
                 own = zeros_of(tables, positions, k) == q_ ? 1 : q_ + 1;
             first_entry[k + 1] = first_entry[k] + own;
         }
-        std::vector<entry> entries(count);
+        // The room of the entries and of the arrays after them is filled
+        // on the worker threads, which touch its pages first.
+        room<entry> entries(new entry[count]);
         for_each_block(n_, threads, [&](std::size_t begin, std::size_t end) {
             std::vector<std::uint32_t> zero_set(words_);
             std::vector<std::uint32_t> subset(words_);
@@ -321,8 +326,8 @@ private:
         });
         // Equal subsets meet after a radix sort by the high half of their
         // hash; the few runs of equal halves are split by the subsets.
-        radix_sort_by_hash(entries, threads);
-        group_entries(tables, positions, entries, threads);
+        radix_sort_by_hash(entries, count, threads);
+        group_entries(tables, positions, entries.get(), count, threads);
     }
 
     // The groups of equal subsets among the sorted entries, numbered in
@@ -331,10 +336,9 @@ private:
     // where the high half of the hash changes, so that no group spans two
     // parts; each part is numbered, and then filled, on a thread of its
     // own, in the places one pass over all entries would give.
-    void group_entries(const adjacency_tables& tables, std::size_t positions,
-                       const std::vector<entry>& entries, unsigned threads)
+    void group_entries(const adjacency_tables& tables, std::size_t positions, const entry* entries,
+                       std::size_t total, unsigned threads)
     {
-        const std::size_t total = entries.size();
         constexpr std::size_t smallest_part = std::size_t{1} << 14;
         const std::size_t parts =
             std::max<std::size_t>(1, std::min<std::size_t>(threads, total / smallest_part));
@@ -351,7 +355,7 @@ private:
 
         // Within each part: the group of each entry (numbered from 0 in the
         // part) and the size of each group.
-        std::vector<std::size_t> group_of_entry(total);
+        room<std::uint32_t> group_of_entry(new std::uint32_t[total]);
         std::vector<std::vector<std::size_t>> group_size(parts);
         struct subsets {
             std::vector<std::uint32_t> one, other;
@@ -382,7 +386,7 @@ private:
                             if (same_subset(entries[earlier], entries[e]))
                                 match = earlier;
                         if (match == e) {
-                            group_of_entry[e] = sizes.size();
+                            group_of_entry[e] = static_cast<std::uint32_t>(sizes.size());
                             sizes.push_back(1);
                         } else {
                             group_of_entry[e] = group_of_entry[match];
@@ -411,29 +415,29 @@ private:
             first_member[t + 1] = first_member[t] + members;
         }
         group_start_.assign(first_kept[parts] + 1, 0);
-        members_.resize(first_member[parts]);
+        members_.reset(new std::uint32_t[first_member[parts]]);
         // counts[t * n + k]: the kept entries of ray k in part t, then
         // where the part's first of them goes in ray_groups_.
         std::vector<std::size_t> counts(parts * n_, 0);
         run_blocks(
             parts, threads, [] { return 0; },
             [&](int, std::size_t t) {
-                std::vector<std::size_t> kept_as(group_size[t].size(), none);
+                std::vector<std::uint32_t> kept_as(group_size[t].size(), no_group);
                 std::vector<std::size_t> next_member;
                 std::size_t g = first_kept[t];
                 std::size_t member = first_member[t];
                 for (std::size_t local = 0; local < group_size[t].size(); ++local)
                     if (group_size[t][local] >= 2) {
-                        kept_as[local] = g;
+                        kept_as[local] = static_cast<std::uint32_t>(g);
                         next_member.push_back(member);
                         member += group_size[t][local];
                         group_start_[++g] = member;
                     }
                 std::size_t* count = counts.data() + t * n_;
                 for (std::size_t e = part_start[t]; e < part_start[t + 1]; ++e) {
-                    const std::size_t kept = kept_as[group_of_entry[e]];
+                    const std::uint32_t kept = kept_as[group_of_entry[e]];
                     group_of_entry[e] = kept;
-                    if (kept == none)
+                    if (kept == no_group)
                         continue;
                     members_[next_member[kept - first_kept[t]]++] = entries[e].ray;
                     ++count[entries[e].ray];
@@ -451,19 +455,21 @@ private:
             }
             ray_start_[k + 1] = at;
         }
-        ray_groups_.resize(ray_start_[n_]);
+        ray_groups_.reset(new std::uint32_t[ray_start_[n_]]);
         run_blocks(
             parts, threads, [] { return 0; },
             [&](int, std::size_t t) {
                 std::size_t* next = counts.data() + t * n_;
                 for (std::size_t e = part_start[t]; e < part_start[t + 1]; ++e)
-                    if (group_of_entry[e] != none)
+                    if (group_of_entry[e] != no_group)
                         ray_groups_[next[entries[e].ray]++] = group_of_entry[e];
             },
             no_report, nothing_held);
     }
 
-    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+    // Entries number fewer than max_entries, so their groups fit 32 bits.
+    static constexpr std::uint32_t no_group = 0xFFFFFFFFu;
+    static_assert(max_entries < no_group, "a group number for every entry");
 
     std::size_t words_;
     std::size_t n_;
@@ -472,9 +478,9 @@ private:
     std::vector<unsigned char> kind_;
     std::vector<std::size_t> degenerate_;
     std::vector<std::size_t> group_start_;
-    std::vector<std::size_t> members_;
+    room<std::uint32_t> members_;
     std::vector<std::size_t> ray_start_;
-    std::vector<std::size_t> ray_groups_;
+    room<std::uint32_t> ray_groups_;
 };
 
 }  // namespace vorlith::detail

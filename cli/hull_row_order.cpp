@@ -10,15 +10,21 @@ namespace {
 // The rows to solve of the hull of points: in hull order where the probe's
 // exact hull shows that it pays (solver/inner_point_filter.hpp), else in the
 // sorted order; either way without the points inside where the filter
-// pays and set_aside allows it.
+// pays and set_aside allows it, in stages where staged. The stages pay in
+// exact arithmetic, where the rows are the input's integers; the exact rows
+// of doubles have entries of 53 bits and more, whose probes cost more than
+// the double solve saves (points5x1000-V: 0.08 s unstaged, 0.11 s staged).
 solve_rows decided(const Moravex::matrix<double>& rows, std::vector<std::size_t> sorted,
                    std::vector<std::size_t> order, std::size_t extreme_count,
                    const exact_rows_source& exact_rows, const integer_matrix& eqs, bool set_aside,
-                   int threads)
+                   bool staged, int threads)
 {
     probed_order probed = probe_hull_order(rows, order, extreme_count, exact_rows, eqs, threads);
     const bool filter = set_aside && probe_size(order.size(), rows.ncols()) != 0 &&
                         probed.outside.size() < order.size();
+    if (filter && staged)
+        probed.outside = staged_rows_outside(rows, std::move(probed.outside), probed.probe_count,
+                                             exact_rows, eqs, threads);
     if (probed.hull_order) {
         if (filter)
             return {std::move(probed.outside), false};
@@ -56,7 +62,7 @@ solve_rows default_solve_rows(io::representation kind, const cone_system& system
     return decided(
         system.ineqs, std::move(sorted), std::move(order), extreme_count,
         [&](const std::vector<std::size_t>& probe) { return exact_rows_of(system.ineqs, probe); },
-        eqs, set_aside, threads);
+        eqs, set_aside, false, threads);
 }
 
 solve_rows default_solve_rows(io::representation kind, const exact_cone_system& system,
@@ -73,7 +79,7 @@ solve_rows default_solve_rows(io::representation kind, const exact_cone_system& 
     return decided(
         rows, std::move(sorted), std::move(order), extreme_count,
         [&](const std::vector<std::size_t>& probe) { return rows_of(system.ineqs, probe); },
-        system.eqs, set_aside, threads);
+        system.eqs, set_aside, true, threads);
 }
 
 }  // namespace vorlith::cli

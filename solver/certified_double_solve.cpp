@@ -9,6 +9,7 @@
 #include "solver/pairing_description.hpp"
 #include "solver/pairing_scan.hpp"
 #include "solver/ray_records.hpp"
+#include "solver/scaled_doubles.hpp"
 #include "solver/simple_ray_certificate.hpp"
 #include "solver/value_columns.hpp"
 
@@ -30,26 +31,6 @@ using exact_matrix = Moravex::matrix<exact_integer>;
 // The tolerance of the attempt: its rows are near 1 in size, as the module's
 // are meant to be.
 constexpr double attempt_tolerance = 1e-9;
-
-Moravex::matrix<double> scaled_rows(const exact_matrix& rows)
-{
-    const std::size_t w = rows.nrows();
-    const std::size_t d = rows.ncols();
-    Moravex::matrix<double> out(w, d);
-    double* target = out.mutable_data();
-    for (std::size_t i = 0; i < w; ++i) {
-        const exact_integer* row = rows.row_data(i);
-        flint_bitcnt_t bits = 0;
-        for (std::size_t j = 0; j < d; ++j)
-            bits = std::max(bits, fmpz_bits(row[j].raw()));
-        for (std::size_t j = 0; j < d; ++j) {
-            slong exponent = 0;
-            const double mantissa = fmpz_get_d_2exp(&exponent, row[j].raw());
-            *target++ = std::ldexp(mantissa, static_cast<int>(exponent - static_cast<slong>(bits)));
-        }
-    }
-    return out;
-}
 
 // values(k, c) = rows_{value_rows[c]} . rays_k, as products of FLINT matrices, a block of
 // rays at a time: their multimodular and blocked forms beat a dot product per
@@ -103,29 +84,13 @@ bool takes(const cone_request<exact_arithmetic>& request)
     return !request.want_edges && !request.log.is_on() && request.order == lexicographic_rows;
 }
 
-// Whether the exact rays may outgrow a machine word, by Hadamard's bound on
-// the minors of d - 1 rows that their entries are: below it the exact
-// engine works on single words and is about as fast as the double one
-// (hulls of random points in four dimensions: 0.10 s exact, 0.16 s with the
-// attempt first).
-bool rays_may_outgrow_a_word(const exact_matrix& rows)
-{
-    const std::size_t d = rows.ncols();
-    flint_bitcnt_t bits = 0;
-    for (std::size_t k = 0; k < rows.nrows() * d; ++k)
-        bits = std::max(bits, fmpz_bits(rows.data()[k].raw()));
-    const double minor_bits = static_cast<double>(d - 1) *
-                              (static_cast<double>(bits) + 0.5 * std::log2(static_cast<double>(d)));
-    return minor_bits > 62.0;
-}
-
 }  // namespace
 
 bool solve_by_certified_doubles(const exact_matrix& rows,
                                 const cone_request<exact_arithmetic>& request,
                                 cone_generators<exact_integer>& out)
 {
-    if (!takes(request) || rows.nrows() == 0 || rows.ncols() == 0 || !rays_may_outgrow_a_word(rows))
+    if (!takes(request) || rows.nrows() == 0 || rows.ncols() == 0)
         return false;
     std::vector<std::size_t> sorted;
     const std::vector<std::size_t>* row_order = request.row_order;

@@ -17,6 +17,13 @@ namespace {
 // width a solve can take.
 constexpr double inside_margin = 1e-9;
 
+// Each stage of the staged filter probes with this many times the rows of the
+// last, while that is at most half the rows kept: on random points in a cube
+// (dimension 3 to 5) a stage of four times the probe sets aside half to two
+// thirds of the rows that the last one kept, and a bigger stage costs about
+// as much as the solve it saves.
+constexpr std::size_t stage_growth = 4;
+
 // Below this many rows per column the filter costs more than it saves.
 constexpr std::size_t rows_per_column_to_filter = 100;
 
@@ -153,6 +160,9 @@ std::vector<std::size_t> rows_outside_probe(const Moravex::matrix<double>& rows,
     for (std::size_t k = 0; k < probe.rows; ++k)
         probe_order[k] = k;
     settings.row_order = &probe_order;
+    settings.certified_doubles_first = true;
+    const std::vector<std::size_t> no_values;
+    settings.value_rows = &no_values;
     const exact_cone cone = solve_cone_exact(probe, eqs, settings);
     if (cone.lineality.rows != 0 || cone.rays.rows == 0)
         return order;
@@ -204,6 +214,27 @@ bool hull_order_pays(const probe_shape& shape, std::size_t others)
     return shape.general_position || (others != 0 && 2 * shape.covered >= others);
 }
 
+std::vector<std::size_t> staged_rows_outside(const Moravex::matrix<double>& rows,
+                                             std::vector<std::size_t> kept, std::size_t probe_count,
+                                             const exact_rows_source& exact_rows,
+                                             const integer_matrix& eqs, int threads)
+{
+    for (;;) {
+        const std::size_t next = stage_growth * probe_count;
+        if (next == 0 || 2 * next > kept.size())
+            break;
+        const std::vector<std::size_t> probe(kept.begin(),
+                                             kept.begin() + static_cast<std::ptrdiff_t>(next));
+        std::vector<std::size_t> narrowed =
+            rows_outside_probe(rows, kept, next, exact_rows(probe), eqs, threads);
+        if (narrowed.size() == kept.size())
+            break;
+        kept = std::move(narrowed);
+        probe_count = next;
+    }
+    return kept;
+}
+
 probed_order probe_hull_order(const Moravex::matrix<double>& rows,
                               const std::vector<std::size_t>& order, std::size_t extreme_count,
                               const exact_rows_source& exact_rows, const integer_matrix& eqs,
@@ -212,11 +243,12 @@ probed_order probe_hull_order(const Moravex::matrix<double>& rows,
     const std::size_t probe_count =
         std::max(order_probe_size(order.size(), rows.ncols()), extreme_count);
     if (probe_count >= order.size())
-        return {false, order};
+        return {false, order, probe_count};
     const std::vector<std::size_t> probe(order.begin(),
                                          order.begin() + static_cast<std::ptrdiff_t>(probe_count));
     probe_shape shape;
     probed_order probed;
+    probed.probe_count = probe_count;
     probed.outside =
         rows_outside_probe(rows, order, probe_count, exact_rows(probe), eqs, threads, &shape);
     probed.hull_order = hull_order_pays(shape, order.size() - probe_count);

@@ -80,10 +80,24 @@ struct probed_order {
     /// The rows of the order not strictly inside the probe's cone, in that
     /// order; all of them where nothing is decided.
     std::vector<std::size_t> outside;
+    /// The probe's rows, the first of the order and of outside.
+    std::size_t probe_count = 0;
 };
 
 /// The exact rows of some rows of a system, given their numbers.
 using exact_rows_source = std::function<integer_matrix(const std::vector<std::size_t>&)>;
+
+/// More rows of kept set aside in stages: kept is a list of rows_outside_probe
+/// (the rows of some order not strictly inside the cone of its first
+/// probe_count rows, in that order); each stage takes four times the rows of
+/// the last probe from the front of kept as its probe and keeps those and the
+/// rows not strictly inside their cone, while the probe is at most half the
+/// rows kept. What is set aside is strictly inside the cone of the rows kept,
+/// so the cone is the same.
+std::vector<std::size_t> staged_rows_outside(const Moravex::matrix<double>& rows,
+                                             std::vector<std::size_t> kept, std::size_t probe_count,
+                                             const exact_rows_source& exact_rows,
+                                             const integer_matrix& eqs, int threads);
 
 /// Probes order, a permutation from hull_point_order of the rows (doubles)
 /// whose first extreme_count rows are its extreme points: the probe is its

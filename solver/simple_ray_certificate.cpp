@@ -1,24 +1,34 @@
 // The rays are recomputed one by one (on the worker threads), then their
-// tight sets are compared all at once. The sign of a row at an exact ray is
-// first taken in doubles with a bound on the rounding of the whole product;
-// only products within the bound are summed exactly. In general position the
-// exact sums are the rare exception, and a ray is a nullspace of a small
-// matrix, so the proof costs a fraction of the double solve it checks.
+// tight sets are compared all at once. A ray's tight rows are the rows
+// closest to zero at the approximate ray; the exact ray is their line, from
+// its minors modulo word primes (solver/line_by_minors.hpp) or, where those
+// cannot tell, a fraction-free nullspace. The sign of every other row at the
+// exact ray is taken from the approximate ray's products, already made for
+// choosing the tight rows, with a rigorous bound on both the rounding and
+// the distance between the two rays; only rows within the bound are summed
+// exactly. In general position those are the rare exception, so the proof
+// costs a pass over the rows and a small elimination per ray.
 #include "solver/simple_ray_certificate.hpp"
 
 #include "solver/for_each_block.hpp"
+#include "solver/line_by_minors.hpp"
 #include "solver/pairing_scan.hpp"
+#include "solver/scaled_doubles.hpp"
 
 #include <flint/fmpz.h>
 #include <flint/fmpz_mat.h>
 #include <flint/fmpz_vec.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numeric>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace vorlith {
@@ -48,77 +58,124 @@ private:
     fmpz_mat_t m_;
 };
 
-// Integers as doubles scaled by a common power of two so that the largest
-// magnitude is below 1. Each entry is truncated to 53 bits: a relative error
-// below 2^-52, or an absolute one below 2^-1074 where the scaled entry is
-// subnormal.
-void scaled_doubles(const fmpz* entries, std::size_t n, double* out)
-{
-    flint_bitcnt_t bits = 0;
-    for (std::size_t j = 0; j < n; ++j)
-        bits = std::max(bits, fmpz_bits(entries + j));
-    for (std::size_t j = 0; j < n; ++j) {
-        slong exponent = 0;
-        const double mantissa = fmpz_get_d_2exp(&exponent, entries + j);
-        out[j] = std::ldexp(mantissa, static_cast<int>(exponent - static_cast<slong>(bits)));
-    }
-}
-
-// The sign of a . v from the scaled doubles of both, or 2 when the bound on
-// the rounding does not decide it. The terms carry the truncation of both
-// factors and the rounding of the product (3 units of 2^-52 at most), the sum
-// d - 1 more, the sum of magnitudes as many again: twice (d + 4) units cover
-// them all. The second term covers products of subnormal entries, each below
-// 2^-1074 times a factor below 1.
-int filtered_sign(const double* a, const double* v, std::size_t d)
-{
-    double sum = 0.0;
-    double magnitude = 0.0;
-    for (std::size_t j = 0; j < d; ++j) {
-        const double term = a[j] * v[j];
-        sum += term;
-        magnitude += std::fabs(term);
-    }
-    const double bound =
-        2.0 * static_cast<double>(d + 4) * 0x1p-52 * magnitude + static_cast<double>(d) * 0x1p-1000;
-    if (sum > bound)
-        return 1;
-    if (sum < -bound)
-        return -1;
-    return 2;
-}
-
-int exact_sign(const exact_integer* a, const fmpz* v, std::size_t d)
-{
-    fmpz_t sum;
-    fmpz_init(sum);
-    for (std::size_t j = 0; j < d; ++j)
-        fmpz_addmul(sum, a[j].raw(), v + j);
-    const int sign = fmpz_sgn(sum);
-    fmpz_clear(sum);
-    return sign;
-}
-
-// The rows as scaled doubles, and each row's magnitude for choosing a ray's
-// tight rows.
+// The rows as scaled doubles (solver/scaled_doubles.hpp), a column at a time
+// so that the products with a ray run down contiguous columns, and each
+// row's 1-norm.
 struct double_rows {
-    std::vector<double> entries;
-    std::vector<double> sizes;  // |row|_1 of the scaled row
+    std::size_t count = 0;
+    std::size_t width = 0;
+    std::vector<double> columns;        // entry (i, j) at j * count + i
+    std::vector<double> sizes;          // |row|_1 of the scaled row, as summed in doubles
+    std::vector<double> inverse_sizes;  // 1 / sizes, 0 for a zero row
 };
 
 double_rows to_double_rows(const exact_matrix& rows)
 {
     const std::size_t w = rows.nrows();
     const std::size_t d = rows.ncols();
-    double_rows out{std::vector<double>(w * d), std::vector<double>(w)};
+    double_rows out{w, d, std::vector<double>(w * d), std::vector<double>(w),
+                    std::vector<double>(w)};
+    std::vector<double> row(d);
     for (std::size_t i = 0; i < w; ++i) {
-        scaled_doubles(rows.row_data(i)->raw(), d, out.entries.data() + i * d);
+        scaled_doubles(rows.row_data(i)->raw(), d, row.data());
         double size = 0.0;
-        for (std::size_t j = 0; j < d; ++j)
-            size += std::fabs(out.entries[i * d + j]);
+        for (std::size_t j = 0; j < d; ++j) {
+            out.columns[j * w + i] = row[j];
+            size += std::fabs(row[j]);
+        }
         out.sizes[i] = size;
+        out.inverse_sizes[i] = size > 0.0 ? 1.0 / size : 0.0;
     }
     return out;
+}
+
+// sums[i] = a_i . v summed in doubles in the order of the columns, and
+// magnitudes[i] the sum of the terms' magnitudes, for every row. For a
+// width known when compiled, each row's terms are summed in registers and
+// the compiler makes vector code of the loop over the rows.
+template <std::size_t D>
+void products_of_width(const double_rows& rows, const double* v, double* __restrict sums,
+                       double* __restrict magnitudes)
+{
+    const std::size_t w = rows.count;
+    const double* __restrict a = rows.columns.data();
+    double c[D];
+    std::copy_n(v, D, c);
+    for (std::size_t i = 0; i < w; ++i) {
+        double s = 0.0;
+        double m = 0.0;
+        for (std::size_t j = 0; j < D; ++j) {
+            const double term = a[j * w + i] * c[j];
+            s += term;
+            m += std::fabs(term);
+        }
+        sums[i] = s;
+        magnitudes[i] = m;
+    }
+}
+
+// The same for any width: a column at a time over blocks of rows that stay
+// in the first-level cache.
+void products_of_any_width(const double_rows& rows, const double* v, double* __restrict sums,
+                           double* __restrict magnitudes)
+{
+    constexpr std::size_t block = 512;
+    const std::size_t w = rows.count;
+    for (std::size_t first = 0; first < w; first += block) {
+        const std::size_t n = std::min(block, w - first);
+        double* __restrict s = sums + first;
+        double* __restrict m = magnitudes + first;
+        std::fill(s, s + n, 0.0);
+        std::fill(m, m + n, 0.0);
+        for (std::size_t j = 0; j < rows.width; ++j) {
+            const double* __restrict a = rows.columns.data() + j * w + first;
+            const double c = v[j];
+            for (std::size_t i = 0; i < n; ++i) {
+                const double term = a[i] * c;
+                s[i] += term;
+                m[i] += std::fabs(term);
+            }
+        }
+    }
+}
+
+using products_kernel = void (*)(const double_rows&, const double*, double*, double*);
+
+template <std::size_t... D>
+products_kernel kernel_of_width(std::size_t d, std::index_sequence<D...>)
+{
+    constexpr products_kernel kernels[] = {products_of_width<D + 1>...};
+    return d >= 1 && d <= sizeof...(D) ? kernels[d - 1] : products_of_any_width;
+}
+
+// The kernel for rows of width d.
+products_kernel products_kernel_for(std::size_t d)
+{
+    return kernel_of_width(d, std::make_index_sequence<16>());
+}
+
+// A bound on |a . v - sum| for the scaled doubles of an exact row and of a
+// ray (or the exact doubles of an approximate ray), sum and magnitude as
+// the products kernels make them. The terms carry the truncation of both factors
+// and the rounding of the product (3 units of 2^-52 at most), the sum d - 1
+// more, the sum of magnitudes as many again: twice (d + 4) units cover them
+// all. The second term covers products of subnormal entries, each below
+// 2^-1074 times a factor below 1.
+double rounding_bound(double magnitude, std::size_t d)
+{
+    return 2.0 * static_cast<double>(d + 4) * 0x1p-52 * magnitude +
+           static_cast<double>(d) * 0x1p-1000;
+}
+
+int exact_sign(const exact_integer* a, const exact_integer* v, std::size_t d)
+{
+    fmpz_t sum;
+    fmpz_init(sum);
+    for (std::size_t j = 0; j < d; ++j)
+        fmpz_addmul(sum, a[j].raw(), v[j].raw());
+    const int sign = fmpz_sgn(sum);
+    fmpz_clear(sum);
+    return sign;
 }
 
 std::size_t exact_rank(const exact_matrix& rows)
@@ -132,170 +189,295 @@ std::size_t exact_rank(const exact_matrix& rows)
     return static_cast<std::size_t>(fmpz_mat_rank(m.get()));
 }
 
-// One ray recomputed: its tight inequalities (ascending) and coordinates,
-// or why it is not a simple extreme ray.
-struct exact_ray {
-    std::vector<std::uint32_t> tight;
-    std::vector<exact_integer> coords;
-    std::string fault;
-};
-
 struct ray_problem {
     const exact_matrix& ineqs;
     const exact_matrix& eqs;
     const double_rows& rows;
+    const line_by_minors& minors;
+    products_kernel products;
     std::size_t tight_count;           // rank(C) - 1 - rank(E) for a simple ray
     const approximate_values* values;  // or nullptr
+    bool reuse_products;               // the approximate ray's products may decide signs
+};
+
+// One thread's scratch space.
+struct ray_workspace {
+    ray_workspace(std::size_t w, std::size_t d)
+        : sums(w), magnitudes(w), closeness(w), ray(d), scaled(d), line(d)
+    {
+    }
+    std::vector<double> sums;
+    std::vector<double> magnitudes;
+    std::vector<double> closeness;
+    std::vector<double> ray;          // the approximate ray over a power of two
+    std::vector<double> scaled;       // the exact ray's scaled doubles
+    std::vector<exact_integer> line;  // the exact ray
+    std::vector<std::uint32_t> order;
+    line_by_minors::workspace minors;
 };
 
 std::string ray_name(std::size_t k) { return "ray " + std::to_string(k + 1); }
 
-exact_ray recompute(const ray_problem& p, const double* approx, std::size_t k)
+// The count rows of least closeness, ties to the lower row, ascending into
+// out. Few rows are kept in a small sorted list that most rows pass by with
+// one comparison.
+void closest_rows(const std::vector<double>& closeness, std::size_t count,
+                  std::vector<std::uint32_t>& order, std::uint32_t* out)
 {
-    const std::size_t w = p.ineqs.nrows();
-    const std::size_t d = p.ineqs.ncols();
-    exact_ray out;
-    for (std::size_t j = 0; j < d; ++j)
-        if (!std::isfinite(approx[j])) {
-            out.fault = ray_name(k) + " is not finite";
-            return out;
+    constexpr std::size_t few = 32;
+    const std::size_t w = closeness.size();
+    if (count == 0)
+        return;
+    if (count <= few) {
+        std::array<double, few> least{};
+        std::array<std::uint32_t, few> at{};
+        std::size_t held = 0;
+        for (std::size_t i = 0; i < w; ++i) {
+            const double x = closeness[i];
+            if (held == count && !(x < least[held - 1]))
+                continue;
+            std::size_t slot = held < count ? held++ : count - 1;
+            for (; slot > 0 && x < least[slot - 1]; --slot) {
+                least[slot] = least[slot - 1];
+                at[slot] = at[slot - 1];
+            }
+            least[slot] = x;
+            at[slot] = static_cast<std::uint32_t>(i);
         }
-    // The tight rows: the smallest products relative to the row, ties to the
-    // lower row.
-    std::vector<double> closeness(w);
-    for (std::size_t i = 0; i < w; ++i) {
-        double value = 0.0;
-        double size = p.rows.sizes[i];
-        if (p.values != nullptr) {
-            value = p.values->values(k, i);
-            size = p.values->row_sizes[i];
-        } else {
-            const double* a = p.rows.entries.data() + i * d;
-            for (std::size_t j = 0; j < d; ++j)
-                value += a[j] * approx[j];
-        }
-        closeness[i] = size > 0.0 ? std::fabs(value) / size : 0.0;
+        std::copy_n(at.begin(), count, out);
+    } else {
+        order.resize(w);
+        std::iota(order.begin(), order.end(), 0u);
+        const auto closer = [&](std::uint32_t a, std::uint32_t b) {
+            return closeness[a] < closeness[b] || (closeness[a] == closeness[b] && a < b);
+        };
+        std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count),
+                         order.end(), closer);
+        std::copy_n(order.begin(), count, out);
     }
-    std::vector<std::uint32_t> order(w);
-    std::iota(order.begin(), order.end(), 0u);
-    const auto closer = [&](std::uint32_t a, std::uint32_t b) {
-        return closeness[a] < closeness[b] || (closeness[a] == closeness[b] && a < b);
-    };
-    const std::size_t z = p.tight_count;
-    std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(z), order.end(),
-                     closer);
-    out.tight.assign(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(z));
-    std::sort(out.tight.begin(), out.tight.end());
+    std::sort(out, out + count);
+}
 
+// The primitive vector of the line that the tight rows and the equations
+// cut out, by a fraction-free nullspace; false where they cut out more.
+bool line_by_nullspace(const ray_problem& p, const std::uint32_t* tight, exact_integer* v)
+{
+    const std::size_t d = p.ineqs.ncols();
+    const std::size_t z = p.tight_count;
     const std::size_t k_eqs = p.eqs.nrows();
     flint_matrix system(z + k_eqs, d);
     for (std::size_t t = 0; t < z + k_eqs; ++t) {
-        const exact_integer* row = t < z ? p.ineqs.row_data(out.tight[t]) : p.eqs.row_data(t - z);
+        const exact_integer* row = t < z ? p.ineqs.row_data(tight[t]) : p.eqs.row_data(t - z);
         for (std::size_t j = 0; j < d; ++j)
             fmpz_set(system.at(t, j), row[j].raw());
     }
     flint_matrix basis(d, d);
-    if (fmpz_mat_nullspace(basis.get(), system.get()) != 1) {
-        out.fault = ray_name(k) + " is not simple: its " + std::to_string(z) +
-                    " tightest inequalities and the equations do not cut out a line";
-        return out;
-    }
-    std::vector<fmpz> v(d);
-    for (std::size_t j = 0; j < d; ++j) {
-        fmpz_init(&v[j]);
-        fmpz_set(&v[j], basis.at(j, 0));
-    }
+    if (fmpz_mat_nullspace(basis.get(), system.get()) != 1)
+        return false;
+    for (std::size_t j = 0; j < d; ++j)
+        fmpz_set(v[j].raw(), basis.at(j, 0));
     fmpz_t content;
     fmpz_init(content);
-    _fmpz_vec_content(content, v.data(), static_cast<slong>(d));
+    _fmpz_vec_content(content, v->raw(), static_cast<slong>(d));
     if (!fmpz_is_one(content))
-        _fmpz_vec_scalar_divexact_fmpz(v.data(), v.data(), static_cast<slong>(d), content);
+        _fmpz_vec_scalar_divexact_fmpz(v->raw(), v->raw(), static_cast<slong>(d), content);
     fmpz_clear(content);
-    std::vector<double> scaled(d);
-    scaled_doubles(v.data(), d, scaled.data());
+    return true;
+}
+
+// Up to this distance between the exact ray and the approximate one, each
+// with its largest entry near 1, the approximate ray's products decide the
+// signs at the exact ray; beyond it fresh products cost less than the exact
+// sums that the wider bound would leave.
+constexpr double reuse_distance = 0x1p-26;
+
+// The approximate ray r (ws.ray) and the exact ray v over 2^b (v', whose
+// scaled doubles s are ws.scaled, both pointing the same way): with t = 2^q r
+// for the power of two q nearest the ratio of their entries at lead, every
+// coordinate of v' lies within D of t, D covering the truncation of s (2^-52),
+// the rounding of |s - t| and the rounding of t where it is subnormal. So
+// for every row a, |a . v' - 2^q a . r| <= |a|_1 D. Returns D / 2^q, in the
+// units of the products at r; infinity where the rays are not that close.
+double distance_in_ray_units(const ray_workspace& ws, std::size_t lead)
+{
+    const double ratio = ws.scaled[lead] / ws.ray[lead];
+    if (!(ratio > 0.0) || !std::isfinite(ratio))
+        return std::numeric_limits<double>::infinity();
+    const int q = static_cast<int>(std::lround(std::log2(ratio)));
+    if (q < -2 || q > 2)
+        return std::numeric_limits<double>::infinity();
+    double distance = 0.0;
+    for (std::size_t j = 0; j < ws.ray.size(); ++j)
+        distance = std::max(distance, std::fabs(ws.scaled[j] - std::ldexp(ws.ray[j], q)));
+    if (!(distance <= reuse_distance))
+        return std::numeric_limits<double>::infinity();
+    const double bound = (distance * (1.0 + 0x1p-52) + 0x1p-52 + 0x1p-1000) * (1.0 + 0x1p-50);
+    return std::ldexp(bound, -q);
+}
+
+// Recomputes ray k from its approximation: its tight rows ascending into
+// tight and its coordinates into coords; the fault when it is not a simple
+// extreme ray.
+std::string recompute(const ray_problem& p, const double* approx, std::size_t k, ray_workspace& ws,
+                      std::uint32_t* tight, exact_integer* coords)
+{
+    const std::size_t w = p.ineqs.nrows();
+    const std::size_t d = p.ineqs.ncols();
+    const std::size_t z = p.tight_count;
+    double largest = 0.0;
+    std::size_t lead = 0;
+    for (std::size_t j = 0; j < d; ++j) {
+        if (!std::isfinite(approx[j]))
+            return ray_name(k) + " is not finite";
+        if (std::fabs(approx[j]) > largest) {
+            largest = std::fabs(approx[j]);
+            lead = j;
+        }
+    }
+    // Over a power of two, so that its largest entry lies in [1/2, 1) as the
+    // exact ray's scaled doubles do.
+    int exponent = 0;
+    if (largest > 0.0)
+        std::frexp(largest, &exponent);
+    for (std::size_t j = 0; j < d; ++j)
+        ws.ray[j] = std::ldexp(approx[j], -exponent);
+    p.products(p.rows, ws.ray.data(), ws.sums.data(), ws.magnitudes.data());
+
+    // The tight rows: the smallest products relative to the row.
+    if (p.values == nullptr) {
+        for (std::size_t i = 0; i < w; ++i)
+            ws.closeness[i] = std::fabs(ws.sums[i]) * p.rows.inverse_sizes[i];
+    } else {
+        for (std::size_t i = 0; i < w; ++i) {
+            const double size = p.values->row_sizes[i];
+            ws.closeness[i] = size > 0.0 ? std::fabs(p.values->values(k, i)) / size : 0.0;
+        }
+    }
+    closest_rows(ws.closeness, z, ws.order, tight);
+    exact_integer* v = ws.line.data();
+    if (!p.minors.line(tight, z, v, ws.minors) && !line_by_nullspace(p, tight, v))
+        return ray_name(k) + " is not simple: its " + std::to_string(z) +
+               " tightest inequalities and the equations do not cut out a line";
+    scaled_doubles(v->raw(), d, ws.scaled.data());
+    if (ws.scaled[lead] * ws.ray[lead] < 0.0)
+        for (std::size_t j = 0; j < d; ++j) {
+            fmpz_neg(v[j].raw(), v[j].raw());
+            ws.scaled[j] = -ws.scaled[j];
+        }
+    double slack = p.reuse_products ? distance_in_ray_units(ws, lead)
+                                    : std::numeric_limits<double>::infinity();
+    if (!std::isfinite(slack)) {
+        p.products(p.rows, ws.scaled.data(), ws.sums.data(), ws.magnitudes.data());
+        slack = 0.0;
+    }
 
     // The rows outside the tight set must all be positive, in one of the
-    // two directions of the line: the first row decides which.
-    int direction = 0;
+    // two directions of the line: the first row decides which. A row's
+    // bound is the rounding of its products plus |a|_1 times the slack: its
+    // 1-norm summed in doubles, times 1 + 2^-30, exceeds |a|_1 and the
+    // rounding of the bound itself for any width below 2^20. One pass
+    // first counts the rows that the bounds leave open, nearly always the
+    // tight ones alone.
+    const double size_slack = (1.0 + 0x1p-30) * slack;
+    const auto bound = [&](std::size_t i) {
+        return rounding_bound(ws.magnitudes[i], d) + p.rows.sizes[i] * size_slack;
+    };
+    std::size_t open = 0;
+    for (std::size_t i = 0; i < w; ++i)
+        open += ws.sums[i] > bound(i) ? 0 : 1;
+    for (std::size_t t = 0; t < z; ++t)
+        open -= ws.sums[tight[t]] > bound(tight[t]) ? 0 : 1;
+    int direction = open == 0 ? 1 : 0;
     std::size_t next_tight = 0;
-    for (std::size_t i = 0; i < w && out.fault.empty(); ++i) {
-        if (next_tight < z && out.tight[next_tight] == i) {
+    for (std::size_t i = 0; i < w && open != 0; ++i) {
+        if (next_tight < z && tight[next_tight] == i) {
             ++next_tight;
             continue;
         }
-        int sign = filtered_sign(p.rows.entries.data() + i * d, scaled.data(), d);
-        if (sign == 2)
-            sign = exact_sign(p.ineqs.row_data(i), v.data(), d);
+        const double sum = ws.sums[i];
+        const double within = bound(i);
+        const int sign = sum > within    ? 1
+                         : sum < -within ? -1
+                                         : exact_sign(p.ineqs.row_data(i), v, d);
         if (sign == 0)
-            out.fault = ray_name(k) + " is not simple: inequality " + std::to_string(i + 1) +
-                        " is tight at it besides its " + std::to_string(z) + " tightest";
-        else if (direction == 0)
+            return ray_name(k) + " is not simple: inequality " + std::to_string(i + 1) +
+                   " is tight at it besides its " + std::to_string(z) + " tightest";
+        if (direction == 0)
             direction = sign;
         else if (sign != direction)
-            out.fault =
-                ray_name(k) + ", recomputed exactly, violates inequality " + std::to_string(i + 1);
+            return ray_name(k) + ", recomputed exactly, violates inequality " +
+                   std::to_string(i + 1);
     }
-    if (out.fault.empty() && direction == 0)
-        out.fault = ray_name(k) + " spans a line of the cone: the cone is not pointed";
-    if (out.fault.empty()) {
-        out.coords.resize(d);
-        for (std::size_t j = 0; j < d; ++j) {
-            fmpz_set(out.coords[j].raw(), &v[j]);
-            if (direction < 0)
-                fmpz_neg(out.coords[j].raw(), out.coords[j].raw());
-        }
+    if (direction == 0)
+        return ray_name(k) + " spans a line of the cone: the cone is not pointed";
+    for (std::size_t j = 0; j < d; ++j) {
+        if (direction < 0)
+            fmpz_neg(coords[j].raw(), v[j].raw());
+        else
+            fmpz_set(coords[j].raw(), v[j].raw());
     }
-    for (fmpz& x : v)
-        fmpz_clear(&x);
-    return out;
+    return {};
 }
 
-// The test of completeness over the tight sets (each of z rows, ascending):
-// the empty string when every ray is distinct and each of its sets less one
-// row lies in exactly one other ray's set.
-std::string find_missing_ray(const std::vector<exact_ray>& rays, std::size_t z)
+// A hash of a set of rows that is a sum over its rows, so that dropping one
+// is a subtraction.
+std::uint64_t row_hash(std::uint32_t row)
 {
-    const std::size_t p = rays.size();
-    std::vector<std::size_t> by_set(p);
-    std::iota(by_set.begin(), by_set.end(), std::size_t{0});
-    std::sort(by_set.begin(), by_set.end(), [&](std::size_t a, std::size_t b) {
-        return rays[a].tight < rays[b].tight || (rays[a].tight == rays[b].tight && a < b);
-    });
-    for (std::size_t q = 1; q < p; ++q)
-        if (rays[by_set[q - 1]].tight == rays[by_set[q]].tight)
-            return "rays " + std::to_string(by_set[q - 1] + 1) + " and " +
-                   std::to_string(by_set[q] + 1) + " are the same ray";
+    std::uint64_t x = (row + 0x9e3779b97f4a7c15ULL) * 0xbf58476d1ce4e5b9ULL;
+    return x ^ (x >> 31);
+}
+
+// The test of completeness over the tight sets (p sets of z rows, ascending,
+// one after another): the empty string when every ray is distinct and each
+// of its sets less one row lies in exactly one other ray's set. Sets are
+// sorted by their hashes and compared row by row only where hashes meet.
+std::string find_missing_ray(const std::vector<std::uint32_t>& tight, std::size_t p, std::size_t z)
+{
+    const auto set_of = [&](std::size_t r) { return tight.data() + r * z; };
+    std::vector<std::uint64_t> totals(p, 0);
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> by_hash(p);
+    for (std::size_t r = 0; r < p; ++r) {
+        for (std::size_t t = 0; t < z; ++t)
+            totals[r] += row_hash(set_of(r)[t]);
+        by_hash[r] = {totals[r], static_cast<std::uint32_t>(r)};
+    }
+    std::sort(by_hash.begin(), by_hash.end());
+    for (std::size_t q = 0; q < p;) {
+        std::size_t end = q + 1;
+        while (end < p && by_hash[end].first == by_hash[q].first)
+            ++end;
+        for (std::size_t a = q; a < end; ++a)
+            for (std::size_t b = a + 1; b < end; ++b)
+                if (std::equal(set_of(by_hash[a].second), set_of(by_hash[a].second) + z,
+                               set_of(by_hash[b].second)))
+                    return "rays " + std::to_string(by_hash[a].second + 1) + " and " +
+                           std::to_string(by_hash[b].second + 1) + " are the same ray";
+        q = end;
+    }
     if (z == 0)
         return {};
 
-    // One key per ray and dropped row: the set less that row, sorted by a
-    // hash of its rows and then by the rows themselves.
+    // One key per ray and dropped row: the set less that row.
     struct key {
         std::uint64_t hash;
         std::uint32_t ray;
         std::uint32_t dropped;  // position in the ray's tight set
     };
     const auto row_at = [&](const key& k, std::size_t t) {
-        return rays[k.ray].tight[t < k.dropped ? t : t + 1];
+        return set_of(k.ray)[t < k.dropped ? t : t + 1];
     };
     std::vector<key> keys;
     keys.reserve(p * z);
-    for (std::size_t r = 0; r < p; ++r) {
-        // The hash is a sum over the rows, so that dropping one is a subtraction.
-        std::uint64_t total = 0;
-        const auto mix = [](std::uint64_t x) {
-            x = (x + 0x9e3779b97f4a7c15ULL) * 0xbf58476d1ce4e5b9ULL;
-            return x ^ (x >> 31);
-        };
-        for (const std::uint32_t i : rays[r].tight)
-            total += mix(i);
+    for (std::size_t r = 0; r < p; ++r)
         for (std::size_t t = 0; t < z; ++t)
-            keys.push_back({total - mix(rays[r].tight[t]), static_cast<std::uint32_t>(r),
+            keys.push_back({totals[r] - row_hash(set_of(r)[t]), static_cast<std::uint32_t>(r),
                             static_cast<std::uint32_t>(t)});
-    }
+    const auto by_number = [](const key& a, const key& b) {
+        return a.hash < b.hash ||
+               (a.hash == b.hash && (a.ray < b.ray || (a.ray == b.ray && a.dropped < b.dropped)));
+    };
+    std::sort(keys.begin(), keys.end(), by_number);
     const auto compare = [&](const key& a, const key& b) {
-        if (a.hash != b.hash)
-            return a.hash < b.hash ? -1 : 1;
         for (std::size_t t = 0; t + 1 < z; ++t) {
             const std::uint32_t x = row_at(a, t);
             const std::uint32_t y = row_at(b, t);
@@ -304,21 +486,33 @@ std::string find_missing_ray(const std::vector<exact_ray>& rays, std::size_t z)
         }
         return 0;
     };
-    std::sort(keys.begin(), keys.end(), [&](const key& a, const key& b) {
-        const int c = compare(a, b);
-        return c < 0 || (c == 0 && (a.ray < b.ray || (a.ray == b.ray && a.dropped < b.dropped)));
-    });
     for (std::size_t q = 0; q < keys.size();) {
         std::size_t end = q + 1;
-        while (end < keys.size() && compare(keys[q], keys[end]) == 0)
+        while (end < keys.size() && keys[end].hash == keys[q].hash)
             ++end;
-        if (end - q != 2) {
-            const key& k = keys[q];
-            const std::string where = ray_name(k.ray) + " without inequality " +
-                                      std::to_string(rays[k.ray].tight[k.dropped] + 1) +
-                                      " of its tight ones";
-            return end - q == 1 ? where + " leads to no other ray: at least one ray is missing"
-                                : where + " leads to more than one other ray";
+        if (end - q == 2 && compare(keys[q], keys[q + 1]) == 0) {
+            q = end;
+            continue;
+        }
+        // Sets that share a hash: each set must come exactly twice.
+        std::sort(keys.begin() + static_cast<std::ptrdiff_t>(q),
+                  keys.begin() + static_cast<std::ptrdiff_t>(end), [&](const key& a, const key& b) {
+                      const int c = compare(a, b);
+                      return c < 0 || (c == 0 && by_number(a, b));
+                  });
+        for (std::size_t s = q; s < end;) {
+            std::size_t same = s + 1;
+            while (same < end && compare(keys[s], keys[same]) == 0)
+                ++same;
+            if (same - s != 2) {
+                const key& k = keys[s];
+                const std::string where = ray_name(k.ray) + " without inequality " +
+                                          std::to_string(set_of(k.ray)[k.dropped] + 1) +
+                                          " of its tight ones";
+                return same - s == 1 ? where + " leads to no other ray: at least one ray is missing"
+                                     : where + " leads to more than one other ray";
+            }
+            s = same;
         }
         q = end;
     }
@@ -353,34 +547,37 @@ simple_ray_certificate certify_simple_rays(const exact_matrix& ineqs, const exac
         (values->values.nrows() != p || values->values.ncols() != ineqs.nrows() ||
          values->row_sizes.size() != ineqs.nrows()))
         values = nullptr;
-    const ray_problem problem{ineqs, eqs, rows, d - 1 - eq_rank, values};
+    const line_by_minors minors(ineqs, eqs);
+    const std::size_t z = d - 1 - eq_rank;
+    const ray_problem problem{
+        ineqs, eqs, rows, minors, products_kernel_for(d), z, values, d < (std::size_t{1} << 20)};
 
     // The first ray that fails settles it: on a degenerate answer that is
     // nearly always the first ray, and the rest are not recomputed.
-    std::vector<exact_ray> exact(p);
+    std::vector<std::uint32_t> tight(p * z);
+    exact_matrix coords(p, d);
+    std::vector<std::string> faults(p);
     std::atomic<bool> failed{false};
     const std::thread::id caller = std::this_thread::get_id();
     detail::for_each_block(p, threads, [&](std::size_t begin, std::size_t end) {
         const detail::worker_integers integers(caller);
+        ray_workspace space(ineqs.nrows(), d);
         for (std::size_t k = begin; k < end && !failed.load(std::memory_order_relaxed); ++k) {
-            exact[k] = recompute(problem, rays.row_data(k), k);
-            if (!exact[k].fault.empty())
+            faults[k] = recompute(problem, rays.row_data(k), k, space, tight.data() + k * z,
+                                  coords.mutable_data() + k * d);
+            if (!faults[k].empty())
                 failed.store(true, std::memory_order_relaxed);
         }
     });
-    for (const exact_ray& recomputed : exact)
-        if (!recomputed.fault.empty()) {
-            out.reason = recomputed.fault;
+    for (const std::string& fault : faults)
+        if (!fault.empty()) {
+            out.reason = fault;
             return out;
         }
     out.every_ray_simple = true;
-    out.reason = find_missing_ray(exact, problem.tight_count);
+    out.reason = find_missing_ray(tight, p, z);
     out.complete = out.reason.empty();
-    out.rays.resize(p, d);
-    exact_integer* target = out.rays.mutable_data();
-    for (exact_ray& recomputed : exact)
-        for (exact_integer& x : recomputed.coords)
-            *target++ = std::move(x);
+    out.rays = std::move(coords);
     return out;
 }
 

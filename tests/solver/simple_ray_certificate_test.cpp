@@ -250,7 +250,7 @@ vorlith::cone_request<vorlith::exact_arithmetic> request_of(int order)
 }
 
 // Each row times 2^40 and a row's own small factor: the same cone, but rays
-// whose exact entries outgrow a machine word, where the attempt is made.
+// whose exact entries outgrow a machine word.
 exact_matrix with_big_entries(exact_matrix rows)
 {
     for (std::size_t i = 0; i < rows.nrows(); ++i)
@@ -274,39 +274,40 @@ TEST(CertifiedDoubleSolve, GivesTheExactEnginesAnswerOrLeavesTheSolveToIt)
         {"degenerate vertices", octahedron_rows(), false},
         {"a lineality space", with_free_column(cube_rows()), false},
     };
-    // Small entries: the exact engine is about as fast, and solves alone.
-    vorlith::cone_generators<exact_integer> small;
-    EXPECT_FALSE(vorlith::solve_by_certified_doubles(
-        random_halfspace_rows(30), request_of(vorlith::lexicographic_rows), small));
-    for (const solve_case& c : cases)
-        for (const int order : {0, 3, static_cast<int>(vorlith::lexicographic_rows)}) {
-            SCOPED_TRACE(std::string(c.name) + ", order " + std::to_string(order));
-            const auto request = request_of(order);
-            const exact_matrix rows = with_big_entries(c.rows);
-            vorlith::cone_generators<exact_integer> fast;
-            // Only the sorted order keeps the exact engine's order of the rays.
-            const bool taken = c.certified && order == vorlith::lexicographic_rows;
-            ASSERT_EQ(vorlith::solve_by_certified_doubles(rows, request, fast), taken);
-            vorlith::cone_generators<exact_integer> exact;
-            vorlith::pairing_description(rows, request, exact);
-            if (!taken) {
-                EXPECT_EQ(fast.rays.nrows(), 0u);
-                continue;
+    // Small entries, whose rays take one prime, and large ones, whose rays
+    // take several.
+    for (const bool large : {false, true})
+        for (const solve_case& c : cases)
+            for (const int order : {0, 3, static_cast<int>(vorlith::lexicographic_rows)}) {
+                SCOPED_TRACE(std::string(c.name) + (large ? ", large" : "") + ", order " +
+                             std::to_string(order));
+                const auto request = request_of(order);
+                const exact_matrix rows = large ? with_big_entries(c.rows) : c.rows;
+                vorlith::cone_generators<exact_integer> fast;
+                // Only the sorted order keeps the exact engine's order of the rays.
+                const bool taken = c.certified && order == vorlith::lexicographic_rows;
+                ASSERT_EQ(vorlith::solve_by_certified_doubles(rows, request, fast), taken);
+                vorlith::cone_generators<exact_integer> exact;
+                vorlith::pairing_description(rows, request, exact);
+                if (!taken) {
+                    EXPECT_EQ(fast.rays.nrows(), 0u);
+                    continue;
+                }
+                // Rounding changes no sign here: the same rays in the same order.
+                ASSERT_EQ(fast.rays.nrows(), exact.rays.nrows());
+                for (std::size_t k = 0; k < fast.rays.nrows() * fast.rays.ncols(); ++k)
+                    EXPECT_EQ(fast.rays.data()[k], exact.rays.data()[k]);
+                EXPECT_EQ(fast.rays_constructed, exact.rays_constructed);
+                EXPECT_EQ(fast.lineality.nrows(), 0u);
+                EXPECT_EQ(fast.lineality.ncols(), exact.lineality.ncols());
+                // Each ray's values are its exact products with the rows.
+                ASSERT_EQ(fast.ray_values.ncols(), rows.nrows());
+                for (std::size_t k = 0; k < fast.rays.nrows(); ++k)
+                    for (std::size_t i = 0; i < rows.nrows(); ++i)
+                        EXPECT_EQ(
+                            fast.ray_values(k, i),
+                            Moravex::dot(rows.row_data(i), fast.rays.row_data(k), rows.ncols()));
             }
-            // Rounding changes no sign here: the same rays in the same order.
-            ASSERT_EQ(fast.rays.nrows(), exact.rays.nrows());
-            for (std::size_t k = 0; k < fast.rays.nrows() * fast.rays.ncols(); ++k)
-                EXPECT_EQ(fast.rays.data()[k], exact.rays.data()[k]);
-            EXPECT_EQ(fast.rays_constructed, exact.rays_constructed);
-            EXPECT_EQ(fast.lineality.nrows(), 0u);
-            EXPECT_EQ(fast.lineality.ncols(), exact.lineality.ncols());
-            // Each ray's values are its exact products with the rows.
-            ASSERT_EQ(fast.ray_values.ncols(), rows.nrows());
-            for (std::size_t k = 0; k < fast.rays.nrows(); ++k)
-                for (std::size_t i = 0; i < rows.nrows(); ++i)
-                    EXPECT_EQ(fast.ray_values(k, i),
-                              Moravex::dot(rows.row_data(i), fast.rays.row_data(k), rows.ncols()));
-        }
 }
 
 TEST(CertifiedDoubleSolve, TheExactEntryGivesTheSameAnswerWithOrWithoutIt)

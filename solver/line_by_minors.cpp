@@ -1,0 +1,278 @@
+#include "solver/line_by_minors.hpp"
+
+#include <flint/fmpz.h>
+#include <flint/fmpz_vec.h>
+#include <flint/nmod.h>
+#include <flint/ulong_extras.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace vorlith {
+namespace {
+
+using Moravex::exact_integer;
+
+// Every prime is above 2^62: k of them fix each integer below 2^(62 k - 1)
+// in magnitude from its residues.
+constexpr double bits_per_prime = 62.0;
+
+// With more primes per line than this, or more room for their residues, the
+// fraction-free elimination costs about as much.
+constexpr std::size_t most_primes = 4;
+constexpr std::size_t most_residue_bytes = std::size_t{1} << 28;
+
+// An upper bound on log2 of the row's 2-norm: sqrt(n) times 2^b for the bit
+// count b of its largest magnitude; the small term covers the rounding of
+// the logarithm.
+double norm_bits(const fmpz* row, std::size_t n)
+{
+    flint_bitcnt_t bits = 0;
+    for (std::size_t j = 0; j < n; ++j)
+        bits = std::max(bits, fmpz_bits(row + j));
+    if (bits == 0)
+        return 0.0;
+    return static_cast<double>(bits) + 0.5 * std::log2(static_cast<double>(n)) + 1e-9;
+}
+
+// The signed maximal minors of the r x (r + 1) rows a (row-major, destroyed
+// by the elimination) modulo mod into m, or false where the rows' rank
+// modulo mod is below r. The elimination is fraction-free, row q taking
+// pivot * row q - entry * the pivot's row, which multiplies every maximal
+// minor by the pivot; one inversion at the end undoes all of those and
+// divides by the pivots in the back-substitution (inversions are the dear
+// step on machine words).
+bool minors_modulo(mp_limb_t* a, std::size_t r, nmod_t mod, mp_limb_t* m,
+                   line_by_minors::workspace& space)
+{
+    const std::size_t d = r + 1;
+    std::size_t row = 0;
+    std::size_t free_column = d;
+    mp_limb_t scale = 1;  // of the minors by the elimination
+    bool odd_swaps = false;
+    for (std::size_t col = 0; col < d && row < r; ++col) {
+        std::size_t p = row;
+        while (p < r && a[p * d + col] == 0)
+            ++p;
+        if (p == r) {
+            if (free_column != d)
+                return false;
+            free_column = col;
+            continue;
+        }
+        if (p != row) {
+            // Both rows are zero before col.
+            std::swap_ranges(a + p * d + col, a + p * d + d, a + row * d + col);
+            odd_swaps = !odd_swaps;
+        }
+        const mp_limb_t pivot = a[row * d + col];
+        space.pivot[row] = col;
+        for (std::size_t q = row + 1; q < r; ++q) {
+            const mp_limb_t entry = a[q * d + col];
+            if (entry == 0)
+                continue;
+            scale = nmod_mul(scale, pivot, mod);
+            a[q * d + col] = 0;
+            for (std::size_t j = col + 1; j < d; ++j)
+                a[q * d + j] = nmod_sub(nmod_mul(pivot, a[q * d + j], mod),
+                                        nmod_mul(entry, a[row * d + j], mod), mod);
+        }
+        ++row;
+    }
+    if (row < r)
+        return false;
+    if (free_column == d)
+        free_column = d - 1;  // the pivots took the first r columns
+
+    // The inverses of the pivots and of the scale from one inversion: with
+    // prefix[t] the product of the first t of them, 1 / x_t = prefix[t] /
+    // prefix[t + 1].
+    std::vector<mp_limb_t>& prefix = space.inverse;
+    prefix[0] = 1;
+    for (std::size_t t = 0; t < r; ++t)
+        prefix[t + 1] = nmod_mul(prefix[t], a[t * d + space.pivot[t]], mod);
+    prefix[r + 1] = nmod_mul(prefix[r], scale, mod);
+    mp_limb_t inverse = n_invmod(prefix[r + 1], mod.n);
+    const mp_limb_t inverse_scale = nmod_mul(inverse, prefix[r], mod);
+    inverse = nmod_mul(inverse, scale, mod);  // 1 / prefix[r]
+    const mp_limb_t pivot_product = prefix[r];
+
+    // u with u_f = 1, from the last row up: each row is zero before its pivot.
+    std::fill(m, m + d, mp_limb_t{0});
+    m[free_column] = 1;
+    for (std::size_t t = r; t-- > 0;) {
+        const std::size_t c = space.pivot[t];
+        const mp_limb_t pivot = a[t * d + c];
+        const mp_limb_t inverse_pivot = nmod_mul(inverse, prefix[t], mod);
+        inverse = nmod_mul(inverse, pivot, mod);  // 1 / prefix[t]
+        mp_limb_t sum = 0;
+        for (std::size_t j = c + 1; j < d; ++j)
+            sum = nmod_add(sum, nmod_mul(a[t * d + j], m[j], mod), mod);
+        m[c] = nmod_neg(nmod_mul(sum, inverse_pivot, mod), mod);
+    }
+    // The eliminated rows' m_f = (-1)^f det(less column f): swaps change the
+    // sign of the minors, and the columns other than f end as a triangle
+    // with the pivots on its diagonal. Over the scale, the rows' own.
+    mp_limb_t factor = nmod_mul(pivot_product, inverse_scale, mod);
+    if (odd_swaps != (free_column % 2 == 1))
+        factor = nmod_neg(factor, mod);
+    for (std::size_t j = 0; j < d; ++j)
+        m[j] = nmod_mul(m[j], factor, mod);
+    return true;
+}
+
+// An fmpz for the life of a scope.
+class scoped_fmpz {
+public:
+    scoped_fmpz() { fmpz_init(x_); }
+    scoped_fmpz(const scoped_fmpz&) = delete;
+    scoped_fmpz& operator=(const scoped_fmpz&) = delete;
+    ~scoped_fmpz() { fmpz_clear(x_); }
+    fmpz* get() { return x_; }
+
+private:
+    fmpz_t x_;
+};
+
+}  // namespace
+
+line_by_minors::line_by_minors(const Moravex::matrix<exact_integer>& ineqs,
+                               const Moravex::matrix<exact_integer>& eqs)
+    : d_(ineqs.ncols()), w_(ineqs.nrows()), k_(eqs.nrows())
+{
+    if (d_ < 2 || k_ + 1 > d_ || d_ - 1 - k_ > w_ || (k_ != 0 && eqs.ncols() != d_))
+        return;
+    row_bits_.resize(w_);
+    for (std::size_t i = 0; i < w_; ++i)
+        row_bits_[i] = norm_bits(ineqs.row_data(i)->raw(), d_);
+    for (std::size_t e = 0; e < k_; ++e)
+        equation_bits_ += norm_bits(eqs.row_data(e)->raw(), d_);
+    // The most any line needs: that of the d - 1 - k largest inequalities.
+    std::vector<double> largest = row_bits_;
+    const std::size_t z = d_ - 1 - k_;
+    std::nth_element(largest.begin(), largest.begin() + static_cast<std::ptrdiff_t>(z),
+                     largest.end(), std::greater<double>());
+    double bits = equation_bits_ + 1.0;
+    for (std::size_t t = 0; t < z; ++t)
+        bits += largest[t];
+    const auto primes = static_cast<std::size_t>(std::ceil(bits / bits_per_prime));
+    const std::size_t per_prime = (w_ + k_) * d_;
+    if (primes > most_primes || primes * per_prime * sizeof(mp_limb_t) > most_residue_bytes)
+        return;
+    mp_limb_t p = mp_limb_t{1} << 62;
+    residues_.resize(primes * per_prime);
+    for (std::size_t q = 0; q < primes; ++q) {
+        p = n_nextprime(p, 1);
+        primes_.push_back(p);
+        if (q == 1)
+            inverse_of_first_ = n_invmod(primes_[0] % p, p);
+        mp_limb_t* target = residues_.data() + q * per_prime;
+        for (std::size_t i = 0; i < w_; ++i)
+            for (std::size_t j = 0; j < d_; ++j)
+                *target++ = fmpz_fdiv_ui(ineqs(i, j).raw(), p);
+        for (std::size_t e = 0; e < k_; ++e)
+            for (std::size_t j = 0; j < d_; ++j)
+                *target++ = fmpz_fdiv_ui(eqs(e, j).raw(), p);
+    }
+}
+
+void line_by_minors::combine_residues(const mp_limb_t* residues, std::size_t primes,
+                                      exact_integer* v) const
+{
+    // The residues in [0, M) stand for the minors in (-M/2, M/2].
+    if (primes == 1) {
+        const mp_limb_t p = primes_[0];
+        for (std::size_t j = 0; j < d_; ++j) {
+            const mp_limb_t x = residues[j];
+            if (x > p / 2)
+                fmpz_neg_ui(v[j].raw(), p - x);
+            else
+                fmpz_set_ui(v[j].raw(), x);
+        }
+        return;
+    }
+    if (primes == 2) {
+        // x = r0 + p0 ((r1 - r0) / p0 mod p1) < M = p0 p1 < 2^128, in two words.
+        const mp_limb_t p0 = primes_[0];
+        nmod_t mod;
+        nmod_init(&mod, primes_[1]);
+        mp_limb_t m_hi = 0;
+        mp_limb_t m_lo = 0;
+        umul_ppmm(m_hi, m_lo, p0, primes_[1]);
+        const mp_limb_t half_hi = m_hi >> 1;
+        const mp_limb_t half_lo = (m_lo >> 1) | (m_hi << (FLINT_BITS - 1));
+        for (std::size_t j = 0; j < d_; ++j) {
+            const mp_limb_t r0 = residues[j];
+            const mp_limb_t step =
+                nmod_mul(nmod_sub(residues[d_ + j], r0, mod), inverse_of_first_, mod);
+            mp_limb_t hi = 0;
+            mp_limb_t lo = 0;
+            umul_ppmm(hi, lo, p0, step);
+            add_ssaaaa(hi, lo, hi, lo, mp_limb_t{0}, r0);
+            if (hi > half_hi || (hi == half_hi && lo > half_lo)) {
+                sub_ddmmss(hi, lo, m_hi, m_lo, hi, lo);
+                fmpz_neg_uiui(v[j].raw(), hi, lo);
+            } else {
+                fmpz_set_uiui(v[j].raw(), hi, lo);
+            }
+        }
+        return;
+    }
+    scoped_fmpz modulus;
+    fmpz_set_ui(modulus.get(), primes_[0]);
+    for (std::size_t j = 0; j < d_; ++j)
+        fmpz_set_ui(v[j].raw(), residues[j]);
+    for (std::size_t q = 1; q < primes; ++q) {
+        for (std::size_t j = 0; j < d_; ++j)
+            fmpz_CRT_ui(v[j].raw(), v[j].raw(), modulus.get(), residues[q * d_ + j], primes_[q], 0);
+        fmpz_mul_ui(modulus.get(), modulus.get(), primes_[q]);
+    }
+    scoped_fmpz half;
+    fmpz_fdiv_q_2exp(half.get(), modulus.get(), 1);
+    for (std::size_t j = 0; j < d_; ++j)
+        if (fmpz_cmp(v[j].raw(), half.get()) > 0)
+            fmpz_sub(v[j].raw(), v[j].raw(), modulus.get());
+}
+
+bool line_by_minors::line(const std::uint32_t* rows, std::size_t count, exact_integer* v,
+                          workspace& space) const
+{
+    if (!usable() || count + k_ + 1 != d_)
+        return false;
+    // Hadamard: each minor is at most the product of its rows' 2-norms.
+    double bits = equation_bits_ + 1.0;
+    for (std::size_t t = 0; t < count; ++t)
+        bits += row_bits_[rows[t]];
+    const std::size_t needed =
+        std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(bits / bits_per_prime)));
+    if (needed > primes_.size())
+        return false;
+    const std::size_t r = d_ - 1;
+    space.rows.resize(r * d_);
+    space.line.resize(needed * d_);
+    space.inverse.resize(r + 2);
+    space.pivot.resize(r);
+    const std::size_t per_prime = (w_ + k_) * d_;
+    for (std::size_t q = 0; q < needed; ++q) {
+        nmod_t mod;
+        nmod_init(&mod, primes_[q]);
+        const mp_limb_t* residues = residues_.data() + q * per_prime;
+        mp_limb_t* target = space.rows.data();
+        for (std::size_t t = 0; t < count; ++t)
+            target = std::copy_n(residues + rows[t] * d_, d_, target);
+        std::copy_n(residues + w_ * d_, k_ * d_, target);
+        if (!minors_modulo(space.rows.data(), r, mod, space.line.data() + q * d_, space))
+            return false;
+    }
+    combine_residues(space.line.data(), needed, v);
+    scoped_fmpz content;
+    _fmpz_vec_content(content.get(), v->raw(), static_cast<slong>(d_));
+    if (fmpz_is_zero(content.get()))
+        return false;
+    if (!fmpz_is_one(content.get()))
+        _fmpz_vec_scalar_divexact_fmpz(v->raw(), v->raw(), static_cast<slong>(d_), content.get());
+    return true;
+}
+
+}  // namespace vorlith

@@ -61,7 +61,8 @@ void double_description(const Moravex::matrix<double>& ineqs, const solver_param
         params.random_state,
         &params.step_progress,
         params.row_order,
-        params.value_rows};
+        params.value_rows,
+        params.stop_unless_simple};
     cone_generators<double> out;
     if (params.engine == cone_engine::pairs)
         pairing_description(ineqs, request, out);

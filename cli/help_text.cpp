@@ -32,8 +32,9 @@ DESCRIPTION
     Files with a 'H-representation', 'V-representation', 'begin', 'end' or
     'linearity' line are read as representations, others as plain matrices.
     Entries may be integers, decimals with exponents or fractions p/q, each
-    read as the exact number it spells (0.1 is 1/10); --double takes the
-    nearest double of each. Options after 'end' are skipped, except
+    read as the exact number it spells (0.1 is 1/10), also by --double,
+    whose engine solves with the nearest double of each but whose answer is
+    that of the numbers as spelt (see --double). Options after 'end' are skipped, except
     'linearity' and 'nonnegative' (x >= 0 for every variable); an option of
     the field's tools that asks for something vorlith does not do (maximize,
     adjacency, redund, ...) gets a warning, and so does a word there that is
@@ -89,10 +90,21 @@ ARITHMETIC (one of them; default exact)
         rays, facets and equations are written as primitive integer rows,
         vertices with leading 1 and rational coordinates, in the number type
         integer or rational, so that the exact tools of the field read them
-        back. double: double precision with a tolerance, faster, but
-        inputs of large or very different magnitudes can lose or distort rows;
-        numbers are written as type real. --eps, --scale, --no-scale and
-        --no-check apply to double only and are accepted and ignored with exact.
+        back. double: the double engine solves with a tolerance, often
+        faster, and its answer is written only where it is proven right for
+        the input's exact numbers: it must pass the check (see --no-check),
+        and every ray, recomputed exactly from the input's rows tight at it,
+        must be a simple extreme ray (its tight rows independent, every other
+        row positive on it), with none missing (each edge at a ray leads to
+        another ray of the answer) and no lines. Elsewhere (lines, rays on
+        more hyperplanes than they need, which the engine stops at as soon as
+        it meets one, a failed check, --edges) the exact engine solves
+        instead, as without --double, and a line on standard error says so
+        unless -q. Either way the numbers written, of type real, are those of
+        the exact answer rounded to the nearest doubles: vertices with
+        leading 1, other rows divided by the magnitude of their first nonzero
+        entry. --eps, --scale, --no-scale and --no-check apply to double only
+        and are accepted and ignored with exact.
 
 SOLVER
     --eps X
@@ -169,19 +181,20 @@ OUTPUT
     --log
         Write the solver's progress log to standard error.
     --no-check
-        With --double, print the answer without checking it (and solve once).
-        By default the answer is checked against the solved system, with a
-        product counting as zero up to 1e-10 of the magnitudes of its terms:
-        no ray may violate a row; the rows zero at a ray must have the rank
-        an extreme ray needs (one less than the system's); the lineality
+        With --double, print the double engine's answer as it is (solved
+        once), neither checked nor proven nor replaced by the exact one: the
+        one mode whose answer may be wrong, as inputs of large or very
+        different magnitudes, and numbers that doubles do not hold, lose or
+        distort rows. Its numbers are the engine's, scaled as above. By
+        default the answer is first checked against the solved system, with
+        a product counting as zero up to 1e-10 of the magnitudes of its
+        terms: no ray may violate a row; the rows zero at a ray must have the
+        rank an extreme ray needs (one less than the system's); the lineality
         vectors must lie on every hyperplane and the system's rank must leave
         room for exactly them; the values must be the rows' products with the
-        rays. It works on the rows and columns balanced as --scale
-        equilibrate balances them, whatever --scale solved. An answer that
-        fails is not printed, a message says where it fails, and the exit
-        status is 4: without --double the exact engine gives the answer.
-        Missing rays are found where every ray is simple; an answer without
-        rays is taken where the exact solve has none either.
+        rays. An answer that passes is then proven for the exact input (see
+        --double); one that fails or is not proven is replaced by the exact
+        engine's.
     -q, --quiet
         No warnings, no progress display, no message for an empty polyhedron.
         Without it, a long run on a terminal shows its progress on standard
@@ -196,8 +209,10 @@ EXIT STATUS
     1   the output could not be written
     2   malformed input (reported as FILE:LINE: message) or a bad command line
     3   out of memory
-    4   a --double answer failed its consistency check (see --no-check); nothing
-        written
+    4   with --double, a number of the answer is beyond the range of doubles
+        (a vertex coordinate past 1.8e308); nothing written. A --double
+        answer that fails its check is no longer refused: the exact engine
+        solves instead.
 
 EXAMPLES
     vorlith cube.ine                      vertices of a cube, exactly

@@ -8,11 +8,14 @@
 #include "cli/exact_cone_output.hpp"
 #include "cli/exact_cone_system.hpp"
 #include "cli/hull_row_order.hpp"
+#include "cli/proven_double_answer.hpp"
 #include "cli/reduced_system.hpp"
+#include "cli/rounded_output.hpp"
 #include "io/input_error.hpp"
 #include "io/read_problem.hpp"
 #include "cli/terminal_progress.hpp"
 #include "io/write_output.hpp"
+#include "solver/pairing_description.hpp"
 #include "solver/solve_cone.hpp"
 #include "solver/solve_cone_exact_integers.hpp"
 
@@ -127,6 +130,8 @@ cone_solution solve_rows_in_order(const tool_options& options, const cone_system
     params.step_progress = progress.steps();
     params.row_order = &row_order;
     params.engine = options.engine;
+    // Where the proof of the answer will not apply, the exact engine solves.
+    params.stop_unless_simple = options.check;
     const std::vector<std::size_t> vertex_test = vertex_test_rows(system.homogenising_row);
     solution.all_values = options.values;
     if (!solution.all_values)
@@ -165,6 +170,59 @@ cone_solution solve(const tool_options& options, io::representation kind, const 
     return solution;
 }
 
+struct exact_answer {
+    exact_solution solution;
+    io::run_stats stats;
+};
+
+exact_answer solve_exact_system(const tool_options& options, io::representation kind,
+                                const exact_cone_system& system);
+
+// The answer under --double with the check: the double engine's where it
+// passes the check and is proven for the input's exact rows, else the exact
+// engine's; either written rounded to doubles. Nothing when a number of the
+// answer is beyond the range of doubles.
+std::optional<io::output_block> proven_in_double(const tool_options& options,
+                                                 const io::problem& input,
+                                                 const exact_cone_system& exact,
+                                                 const double_solve_steps& steps,
+                                                 const double_solve_settings& settings)
+{
+    std::string reason = "the proof gives no edges";
+    std::optional<exact_solution> proven;
+    io::run_stats stats;
+    if (!options.edges) {
+        try {
+            const checked_solution answer = solve_checked_in_double(steps, settings);
+            stats = answer.solution.stats;
+            if (answer.fault)
+                reason = *answer.fault;
+            else
+                proven = prove_double_answer(exact, answer.system, answer.solution, options.values,
+                                             settings.threads, reason);
+        } catch (const pairing_stopped&) {
+            reason = "the double engine met a ray on a hyperplane or a line of the cone";
+        }
+    }
+    exact_answer answer{exact_solution(), stats};
+    if (proven) {
+        answer.solution = std::move(*proven);
+    } else {
+        if (!options.quiet)
+            std::cerr << "vorlith: " << input.source << ": the double answer is not proven ("
+                      << reason << "); solved exactly\n";
+        answer = solve_exact_system(options, input.kind, exact);
+    }
+    const output_request request{options.values, options.edges, options.stats};
+    std::optional<io::output_block> rounded =
+        make_rounded_output_block(input, exact, std::move(answer.solution), answer.stats, request);
+    if (!rounded)
+        std::cerr << "vorlith: " << input.source
+                  << ": a number of the answer is beyond the range of doubles; run without "
+                     "--double for the exact answer\n";
+    return rounded;
+}
+
 std::optional<io::output_block> solve_in_double(const tool_options& options, io::problem& input,
                                                 io::problem* equations)
 {
@@ -175,6 +233,11 @@ std::optional<io::output_block> solve_in_double(const tool_options& options, io:
     // The layout is all that reads the exact entries (a GMP rational each,
     // twelve times a double's room): they go before the solves.
     const cone_layout layout = lay_out_cone(input, equations);
+    // The proof of the answer, and the exact solve where it fails, take the
+    // rows as integers.
+    std::optional<exact_cone_system> exact;
+    if (options.check)
+        exact = make_exact_cone_system(input, equations);
     for (io::problem* p : {&input, equations})
         if (p != nullptr)
             p->exact.release();
@@ -197,6 +260,8 @@ std::optional<io::output_block> solve_in_double(const tool_options& options, io:
     settings.repeatable = options.order != random;
     settings.eps = options.eps;
     settings.threads = static_cast<unsigned>(options.threads);
+    if (exact)
+        return proven_in_double(options, input, *exact, steps, settings);
     checked_solution answer = solve_checked_in_double(steps, settings);
     if (answer.fault) {
         std::cerr << "vorlith: " << input.source << ": " << *answer.fault
@@ -217,15 +282,10 @@ void release_numbers(io::problem& p)
     std::vector<double>().swap(p.entries);
 }
 
-io::output_block solve_exactly(const tool_options& options, io::problem& input,
-                               io::problem* equations)
+// The exact answer for system, the rows of a problem of the given kind.
+exact_answer solve_exact_system(const tool_options& options, io::representation kind,
+                                const exact_cone_system& system)
 {
-    // The system holds the rows as integers: the input's numbers (a GMP
-    // rational and a double per entry, the largest part of a long input) go.
-    const exact_cone_system system = make_exact_cone_system(input, equations);
-    release_numbers(input);
-    if (equations != nullptr)
-        release_numbers(*equations);
     progress_display progress(options);
     exact_options settings;
     settings.want_edges = options.edges;
@@ -242,7 +302,7 @@ io::output_block solve_exactly(const tool_options& options, io::problem& input,
     const auto start = std::chrono::steady_clock::now();
     const bool set_aside = options.order == lexicographic_rows && !options.log;
     const solve_rows rows =
-        default_solve_rows(input.kind, system, options.file_order, set_aside, options.threads);
+        default_solve_rows(kind, system, options.file_order, set_aside, options.threads);
     const auto solve_system = [&](const exact_cone_system& solved) {
         const std::vector<std::size_t> vertex_test = vertex_test_rows(solved.homogenising_row);
         settings.value_rows = options.values ? nullptr : &vertex_test;
@@ -258,13 +318,27 @@ io::output_block solve_exactly(const tool_options& options, io::problem& input,
         solution = solve_system(with_rows(system, rows.order));
         widen_values(system, rows.order, solution, options.values);
     }
-    io::run_stats stats;
-    stats.seconds = seconds_since(start);
-    stats.rays_constructed = solution.rays_constructed;
-    stats.edges_constructed = solution.edges_constructed;
+    exact_answer answer{std::move(solution), {}};
+    answer.stats.seconds = seconds_since(start);
+    answer.stats.rays_constructed = answer.solution.rays_constructed;
+    answer.stats.edges_constructed = answer.solution.edges_constructed;
     progress.finish();
+    return answer;
+}
+
+io::output_block solve_exactly(const tool_options& options, io::problem& input,
+                               io::problem* equations)
+{
+    // The system holds the rows as integers: the input's numbers (a GMP
+    // rational and a double per entry, the largest part of a long input) go.
+    const exact_cone_system system = make_exact_cone_system(input, equations);
+    release_numbers(input);
+    if (equations != nullptr)
+        release_numbers(*equations);
+    exact_answer answer = solve_exact_system(options, input.kind, system);
     const output_request request{options.values, options.edges, options.stats};
-    return make_exact_output_block(input, system, std::move(solution), stats, request);
+    return make_exact_output_block(input, system, std::move(answer.solution), answer.stats,
+                                   request);
 }
 
 void write_block(std::ostream& out, const io::output_block& block, output_format format,

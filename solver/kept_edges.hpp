@@ -106,7 +106,7 @@ crossing_rays<typename Arithmetic::number> scan_kept_edges(
     return result;
 }
 
-// The id each ray keeps when records.keep_and_append() removes the rays
+// The id each ray keeps when records.drop_negative() removes the rays
 // outside; rays outside get none.
 template <class Number>
 std::vector<std::uint32_t> ids_after_drop(const ray_records<Number>& records)
@@ -155,7 +155,7 @@ std::size_t edges_among(const ray_records<Number>& records, std::vector<std::siz
     if (h < 2)
         return 0;
     // Every ray is scanned and no pair is skipped (filter off).
-    record_tables tables(records, rank, last, std::move(among), h, h, threads);
+    record_tables tables(records, rank, last, std::move(among), h, h);
     const std::size_t bound = last + 3 - rank;
     const std::optional<zero_lists> lists =
         bound < last + 1 ? lists_if_cheaper(tables, threads) : std::optional<zero_lists>();
@@ -246,8 +246,13 @@ std::size_t rays_from_kept_edges(const Arithmetic& arithmetic,
         scan_kept_edges(arithmetic, records, edges, threads, progress);
     Moravex::check_exact_memory();
     const std::vector<std::uint32_t> ids = ids_after_drop(records);
-    const std::size_t made = keep_and_add_new_rays(crossing.fresh, records, m, threads);
-    rewire_edges(edges, crossing.fate, ids, records.size() - made);
+    records.drop_negative(m);
+    const std::size_t first_new = records.size();
+    std::size_t made = 0;
+    for (const auto& block : crossing.fresh)
+        made += block.size();
+    move_new_rays(crossing.fresh, records, threads);
+    rewire_edges(edges, crossing.fate, ids, first_new);
     return made;
 }
 

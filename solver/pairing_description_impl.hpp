@@ -210,13 +210,13 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
             throw pairing_stopped{};
         if (n_in == 0 && n_on == 0) {
             log.write("The cone is subspace\n");
-            records.clear(request.threads);
+            records.clear();
             kept.clear();
             break;
         }
         if (n_out == 0) {
             log.write("The current inequality is redundant and it follows from previous ones\n");
-            records.drop_negative(m, request.threads);
+            records.drop_negative(m);
             continue;
         }
         std::size_t made = 0;
@@ -229,11 +229,14 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
             const std::size_t scanned = scanned_sign > 0 ? n_in : n_out;
             detail::record_tables tables(records, r, m - 1,
                                          detail::scan_order(records, scanned_sign), scanned,
-                                         n_in + n_out, request.threads);
+                                         n_in + n_out);
             detail::new_ray_blocks<Number> fresh =
                 detail::pair_rays(arithmetic, records, tables, request.threads, progress);
             Moravex::check_exact_memory();
-            made = detail::keep_and_add_new_rays(fresh, records, m, request.threads);
+            records.drop_negative(m);
+            for (const auto& block : fresh)
+                made += block.size();
+            detail::move_new_rays(fresh, records, request.threads);
         }
         log.write("            New ", made, " rays constructed\n");
         if (choice.drop_edges(n_in, n_out, n_on, made, records.size(), records.words())) {
@@ -263,8 +266,7 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
         std::vector<std::size_t> identity(n);
         for (std::size_t k = 0; k < n; ++k)
             identity[k] = k;
-        detail::record_tables tables(records, r, w == 0 ? 0 : w - 1, std::move(identity), 0, n,
-                                     request.threads);
+        detail::record_tables tables(records, r, w == 0 ? 0 : w - 1, std::move(identity), 0, n);
         tables.arrange(request.threads);
         const auto edges = detail::all_edges(tables, request.threads, progress);
         out.edges.resize(edges.size(), 2);

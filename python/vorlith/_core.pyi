@@ -1,9 +1,7 @@
 # Type stubs of the extension module; the package's functions are the API.
-from typing import List, Optional, Sequence, Tuple
+from typing import List, Sequence, Tuple
 
 import numpy as np
-
-class CheckError(ArithmeticError): ...
 
 class ConeOptions:
     want_edges: bool
@@ -16,9 +14,6 @@ class ConeOptions:
     pairs: bool
     all_values: bool
     value_rows: List[int]
-    check: bool
-    scaled: bool
-    homogenising_row: Optional[int]
     def __init__(self) -> None: ...
 
 def solve_double(

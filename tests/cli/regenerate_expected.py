@@ -48,9 +48,9 @@ def expected_text(name, text, output):
 
 def main():
     # data/magnitudes holds the cases of large and small magnitudes that the
-    # double engine must get right or refuse; their answers go to
-    # expected/magnitudes.
-    for folder in ("", "magnitudes"):
+    # double engine must get right, data/rounding those whose numbers
+    # doubles do not hold; their answers go to expected/ under the same name.
+    for folder in ("", "magnitudes", "rounding"):
         regenerate(os.path.join(HERE, "data", folder), os.path.join(HERE, "expected", folder))
 
 

@@ -87,8 +87,14 @@ class RoundTrips(unittest.TestCase):
 
     def test_converting_back_gives_the_input_again(self):
         # H -> V -> H and V -> H -> V, through the tool's own output format.
+        # A --double answer is the exact one rounded, and read back it is
+        # the numbers it spells: the cyclic polytope's rounded facets and the
+        # dodecahedron's rounded vertices cut out other, nearby polytopes.
+        rounded_away = {"cyclic10-4.ext", "dodeca.ine"}
         for name in ["cube.ine", "cross4.ine", "cube.ext", "cyclic10-4.ext", "dodeca.ine"]:
             for arithmetic in ARITHMETICS:
+                if arithmetic and name in rounded_away:
+                    continue
                 with self.subTest(name=name, arithmetic=arithmetic):
                     there = solve(arithmetic + [data(name)]).stdout
                     back = solve(arithmetic + ["-"], stdin=there).stdout
@@ -632,10 +638,16 @@ class ConsistencyCheck(unittest.TestCase):
         self.assertEqual(len(polyfiles.parse_cdd(result.stdout).rows), 660)
 
     def test_no_check_prints_the_same_answer(self):
+        # Exactly the same in exact arithmetic, which ignores --no-check; the
+        # same up to rounding under --double, whose checked answer is the
+        # exact one rounded and whose unchecked one the double engine's.
         for name in ["cube.ine", "cyclic10-4.ext", "sampleh3.ine", "lcube.ine", "nonfull.ine"]:
-            for arithmetic in ARITHMETICS:
-                self.assertEqual(solve(arithmetic + [data(name)]).stdout,
-                                 solve(arithmetic + ["--no-check", data(name)]).stdout, name)
+            checked = solve([data(name)]).stdout
+            self.assertEqual(checked, solve(["--no-check", data(name)]).stdout, name)
+            checked = solve(["--double", data(name)]).stdout
+            unchecked = solve(["--double", "--no-check", data(name)]).stdout
+            self.assertEqual(polyfiles.differences(polyfiles.parse_cdd(checked),
+                                                   polyfiles.parse_cdd(unchecked)), [], name)
 
 
 class OutputFiles(unittest.TestCase):

@@ -1,20 +1,28 @@
 #!/usr/bin/env python3
-"""End-to-end tests of the tool's double engine on magnitudes far from 1: each
-answer is right (lrs's, every entry compared to its own size) or refused with
-exit 4. The tool is named by the environment variable VORLITH; a test class
-name on the command line runs that group only."""
+"""End-to-end tests of the tool's double arithmetic on magnitudes far from 1
+and on numbers that doubles do not hold: each answer is right (lrs's, every
+entry compared to its own size), proven or solved exactly. The tool is named
+by the environment variable VORLITH; a test class name on the command line
+runs that group only."""
 
+import argparse
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "scripts"))
 import polyfiles  # noqa: E402
+import rounding_problems  # noqa: E402
+import sweep_against_lrs  # noqa: E402
 
 CASES = os.path.join(HERE, "data", "magnitudes")
 EXPECTED = os.path.join(HERE, "expected", "magnitudes")
+ROUNDING = os.path.join(HERE, "data", "rounding")
+ROUNDING_EXPECTED = os.path.join(HERE, "expected", "rounding")
 VORLITH = os.environ.get("VORLITH", "vorlith")
 if os.sep in VORLITH:
     VORLITH = os.path.abspath(VORLITH)
@@ -37,49 +45,85 @@ def run(args, stdin=None):
                           capture_output=True, text=True, timeout=120)
 
 
-def case_names():
-    return sorted(n for n in os.listdir(CASES) if n.endswith((".ine", ".ext")))
+def case_names(folder=CASES):
+    return sorted(n for n in os.listdir(folder) if n.endswith((".ine", ".ext")))
 
 
-def expected(name):
-    with open(os.path.join(EXPECTED, name + ".expected")) as f:
+def expected(name, folder=EXPECTED):
+    with open(os.path.join(folder, name + ".expected")) as f:
         return polyfiles.parse_cdd(f.read())
 
 
-class MagnitudeCases(unittest.TestCase):
-    def assert_right_or_refused(self, result, name):
-        if result.returncode == 4:
-            self.assertEqual(result.stdout, "")
-            self.assertIn("failed its check", result.stderr)
-            self.assertIn("without --double", result.stderr)
-            return "refused"
-        self.assertEqual(result.returncode, 0, result.stderr)
-        ours = polyfiles.parse_cdd(result.stdout)
-        self.assertEqual(polyfiles.strict_differences(ours, expected(name)), [])
-        return "right"
+def assert_right(test, result, name, folder=EXPECTED):
+    test.assertEqual(result.returncode, 0, result.stderr)
+    ours = polyfiles.parse_cdd(result.stdout)
+    test.assertEqual(polyfiles.strict_differences(ours, expected(name, folder)), [])
 
+
+class MagnitudeCases(unittest.TestCase):
     def test_the_default_scaling_gets_every_case_right_in_every_order(self):
-        # Rays nearly parallel, near 1e7: past what doubles can tell apart.
-        may_refuse = {"near_parallel_rays.ine"}
         for name in case_names():
             for order in ORDERS:
                 with self.subTest(name=name, order=order):
-                    result = run([order, os.path.join(CASES, name)])
-                    verdict = self.assert_right_or_refused(result, name)
-                    if name not in may_refuse:
-                        self.assertEqual(verdict, "right")
+                    assert_right(self, run([order, os.path.join(CASES, name)]), name)
 
-    def test_without_equilibration_each_answer_is_right_or_refused(self):
-        # Rows scaled up only, or not at all: the check alone must stop the
-        # wrong answers, except those that only lack rays, which it cannot see.
-        lacking_rays = {"dependent_equation.ine", "degenerate_scaled.ine"}
+    def test_without_equilibration_every_answer_is_right(self):
+        # Rows scaled up only, or not at all: the check stops the answers it
+        # can see are wrong, the proof those that lack rays, and the exact
+        # engine solves instead.
         for name in case_names():
-            if name in lacking_rays:
-                continue
             for scaling in ("up", "none"):
                 with self.subTest(name=name, scaling=scaling):
-                    result = run(["--scale", scaling, os.path.join(CASES, name)])
-                    self.assert_right_or_refused(result, name)
+                    assert_right(self, run(["--scale", scaling, os.path.join(CASES, name)]), name)
+
+
+# Problems of the held-out sweep whose checked double answer was wrong with
+# exit 0, and how the right one comes: "proven", the double engine's rays
+# recomputed exactly, or "exact", the exact engine's.
+ROUNDING_CASES = [
+    # 2^53 + k: the points collapse onto a line in doubles, so the check saw
+    # a line's lineality instead of a triangle's facets.
+    ("points_offset_2e53.ext", "exact"),
+    ("points_offset_1e15.ext", "exact"),
+    # Points near 1e9 with tenths: facets whose doubles are off by 1e-7; the
+    # double answer had a facet that is none.
+    ("points_offset_1e9.ext", "proven"),
+    # Decimals near 1e18 that are not doubles: two vertices missing.
+    ("rows_1e18_decimals.ine", "exact"),
+    # Rows of 2^60 beside small entries: every vertex was missing.
+    ("rows_2e60.ine", "exact"),
+]
+
+
+class RoundingCases(unittest.TestCase):
+    def test_each_answer_is_the_exact_one_rounded(self):
+        for name, route in ROUNDING_CASES:
+            for threads in ("1", "3"):
+                with self.subTest(name=name, threads=threads):
+                    result = subprocess.run(
+                        [VORLITH, "--double", "--threads", threads, os.path.join(ROUNDING, name)],
+                        capture_output=True, text=True, timeout=120)
+                    assert_right(self, result, name, ROUNDING_EXPECTED)
+                    self.assertEqual("solved exactly" in result.stderr, route == "exact",
+                                     result.stderr)
+                    self.assertIn(" real\n", result.stdout)
+
+
+@unittest.skipUnless(shutil.which("lrs"), "lrs (lrslib) not installed; make check installs it")
+class GeneratedAgainstLrs(unittest.TestCase):
+    def test_random_problems_of_rounded_numbers_match_lrs(self):
+        # Problems of the held-out kind but another seed, against lrs as the
+        # sweep compares them: every answer right, none refused.
+        with tempfile.TemporaryDirectory() as folder:
+            for name, text in rounding_problems.problems(40, 2027):
+                with open(os.path.join(folder, name), "w") as f:
+                    f.write(text)
+            args = argparse.Namespace(problems=folder, timeout=60.0, vorlith=VORLITH,
+                                      tool_args=["--double"] + (["--threads", "2"]))
+            for name in sorted(os.listdir(folder)):
+                with self.subTest(name=name):
+                    row = sweep_against_lrs.sweep_one(os.path.join(folder, name), args)
+                    self.assertEqual(row[3], "match", row)
 
 
 # Plain cones whose rows hold subnormal, tiny, huge and mixed magnitudes, with

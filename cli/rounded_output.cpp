@@ -1,0 +1,168 @@
+// Most quotients are of integers below 2^53, whose double quotient is
+// already the nearest double: GMP rationals only for the others.
+#include "cli/rounded_output.hpp"
+
+#include "cli/output_assembly.hpp"
+#include "numeric/nearest_double.hpp"
+
+#include <flint/fmpz.h>
+
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace vorlith::cli {
+namespace {
+
+using Moravex::exact_integer;
+
+constexpr flint_bitcnt_t exact_double_bits = 53;
+
+mpz_class to_mpz(const exact_integer& x)
+{
+    mpz_class out;
+    fmpz_get_mpz(out.get_mpz_t(), x.raw());
+    return out;
+}
+
+// The double nearest to a / (b scale), with b > 0 and scale > 0 (or null for 1).
+double nearest_quotient(const exact_integer& a, const exact_integer& b, const mpq_class* scale)
+{
+    if (scale == nullptr && fmpz_bits(a.raw()) <= exact_double_bits &&
+        fmpz_bits(b.raw()) <= exact_double_bits)
+        return static_cast<double>(fmpz_get_si(a.raw())) /
+               static_cast<double>(fmpz_get_si(b.raw()));
+    mpq_class q(to_mpz(a), to_mpz(b));
+    q.canonicalize();
+    if (scale != nullptr)
+        q /= *scale;
+    return Moravex::nearest_double(q);
+}
+
+// |first nonzero entry of row|, or 1 when there is none.
+exact_integer leading_magnitude(const exact_integer* row, std::size_t n)
+{
+    exact_integer magnitude(1);
+    for (std::size_t j = 0; j < n; ++j)
+        if (row[j].sign() != 0) {
+            fmpz_abs(magnitude.raw(), row[j].raw());
+            break;
+        }
+    return magnitude;
+}
+
+class rounded_rows {
+public:
+    using number = double;
+
+    rounded_rows(const exact_cone_system& system, exact_solution solution, bool all_values)
+        : columns_(system.ineqs.cols), scales_(system.ineq_scale), solution_(std::move(solution)),
+          vertex_column_(all_values ? system.homogenising_row : 0)
+    {
+    }
+
+    io::number_rows<double>& numbers_of(io::output_block& block) const { return block.real; }
+    std::size_t column_count() const { return columns_; }
+    std::size_t ray_count() const { return solution_.rays.nrows(); }
+
+    bool is_vertex(std::size_t k) const
+    {
+        return solution_.ray_values(k, vertex_column_).sign() > 0;
+    }
+    bool is_integral(std::size_t, row_role) const { return true; }
+
+    void fill_row(std::size_t k, row_role role, double* entries) const
+    {
+        const exact_integer* ray = solution_.rays.row_data(k);
+        const std::size_t n = solution_.rays.ncols();
+        const exact_integer divisor = divisor_of(ray, role);
+        for (std::size_t j = 0; j < n; ++j)
+            entries[j] = nearest_quotient(ray[j], divisor, nullptr);
+    }
+
+    void fill_values(std::size_t k, row_role role, const std::vector<std::size_t>& value_columns,
+                     double* entries) const
+    {
+        const exact_integer divisor = divisor_of(solution_.rays.row_data(k), role);
+        const exact_integer* values = solution_.ray_values.row_data(k);
+        for (std::size_t c : value_columns)
+            *entries++ =
+                nearest_quotient(values[c], divisor, scales_[c] == 1 ? nullptr : &scales_[c]);
+    }
+
+    std::size_t add_lineality(io::number_rows<double>& numbers, bool) const
+    {
+        // Lines of an H-input have x0 = 0 exactly, since x0 >= 0 is a row.
+        const std::size_t n = solution_.lineality.ncols();
+        for (std::size_t k = 0; k < solution_.lineality.nrows(); ++k) {
+            const exact_integer* row = solution_.lineality.row_data(k);
+            const exact_integer divisor = leading_magnitude(row, n);
+            for (std::size_t j = 0; j < n; ++j)
+                numbers.lineality.push_back(nearest_quotient(row[j], divisor, nullptr));
+        }
+        return solution_.lineality.nrows();
+    }
+
+private:
+    exact_integer divisor_of(const exact_integer* ray, row_role role) const
+    {
+        return role == row_role::vertex ? ray[0] : leading_magnitude(ray, solution_.rays.ncols());
+    }
+
+    std::size_t columns_;
+    std::vector<mpq_class> scales_;  // the positive factor of each inequality
+    exact_solution solution_;
+    std::size_t vertex_column_;  // of x0 >= 0 in ray_values
+};
+
+bool finite(const std::vector<double>& entries)
+{
+    for (const double x : entries)
+        if (!std::isfinite(x))
+            return false;
+    return true;
+}
+
+// Whether every number of block is a finite double: the rows are made once
+// here to see.
+bool fits_doubles(const io::output_block& block)
+{
+    const io::number_rows<double>& numbers = block.real;
+    if (!finite(numbers.lineality))
+        return false;
+    std::vector<double> row(block.ncols);
+    std::vector<double> values(block.has_values ? block.value_rows.size() : 0);
+    for (std::size_t k = 0; k < block.nrows; ++k) {
+        numbers.rows(k, row.data());
+        if (!finite(row))
+            return false;
+        if (block.has_values && !values.empty()) {
+            numbers.values(k, values.data());
+            if (!finite(values))
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<io::output_block> make_rounded_output_block(const io::problem& input,
+                                                          const exact_cone_system& system,
+                                                          exact_solution solution,
+                                                          const io::run_stats& stats,
+                                                          const output_request& request)
+{
+    const Moravex::matrix<std::size_t> edges = solution.edges;
+    solution.edges = Moravex::matrix<std::size_t>();
+    io::output_block block = assemble_output(
+        input, system.ineq_source,
+        std::make_shared<const rounded_rows>(system, std::move(solution), request.values), edges,
+        stats, request, io::arithmetic::floating_point);
+    if (!fits_doubles(block))
+        return std::nullopt;
+    return block;
+}
+
+}  // namespace vorlith::cli

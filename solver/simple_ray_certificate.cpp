@@ -202,13 +202,11 @@ struct ray_problem {
 
 // One thread's scratch space.
 struct ray_workspace {
-    ray_workspace(std::size_t w, std::size_t d)
-        : sums(w), magnitudes(w), closeness(w), ray(d), scaled(d), line(d)
+    ray_workspace(std::size_t w, std::size_t d) : sums(w), magnitudes(w), ray(d), scaled(d), line(d)
     {
     }
     std::vector<double> sums;
     std::vector<double> magnitudes;
-    std::vector<double> closeness;
     std::vector<double> ray;          // the approximate ray over a power of two
     std::vector<double> scaled;       // the exact ray's scaled doubles
     std::vector<exact_integer> line;  // the exact ray
@@ -221,11 +219,11 @@ std::string ray_name(std::size_t k) { return "ray " + std::to_string(k + 1); }
 // The count rows of least closeness, ties to the lower row, ascending into
 // out. Few rows are kept in a small sorted list that most rows pass by with
 // one comparison.
-void closest_rows(const std::vector<double>& closeness, std::size_t count,
+template <class Closeness>
+void closest_rows(std::size_t w, const Closeness& closeness, std::size_t count,
                   std::vector<std::uint32_t>& order, std::uint32_t* out)
 {
     constexpr std::size_t few = 32;
-    const std::size_t w = closeness.size();
     if (count == 0)
         return;
     if (count <= few) {
@@ -233,7 +231,7 @@ void closest_rows(const std::vector<double>& closeness, std::size_t count,
         std::array<std::uint32_t, few> at{};
         std::size_t held = 0;
         for (std::size_t i = 0; i < w; ++i) {
-            const double x = closeness[i];
+            const double x = closeness(i);
             if (held == count && !(x < least[held - 1]))
                 continue;
             std::size_t slot = held < count ? held++ : count - 1;
@@ -249,7 +247,9 @@ void closest_rows(const std::vector<double>& closeness, std::size_t count,
         order.resize(w);
         std::iota(order.begin(), order.end(), 0u);
         const auto closer = [&](std::uint32_t a, std::uint32_t b) {
-            return closeness[a] < closeness[b] || (closeness[a] == closeness[b] && a < b);
+            const double x = closeness(a);
+            const double y = closeness(b);
+            return x < y || (x == y && a < b);
         };
         std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count),
                          order.end(), closer);
@@ -345,15 +345,19 @@ std::string recompute(const ray_problem& p, const double* approx, std::size_t k,
 
     // The tight rows: the smallest products relative to the row.
     if (p.values == nullptr) {
-        for (std::size_t i = 0; i < w; ++i)
-            ws.closeness[i] = std::fabs(ws.sums[i]) * p.rows.inverse_sizes[i];
+        const double* sums = ws.sums.data();
+        const double* inverse_sizes = p.rows.inverse_sizes.data();
+        closest_rows(
+            w, [&](std::size_t i) { return std::fabs(sums[i]) * inverse_sizes[i]; }, z, ws.order,
+            tight);
     } else {
-        for (std::size_t i = 0; i < w; ++i) {
-            const double size = p.values->row_sizes[i];
-            ws.closeness[i] = size > 0.0 ? std::fabs(p.values->values(k, i)) / size : 0.0;
-        }
+        const double* values = p.values->values.row_data(k);
+        const double* sizes = p.values->row_sizes.data();
+        closest_rows(
+            w,
+            [&](std::size_t i) { return sizes[i] > 0.0 ? std::fabs(values[i]) / sizes[i] : 0.0; },
+            z, ws.order, tight);
     }
-    closest_rows(ws.closeness, z, ws.order, tight);
     exact_integer* v = ws.line.data();
     if (!p.minors.line(tight, z, v, ws.minors) && !line_by_nullspace(p, tight, v))
         return ray_name(k) + " is not simple: its " + std::to_string(z) +
@@ -410,11 +414,11 @@ std::string recompute(const ray_problem& p, const double* approx, std::size_t k,
     }
     if (direction == 0)
         return ray_name(k) + " spans a line of the cone: the cone is not pointed";
+    // Swapped, not copied: the workspace's entries are written afresh for the next ray.
     for (std::size_t j = 0; j < d; ++j) {
+        fmpz_swap(coords[j].raw(), v[j].raw());
         if (direction < 0)
-            fmpz_neg(coords[j].raw(), v[j].raw());
-        else
-            fmpz_set(coords[j].raw(), v[j].raw());
+            fmpz_neg(coords[j].raw(), coords[j].raw());
     }
     return {};
 }

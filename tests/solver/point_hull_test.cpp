@@ -199,4 +199,56 @@ TEST(ProbeShape, TellsGeneralPositionAndTheRowsNotOutside)
     }
 }
 
+// Random lattice points in a cube: each stage sets aside more of the points
+// inside, and none of the points on the hull's boundary, which are inside no
+// hull of the others.
+TEST(StagedRowsOutside, SetsAsideMoreButNothingOnTheBoundary)
+{
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> coordinate(-100, 100);
+    std::vector<std::vector<double>> rows;
+    for (int k = 0; k < 1500; ++k)
+        rows.push_back(
+            {1.0, double(coordinate(rng)), double(coordinate(rng)), double(coordinate(rng))});
+    const Moravex::matrix<double> m = matrix_of(rows);
+    std::size_t extreme_count = 0;
+    const std::vector<std::size_t> order =
+        vorlith::hull_point_order(m, all_rows(rows.size()), &extreme_count);
+    ASSERT_FALSE(order.empty());
+    const vorlith::exact_rows_source exact_rows = [&](const std::vector<std::size_t>& picked) {
+        return vorlith::exact_rows_of(m, picked);
+    };
+    const integer_matrix none(0, 4);
+    const vorlith::probed_order probed =
+        vorlith::probe_hull_order(m, order, extreme_count, exact_rows, none, 1);
+    const std::vector<std::size_t> staged =
+        vorlith::staged_rows_outside(m, probed.outside, probed.probe_count, exact_rows, none, 1);
+    EXPECT_LT(staged.size(), probed.outside.size());
+    // A subsequence of what the first probe kept, its probe first.
+    EXPECT_TRUE(std::includes(probed.outside.begin(), probed.outside.end(), staged.begin(),
+                              staged.end(), [&](std::size_t a, std::size_t b) {
+                                  return std::find(order.begin(), order.end(), a) <
+                                         std::find(order.begin(), order.end(), b);
+                              }));
+    EXPECT_TRUE(std::equal(order.begin(),
+                           order.begin() + static_cast<std::ptrdiff_t>(probed.probe_count),
+                           staged.begin()));
+
+    const integer_matrix all = vorlith::exact_rows_of(m, all_rows(rows.size()));
+    const vorlith::exact_cone hull = vorlith::solve_cone_exact(all, none, vorlith::exact_options());
+    std::vector<bool> kept(rows.size(), false);
+    for (const std::size_t row : staged)
+        kept[row] = true;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t f = 0; f < hull.rays.rows; ++f) {
+            mpz_class value = 0;
+            for (std::size_t j = 0; j < 4; ++j)
+                value += all(i, j) * hull.rays(f, j);
+            if (value == 0) {
+                EXPECT_TRUE(kept[i]) << "row " << i << " lies on facet " << f;
+                break;
+            }
+        }
+}
+
 }  // namespace

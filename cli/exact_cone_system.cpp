@@ -129,6 +129,7 @@ exact_cone_system make_exact_cone_system(const io::problem& input, const io::pro
     system.eqs.cols = n;
     system.ineqs.entries.reserve(layout.ineqs.size() * n);
     system.eqs.entries.reserve(layout.eqs.size() * n);
+    system.ineq_scale.reserve(layout.ineqs.size());
     for (const system_row& row : layout.ineqs)
         system.ineq_scale.push_back(add(system.ineqs, row));
     for (const system_row& row : layout.eqs)

@@ -9,7 +9,9 @@
 #include "numeric/exact_integer.hpp"
 #include "solver/inner_point_filter.hpp"
 #include "solver/parallel_blocks.hpp"
+#include "solver/order_rules.hpp"
 #include "solver/simple_ray_certificate.hpp"
+#include "solver/solve_cone_exact_integers.hpp"
 
 #include <Eigen/Dense>
 
@@ -239,6 +241,35 @@ std::optional<std::string> find_missing_ray(const checked_system& s,
     return std::nullopt;
 }
 
+// An answer without rays says that the cone is its lineality space: nothing
+// the checks of rays can see. Lost rays leave such an answer behind (rows of
+// 1e300 beside rows of 1, the solver's absolute tolerance), so it is taken
+// only when the exact solve of the same rows has no ray either; such cones
+// are rare and mostly small (an empty polytope's).
+std::optional<std::string> find_ray_of_empty_answer(const checked_system& s)
+{
+    std::vector<std::size_t> all(s.ineqs.nrows());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    std::vector<std::size_t> all_eqs(s.eqs.nrows());
+    for (std::size_t i = 0; i < all_eqs.size(); ++i)
+        all_eqs[i] = i;
+    integer_matrix ineqs = exact_rows_of(s.ineqs, all);
+    integer_matrix eqs = exact_rows_of(s.eqs, all_eqs);
+    ineqs.cols = s.ncols;
+    eqs.cols = s.ncols;
+    exact_options options;
+    options.order = lexicographic_rows;
+    const std::vector<std::size_t> no_values;
+    options.value_rows = &no_values;
+    const cone_generators<Moravex::exact_integer> exact =
+        solve_cone_exact_integers(ineqs, eqs, options);
+    if (exact.rays.nrows() == 0)
+        return std::nullopt;
+    return refusal("the answer has no ray, but the cone has " + std::to_string(exact.rays.nrows()) +
+                   " extreme rays");
+}
+
 // The answer in the coordinates the check works in (see balance below).
 struct checked_answer {
     const Moravex::matrix<double>* rays;
@@ -369,7 +400,9 @@ std::optional<std::string> check_answer(const cone_system& system, const checked
     for (std::optional<std::string>& fault : faults)
         if (fault)
             return fault;
-    if (lines.nrows() == 0 && rays.nrows() != 0)
+    if (rays.nrows() == 0)
+        return find_ray_of_empty_answer(s);
+    if (lines.nrows() == 0)
         return find_missing_ray(s, rays, has_values ? values : Moravex::matrix<double>(), threads,
                                 proven_complete);
     return std::nullopt;

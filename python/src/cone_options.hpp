@@ -5,6 +5,7 @@
 #define VORLITH_PYTHON_CONE_OPTIONS_HPP
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace vorlith::python {
@@ -24,6 +25,20 @@ struct cone_options {
     /// column each, for the package's own callers that read a few.
     bool all_values = true;
     std::vector<std::size_t> value_rows;
+    /// Double arithmetic: the answer is checked against the system, and a
+    /// failed one raises CheckError.
+    bool check = true;
+    /// Double arithmetic: the rows and columns scaled by powers of two as the
+    /// tool scales them, solved again with the rows scaled too and in the
+    /// input's order where the answers fail, as the tool does (vertices and
+    /// facets); false: the rows as given, once (solve_cone). The values of a
+    /// scaled solve are not all returned (all_values must be false): those of
+    /// value_rows are the solved rows', each row times a power of two of its
+    /// own, whose signs by eps are the solver's verdicts.
+    bool scaled = false;
+    /// The row x0 >= 0 of a homogenised polyhedron, whose value tells a
+    /// vertex from a ray; the check holds the solver's verdict to it.
+    std::optional<std::size_t> homogenising_row;
 };
 
 /// Throws ValueError for an order code outside 0..8 or fewer than one thread.

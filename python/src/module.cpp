@@ -20,6 +20,8 @@ PYBIND11_MODULE(_core, module)
     using vorlith::python::cone_options;
     module.doc() = "The cone solver's bindings; use the functions of the package vorlith.";
 
+    py::register_exception<vorlith::python::check_failed>(module, "CheckError",
+                                                          PyExc_ArithmeticError);
     py::class_<cone_options>(module, "ConeOptions", "Options of one solve.")
         .def(py::init<>())
         .def_readwrite("want_edges", &cone_options::want_edges)
@@ -31,7 +33,10 @@ PYBIND11_MODULE(_core, module)
         .def_readwrite("hull_of_points", &cone_options::hull_of_points)
         .def_readwrite("pairs", &cone_options::pairs)
         .def_readwrite("all_values", &cone_options::all_values)
-        .def_readwrite("value_rows", &cone_options::value_rows);
+        .def_readwrite("value_rows", &cone_options::value_rows)
+        .def_readwrite("check", &cone_options::check)
+        .def_readwrite("scaled", &cone_options::scaled)
+        .def_readwrite("homogenising_row", &cone_options::homogenising_row);
 
     module.def("solve_double", &vorlith::python::solve_double, "ineqs"_a, "eqs"_a, "options"_a,
                "eps"_a,

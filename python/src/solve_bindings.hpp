@@ -11,10 +11,17 @@
 #include <pybind11/pybind11.h>
 
 #include <cstddef>
+#include <stdexcept>
 
 namespace vorlith::python {
 
+/// A double answer that failed its check; CheckError in Python.
+struct check_failed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 /// Double arithmetic with absolute tolerance eps; arrays of float64 out.
+/// Throws check_failed when the answer fails its check (options.check).
 pybind11::tuple solve_double(const double_array& ineqs, const double_array& eqs,
                              const cone_options& options, double eps);
 

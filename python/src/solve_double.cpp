@@ -1,18 +1,106 @@
 // The double solve: inputs copied and checked under the interpreter's lock,
-// the solve without it.
+// the solve without it. The answer is the tool's (cli/checked_double_solve):
+// checked against the system and refused when it fails.
 #include "hull_order.hpp"
 #include "interrupt_check.hpp"
 #include "random_order.hpp"
 #include "solve_bindings.hpp"
 
+#include "cli/checked_double_solve.hpp"
+#include "cli/cone_layout.hpp"
+#include "io/problem.hpp"
+#include "solver/order_rules.hpp"
 #include "solver/solve_cone.hpp"
 
 #include <cstdint>
 #include <fstream>
+#include <string>
+#include <utility>
 
 namespace py = pybind11;
 
 namespace vorlith::python {
+namespace {
+
+// The rows of a matrix as a plain problem, the form the tool's systems are
+// made from.
+io::problem as_problem(const Moravex::matrix<double>& rows)
+{
+    io::problem out;
+    out.nrows = rows.nrows();
+    out.ncols = rows.ncols();
+    out.entries.assign(rows.data(), rows.data() + rows.nrows() * rows.ncols());
+    return out;
+}
+
+// Every row as it comes, the inequalities' with their own numbers.
+cli::cone_layout layout_of(const io::problem& ineqs, const io::problem& eqs,
+                           const cone_options& options)
+{
+    cli::cone_layout layout;
+    for (std::size_t i = 0; i < ineqs.nrows; ++i) {
+        layout.ineqs.push_back({cli::system_row::origin::input, i});
+        layout.ineq_source.push_back(i);
+    }
+    for (std::size_t i = 0; i < eqs.nrows; ++i)
+        layout.eqs.push_back({cli::system_row::origin::equations, i});
+    if (options.homogenising_row && *options.homogenising_row < ineqs.nrows)
+        layout.homogenising_row = *options.homogenising_row;
+    return layout;
+}
+
+cli::cone_solution solve_system(const cone_options& options, double eps,
+                                const cli::cone_system& system, bool in_input_order)
+{
+    cli::cone_solution solution;
+    solution.all_values = options.all_values;
+    const int order = in_input_order ? minindex : options.order;
+    cone_options ordered = options;
+    ordered.order = order;
+    const std::vector<std::size_t> row_order = hull_row_order(ordered, system.ineqs, system.eqs);
+    const random_order_state random = claim_random_order(order);
+    std::ofstream no_log;
+    solver_params params{system.ineqs,
+                         system.eqs,
+                         solution.rays,
+                         solution.lineality,
+                         solution.ray_values,
+                         solution.edges,
+                         solution.stats.rays_constructed,
+                         solution.stats.edges_constructed,
+                         options.want_edges ? 1 : 0,
+                         order,
+                         options.filter_by_next ? 1 : 0,
+                         options.edge_test_per_ray ? 1 : 0,
+                         options.filter_edges ? 1 : 0,
+                         eps,
+                         0,
+                         0,
+                         no_log,
+                         options.threads,
+                         make_interrupt_check(),
+                         random.state};
+    if (!row_order.empty())
+        params.row_order = &row_order;
+    params.engine = options.pairs ? cone_engine::pairs : cone_engine::edges;
+    if (!options.all_values)
+        params.value_rows = &options.value_rows;
+    solve_cone(params);
+    return solution;
+}
+
+// The values of the input's rows: a row scaled by 2^e has values 2^e times
+// its own. Only an unscaled solve returns all of them, and then every factor is 1.
+void unscale_values(const cli::cone_system& system, cli::cone_solution& solution)
+{
+    if (!solution.all_values)
+        return;
+    for (std::size_t k = 0; k < solution.ray_values.nrows(); ++k)
+        for (std::size_t i = 0; i < solution.ray_values.ncols(); ++i)
+            solution.ray_values(k, i) /= system.ineq_scale[i];
+}
+
+}  // namespace
 
 py::tuple solve_double(const double_array& ineqs_in, const double_array& eqs_in,
                        const cone_options& options, double eps)
@@ -20,53 +108,49 @@ py::tuple solve_double(const double_array& ineqs_in, const double_array& eqs_in,
     check_options(options);
     if (!(eps >= 0.0 && eps < 1.0))
         throw py::value_error("eps must be a non-negative number below 1");
-    const Moravex::matrix<double> ineqs = to_matrix(ineqs_in, "A");
-    const Moravex::matrix<double> eqs = to_matrix(eqs_in, "E");
-    check_columns(ineqs.ncols(), eqs.nrows(), eqs.ncols());
+    if (options.scaled && options.all_values)
+        throw py::value_error("a scaled solve returns the values of value_rows alone");
+    const Moravex::matrix<double> ineq_rows = to_matrix(ineqs_in, "A");
+    const Moravex::matrix<double> eq_rows = to_matrix(eqs_in, "E");
+    check_columns(ineq_rows.ncols(), eq_rows.nrows(), eq_rows.ncols());
 
-    Moravex::matrix<double> rays;
-    Moravex::matrix<double> lineality;
-    Moravex::matrix<double> values;
-    Moravex::matrix<std::size_t> edges;
-    std::int64_t rays_constructed = 0;
-    std::int64_t edges_constructed = 0;
-    std::ofstream no_log;
-    std::vector<std::size_t> row_order;
+    cli::checked_solution answer;
     try {
         const py::gil_scoped_release unlocked;
-        row_order = hull_row_order(options, ineqs, eqs);
-        const random_order_state random = claim_random_order(options.order);
-        solver_params params{ineqs,
-                             eqs,
-                             rays,
-                             lineality,
-                             values,
-                             edges,
-                             rays_constructed,
-                             edges_constructed,
-                             options.want_edges ? 1 : 0,
-                             options.order,
-                             options.filter_by_next ? 1 : 0,
-                             options.edge_test_per_ray ? 1 : 0,
-                             options.filter_edges ? 1 : 0,
-                             eps,
-                             0,
-                             0,
-                             no_log,
-                             options.threads,
-                             make_interrupt_check(),
-                             random.state};
-        if (!row_order.empty())
-            params.row_order = &row_order;
-        params.engine = options.pairs ? cone_engine::pairs : cone_engine::edges;
-        if (!options.all_values)
-            params.value_rows = &options.value_rows;
-        solve_cone(params);
+        io::problem ineqs = as_problem(ineq_rows);
+        io::problem eqs = as_problem(eq_rows);
+        // An A without rows takes E's width, as the solver does.
+        if (ineqs.nrows == 0 && eqs.nrows != 0)
+            ineqs.ncols = eqs.ncols;
+        const cli::cone_layout layout = layout_of(ineqs, eqs, options);
+        cli::double_solve_steps steps;
+        steps.make_system = [&](cli::row_scaling scaling) {
+            return cli::make_cone_system(ineqs, &eqs, layout, scaling);
+        };
+        steps.solve = [&](const cli::cone_system& system, bool in_input_order) {
+            return solve_system(options, eps, system, in_input_order);
+        };
+        cli::double_solve_settings settings;
+        settings.check = options.check;
+        settings.scaling = options.scaled ? cli::row_scaling::equilibrate : cli::row_scaling::none;
+        settings.may_retry_in_input_order = options.order == lexicographic_rows;
+        settings.repeatable = options.order != random;
+        settings.eps = eps;
+        settings.threads = static_cast<unsigned>(options.threads);
+        answer = cli::solve_checked_in_double(steps, settings);
     } catch (const interrupted&) {
         throw py::error_already_set();
     }
-    return py::make_tuple(to_array(rays), to_array(lineality), to_array(values),
-                          to_edge_array(edges), rays_constructed, edges_constructed);
+    if (answer.fault)
+        throw check_failed(*answer.fault +
+                           "; arithmetic='exact' gives the exact answer (check=False returns "
+                           "this one anyway)");
+    cli::map_to_input_coordinates(answer.system, answer.solution);
+    unscale_values(answer.system, answer.solution);
+    const cli::cone_solution& s = answer.solution;
+    return py::make_tuple(to_array(s.rays), to_array(s.lineality), to_array(s.ray_values),
+                          to_edge_array(s.edges), s.stats.rays_constructed,
+                          s.stats.edges_constructed);
 }
 
 }  // namespace vorlith::python

@@ -9,16 +9,20 @@ description method, and the polyhedron functions built on it.
   of a set of generators; exact arithmetic by default.
 
 Every function takes ``arithmetic="double"`` or ``"exact"`` and
-``threads`` (default 1). The interpreter's lock is released while the solver
+``threads`` (default 1). A double answer is checked against the system it
+solves; one that fails raises ``CheckError`` (an ArithmeticError), unless
+``check=False``. The interpreter's lock is released while the solver
 runs, and Ctrl-C stops it with KeyboardInterrupt.
 """
 
 from ._arithmetic import ORDERS, Cone
+from ._core import CheckError
 from ._cone import reset_random_order, solve_cone
 from ._polyhedra import Generators, Inequalities, facets, vertices
 
 __all__ = [
     "ORDERS",
+    "CheckError",
     "Cone",
     "Generators",
     "Inequalities",

@@ -26,6 +26,7 @@ def solve_cone(
     threads: int = 1,
     arithmetic: str = "double",
     engine: str = "pairs",
+    check: bool = True,
 ) -> Cone:
     """Extreme rays, lineality basis, values and edges of {x : A x >= 0, E x = 0}.
 
@@ -74,6 +75,15 @@ def solve_cone(
         its own order. filter_by_next, per_ray and filter_edges tune the edge
         lists and mean nothing to 'pairs'; under the dynamic orders
         (mincutoff, maxcutoff, minpairs, maxpairs) 'pairs' runs 'edges'.
+    check : bool
+        Double arithmetic: the answer is checked against the system (rays
+        inside, each ray's tight rows of the rank an extreme ray needs, the
+        lineality's dimension, the values, and where every ray is simple that
+        none is missing), in the rows and columns scaled by powers of two so
+        that magnitudes are near 1; one that fails raises CheckError. False
+        (as the tool's --no-check) returns it unchecked. The solve itself
+        takes the rows as given, with the absolute tolerance eps. Not used in
+        exact arithmetic.
 
     Returns
     -------
@@ -90,6 +100,10 @@ def solve_cone(
         Non-numeric or complex entries, options of the wrong type.
     MemoryError
         The problem needs more memory than is available.
+    CheckError
+        Double arithmetic: the answer failed its check (rows of very
+        different magnitudes, or below eps); arithmetic='exact' gives the
+        exact answer.
     KeyboardInterrupt
         Ctrl-C during a solve on the main thread (where Python runs its signal
         handlers; any exception such a handler raises ends the solve the same
@@ -116,6 +130,7 @@ def solve_cone(
     """
     arith = arithmetic_named(arithmetic, eps)
     options = cone_options(edges, order, filter_by_next, per_ray, filter_edges, threads, engine)
+    options.check = bool(check)
     ineqs = matrix_shape(as_numeric_array(A, "A"), "A")
     eqs = None if E is None else as_numeric_array(E, "E")
     if eqs is not None and eqs.size == 0:

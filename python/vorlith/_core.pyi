@@ -1,7 +1,9 @@
 # Type stubs of the extension module; the package's functions are the API.
-from typing import List, Sequence, Tuple
+from typing import List, Optional, Sequence, Tuple
 
 import numpy as np
+
+class CheckError(ArithmeticError): ...
 
 class ConeOptions:
     want_edges: bool
@@ -14,6 +16,9 @@ class ConeOptions:
     pairs: bool
     all_values: bool
     value_rows: List[int]
+    check: bool
+    scaled: bool
+    homogenising_row: Optional[int]
     def __init__(self) -> None: ...
 
 def solve_double(

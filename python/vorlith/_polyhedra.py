@@ -74,6 +74,7 @@ def vertices(
     order: Union[str, int] = "lexicographic",
     eps: float = 1e-8,
     threads: Optional[int] = None,
+    check: bool = True,
 ) -> Generators:
     """Vertices, rays and lines of the polyhedron {x : A x <= b, C x = d}.
 
@@ -90,7 +91,12 @@ def vertices(
         value; vertices as object arrays of fractions.Fraction, rays and lines
         as primitive integer rows (object arrays of int). 'double': float64
         arrays with tolerance eps; rays scaled so that their first entry above
-        eps in magnitude is +1 or -1.
+        eps in magnitude is +1 or -1. The double arithmetic solves as the
+        command-line tool's --double does: rows and columns scaled by powers
+        of two so that magnitudes are near 1 (the tolerance then acts in that
+        scale), the answer checked against the system, and solved again
+        (with the rows scaled too, in the order 'minindex') where the check
+        or the scaling calls for it.
     order
         As in solve_cone, and by default 'lexicographic': the rows sorted
         lexicographically ascending, a start basis of their first independent
@@ -101,12 +107,23 @@ def vertices(
     threads
         Threads of the edge construction; None (default): the cores the
         process may use, at most 8. The answer does not depend on it.
+    check
+        Double arithmetic: check the answer against the system (default).
+        False returns the first answer unchecked, as the tool's --no-check.
+        Not used in exact arithmetic.
 
     Returns
     -------
     Generators
         A named tuple (vertices, rays, lines), each with n columns. An empty
         polyhedron has no vertex, and then no rays or lines either.
+
+    Raises
+    ------
+    CheckError
+        Double arithmetic: no answer passed its check (rows of very
+        different magnitudes, nearly degenerate ones); arithmetic='exact'
+        gives the exact answer.
 
     Examples
     --------
@@ -131,10 +148,13 @@ def vertices(
     x0_row = arith.array(np.eye(1, n + 1), "unit")
     ineqs = np.vstack([_with_column(arith, rhs, 0 - a), x0_row])
     eqs = _with_column(arith, eq_rhs, 0 - c)
-    # The solver's own value of x0 >= 0 tells a vertex from a ray; the other
-    # values (rays x rows) are not asked for.
+    # The solver's own value of x0 >= 0 (in the scale it solved in) tells a
+    # vertex from a ray; the other values (rays x rows) are not asked for.
     options.all_values = False
     options.value_rows = [m]
+    options.homogenising_row = m
+    options.scaled = True
+    options.check = bool(check)
     cone = arith.solve(ineqs, eqs, options)
     is_vertex = arith.positive(cone.values[:, 0])
     if not is_vertex.any():
@@ -157,6 +177,7 @@ def facets(
     order: Union[str, int] = "lexicographic",
     eps: float = 1e-8,
     threads: Optional[int] = None,
+    check: bool = True,
 ) -> Inequalities:
     """Facets and affine-hull equations of conv(points) + cone(rays) + span(lines).
 
@@ -170,7 +191,7 @@ def facets(
         'exact' (default, as the command-line tool): A, b, C, d as object
         arrays of int, each facet a primitive integer row (A, b). 'double':
         float64 arrays, each row (b, -A) scaled so that its first entry above
-        eps in magnitude is +1 or -1.
+        eps in magnitude is +1 or -1; solved and checked as in vertices.
     order
         As in solve_cone, and by default 'lexicographic': the rows sorted
         lexicographically ascending, a start basis of their first independent
@@ -186,12 +207,21 @@ def facets(
     threads
         Threads of the edge construction; None (default): the cores the
         process may use, at most 8. The answer does not depend on it.
+    check
+        Double arithmetic: check the answer against the system (default).
+        False returns the first answer unchecked, as the tool's --no-check.
+        Not used in exact arithmetic.
 
     Returns
     -------
     Inequalities
         A named tuple (A, b, C, d): the set is {x : A x <= b, C x = d}, one
         facet per row of A and a basis of the affine hull's equations in C.
+
+    Raises
+    ------
+    CheckError
+        As in vertices.
 
     Examples
     --------
@@ -221,6 +251,8 @@ def facets(
     # The values (rays x points) are not read.
     options.all_values = False
     options.value_rows = []
+    options.scaled = True
+    options.check = bool(check)
     cone = arith.solve(ineqs, eqs, options)
 
     facet_rows = arith.with_unit_lead(cone.rays)

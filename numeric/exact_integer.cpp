@@ -150,24 +150,32 @@ exact_integer make_primitive(exact_integer* a, std::size_t n)
     return g;
 }
 
-void set_dot(exact_integer& out, const exact_integer* a, const exact_integer* b, std::size_t n)
+namespace {
+
+// The sum of a[k] * b[k] for k below the returned count, the entries before
+// the first large one or the first sum that would overflow 128 bits. Row
+// entries and a ray's coordinates nearly always are word-sized (below 2^62
+// in magnitude): each product then fits 124 bits.
+std::size_t word_sum(const exact_integer* a, const exact_integer* b, std::size_t n, wide& sum)
 {
-    // Word-sized entries (below 2^62 in magnitude), as a ray's coordinates
-    // and a row's entries nearly always are: each product fits 124 bits, and
-    // their sum is kept in 128 while it fits. The first large entry or the
-    // first sum that would overflow hands the rest of the row to FLINT.
-    wide sum = 0;
-    std::size_t k = 0;
-    for (; k < n; ++k) {
+    sum = 0;
+    for (std::size_t k = 0; k < n; ++k) {
         const fmpz av = *a[k].raw();
         const fmpz bv = *b[k].raw();
         if (COEFF_IS_MPZ(av) || COEFF_IS_MPZ(bv))
-            break;
+            return k;
         wide next = 0;
         if (__builtin_add_overflow(sum, static_cast<wide>(av) * bv, &next))
-            break;
+            return k;
         sum = next;
     }
+    return n;
+}
+
+// out = sum + a[k] * b[k] for k from `from` on, through FLINT.
+void finish_dot(exact_integer& out, wide sum, const exact_integer* a, const exact_integer* b,
+                std::size_t from, std::size_t n)
+{
     // A large value goes into out's own large integer where it has one.
     if (sum >= COEFF_MIN && sum <= COEFF_MAX) {
         fmpz_set_si(out.raw(), static_cast<slong>(sum));
@@ -175,8 +183,27 @@ void set_dot(exact_integer& out, const exact_integer* a, const exact_integer* b,
         const auto bits = static_cast<wide_bits>(sum);
         fmpz_set_signed_uiui(out.raw(), static_cast<ulong>(bits >> 64), static_cast<ulong>(bits));
     }
-    for (; k < n; ++k)
+    for (std::size_t k = from; k < n; ++k)
         fmpz_addmul(out.raw(), a[k].raw(), b[k].raw());
+}
+
+}  // namespace
+
+void set_dot(exact_integer& out, const exact_integer* a, const exact_integer* b, std::size_t n)
+{
+    wide sum = 0;
+    finish_dot(out, sum, a, b, word_sum(a, b, n, sum), n);
+}
+
+int dot_sign(const exact_integer* a, const exact_integer* b, std::size_t n)
+{
+    wide sum = 0;
+    const std::size_t done = word_sum(a, b, n, sum);
+    if (done == n)
+        return static_cast<int>(sum > 0) - static_cast<int>(sum < 0);
+    exact_integer value;
+    finish_dot(value, sum, a, b, done, n);
+    return value.sign();
 }
 
 exact_integer dot(const exact_integer* a, const exact_integer* b, std::size_t n)

@@ -194,6 +194,9 @@ exact_integer dot(const exact_integer* a, const exact_integer* b, std::size_t n)
 /// same integers allocates nothing for values that stay large. out may not
 /// be an entry of a or b.
 void set_dot(exact_integer& out, const exact_integer* a, const exact_integer* b, std::size_t n);
+/// The sign of dot(a, b, n), -1, 0 or 1, without making the value where the
+/// entries are word-sized and the sum fits 128 bits.
+int dot_sign(const exact_integer* a, const exact_integer* b, std::size_t n);
 
 /// Returns this thread's cache of freed large integers to the system. FLINT
 /// keeps one per thread, and a thread that ends without this call loses it:

@@ -313,10 +313,11 @@ TEST(ExactIntegerRowsTest, DotProductIsExact)
     EXPECT_EQ(Moravex::dot(a.data(), b.data(), 0), exact_integer());
 }
 
-// The word-sized dot product's limits: products and sums past 2^62, 2^64
-// and 2^127 (where the 128-bit sum would overflow and FLINT takes over), a
-// large entry in the middle of the row, and results written over an out
-// that is small, large, or as large as the result.
+// The word-sized dot product's limits, for the value and for the sign alone:
+// products and sums past 2^62, 2^64 and 2^127 (where the 128-bit sum would
+// overflow and FLINT takes over), a large entry in the middle of the row,
+// and results written over an out that is small, large, or as large as the
+// result.
 TEST(ExactIntegerRowsTest, DotProductAgreesWithGmpAtTheWordLimits)
 {
     const std::string w = "4611686018427387903";  // 2^62 - 1, the largest word-sized value
@@ -358,6 +359,7 @@ TEST(ExactIntegerRowsTest, DotProductAgreesWithGmpAtTheWordLimits)
             expected += mpz_class(c.a[k]) * mpz_class(c.b[k]);
         }
         EXPECT_EQ(Moravex::dot(a.data(), b.data(), a.size()).to_mpz(), expected);
+        EXPECT_EQ(Moravex::dot_sign(a.data(), b.data(), a.size()), sgn(expected));
         for (const std::string& before : previous) {
             exact_integer out = exact_integer::from_string(before);
             Moravex::set_dot(out, a.data(), b.data(), a.size());

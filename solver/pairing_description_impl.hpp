@@ -127,16 +127,17 @@ std::vector<std::size_t> scan_order(const ray_records<Number>& records, int scan
     return order;
 }
 
-// Values and signs of every ray at position m, on the worker threads when
-// there are many rays.
+// The sign of every ray at position m, on the worker threads when there are
+// many rays.
 template <class Arithmetic>
 void classify_rays(const Arithmetic& arithmetic, const typename Arithmetic::number* row,
                    ray_records<typename Arithmetic::number>& records, unsigned threads)
 {
+    records.classify_by(row);
     const std::thread::id caller = std::this_thread::get_id();
     for_each_block(records.size(), threads, [&](std::size_t begin, std::size_t end) {
         const worker_integers integers(caller);
-        records.classify(arithmetic, row, begin, end);
+        records.classify(arithmetic, begin, end);
     });
 }
 

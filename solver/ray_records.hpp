@@ -1,9 +1,13 @@
 // The pairing engine's rays, as a struct of arrays: ray k is a dense id, its
 // coordinates are d consecutive numbers of one arena, its support (the
 // processed positions where it is not zero) a row of 32-bit words, and the
-// classification leaves one value and one sign byte per ray. No ray owns a
-// heap block of its own, and no ray carries the values of the inequalities:
-// the classification takes one dot product per ray.
+// classification leaves one sign byte per ray. No ray owns a heap block of
+// its own, and no ray carries the values of the inequalities: the
+// classification takes one dot product per ray, and the value of a ray that
+// makes a new one is taken again then. In exact arithmetic the sign comes
+// from a 128-bit sum, and a value is made for a few rays only, where a value
+// kept for every ray was a large integer for many (sphere6x480-H: 11.3
+// million products, 0.26 million new rays).
 #ifndef VORLITH_SOLVER_RAY_RECORDS_HPP
 #define VORLITH_SOLVER_RAY_RECORDS_HPP
 
@@ -32,16 +36,20 @@ inline Moravex::exact_integer dot_product(const Moravex::exact_integer* a,
     return Moravex::dot(a, b, n);
 }
 
-/// out = a . b, into out's own storage where the arithmetic has any.
-inline void set_dot_product(double& out, const double* a, const double* b, std::size_t n)
+/// The arithmetic's sign of a . b over n entries.
+template <class Arithmetic>
+signed char product_sign(const Arithmetic& arithmetic, const double* a, const double* b,
+                         std::size_t n)
 {
-    out = dot_product(a, b, n);
+    return arithmetic.sign(dot_product(a, b, n));
 }
 
-inline void set_dot_product(Moravex::exact_integer& out, const Moravex::exact_integer* a,
-                            const Moravex::exact_integer* b, std::size_t n)
+/// The same exactly, without making the value where it fits 128 bits.
+template <class Arithmetic>
+signed char product_sign(const Arithmetic&, const Moravex::exact_integer* a,
+                         const Moravex::exact_integer* b, std::size_t n)
 {
-    Moravex::set_dot(out, a, b, n);
+    return static_cast<signed char>(Moravex::dot_sign(a, b, n));
 }
 
 /// Rays of the current cone with their supports over positions 0 .. w-1
@@ -62,8 +70,9 @@ public:
 
     const Number* coords(std::size_t k) const { return coords_.data() + k * d_; }
     const std::uint32_t* support(std::size_t k) const { return supports_.data() + k * words_; }
-    /// The value at the inequality of the latest classification.
-    const Number& value(std::size_t k) const { return values_[k]; }
+    /// The value at the inequality of the latest classification, until
+    /// drop_negative: the product with its row, taken again.
+    Number value(std::size_t k) const { return dot_product(row_, coords(k), d_); }
     signed char sign(std::size_t k) const { return signs_[k]; }
 
     /// Appends a ray whose coordinates are moved from coords (d entries).
@@ -73,7 +82,6 @@ public:
         for (std::size_t k = 0; k < d_; ++k)
             coords_.push_back(std::move(coords[k]));
         supports_.insert(supports_.end(), support, support + words_);
-        values_.emplace_back();
         signs_.push_back(0);
         ++count_;
     }
@@ -92,14 +100,16 @@ public:
     Number* coords_at(std::size_t k) { return coords_.data() + k * d_; }
     std::uint32_t* support_at(std::size_t k) { return supports_.data() + k * words_; }
 
-    /// Sets value and sign of every ray from its product with row (d entries).
+    /// The row (d entries) of the next classification, which value() reads
+    /// until the one after; set before classify runs on any thread.
+    void classify_by(const Number* row) { row_ = row; }
+
+    /// Sets the sign of rays from .. to-1 from their product with the row.
     template <class Arithmetic>
-    void classify(const Arithmetic& arithmetic, const Number* row, std::size_t from, std::size_t to)
+    void classify(const Arithmetic& arithmetic, std::size_t from, std::size_t to)
     {
-        for (std::size_t k = from; k < to; ++k) {
-            set_dot_product(values_[k], row, coords(k), d_);
-            signs_[k] = arithmetic.sign(values_[k]);
-        }
+        for (std::size_t k = from; k < to; ++k)
+            signs_[k] = product_sign(arithmetic, row_, coords(k), d_);
     }
 
     /// Keeps the rays of sign 0 and +1 in their order, dropping those of sign
@@ -118,7 +128,6 @@ public:
                 std::copy(supports_.begin() + static_cast<std::ptrdiff_t>(k * words_),
                           supports_.begin() + static_cast<std::ptrdiff_t>((k + 1) * words_),
                           supports_.begin() + static_cast<std::ptrdiff_t>(kept * words_));
-                values_[kept] = std::move(values_[k]);
                 signs_[kept] = signs_[k];
             }
             if (signs_[kept] > 0)
@@ -134,8 +143,8 @@ public:
     /// The arena's bytes, for the statistics of a run.
     std::size_t bytes() const
     {
-        return coords_.capacity() * sizeof(Number) + values_.capacity() * sizeof(Number) +
-               supports_.capacity() * sizeof(std::uint32_t) + signs_.capacity();
+        return coords_.capacity() * sizeof(Number) + supports_.capacity() * sizeof(std::uint32_t) +
+               signs_.capacity();
     }
 
 private:
@@ -150,7 +159,6 @@ private:
         const std::size_t more = std::max(n, count_ + count_ / 2 + 16);
         coords_.reserve(more * d_);
         supports_.reserve(more * words_);
-        values_.reserve(more);
         signs_.reserve(more);
     }
 
@@ -158,7 +166,6 @@ private:
     {
         coords_.resize(n * d_);
         supports_.resize(n * words_);
-        values_.resize(n);
         signs_.resize(n);
         count_ = n;
     }
@@ -168,8 +175,8 @@ private:
     std::size_t count_ = 0;
     std::vector<Number> coords_;
     std::vector<std::uint32_t> supports_;
-    std::vector<Number> values_;
     std::vector<signed char> signs_;
+    const Number* row_ = nullptr;
 };
 
 }  // namespace vorlith::detail

@@ -10,6 +10,7 @@
 // costs a pass over the rows and a small elimination per ray.
 #include "solver/simple_ray_certificate.hpp"
 
+#include "numeric/exact_memory.hpp"
 #include "solver/for_each_block.hpp"
 #include "solver/line_by_minors.hpp"
 #include "solver/pairing_scan.hpp"
@@ -562,17 +563,25 @@ simple_ray_certificate certify_simple_rays(const exact_matrix& ineqs, const exac
     exact_matrix coords(p, d);
     std::vector<std::string> faults(p);
     std::atomic<bool> failed{false};
+    // Where GMP or FLINT run short, the recomputation stops at its next ray
+    // with std::bad_alloc, as an exact solve does; unchecked, it went on
+    // through the reserve and ended the process (a Python solve of doubles
+    // under an address-space limit).
+    const Moravex::exact_memory_scope memory;
     const std::thread::id caller = std::this_thread::get_id();
     detail::for_each_block(p, threads, [&](std::size_t begin, std::size_t end) {
         const detail::worker_integers integers(caller);
+        const Moravex::exact_memory_share share(&memory);
         ray_workspace space(ineqs.nrows(), d);
         for (std::size_t k = begin; k < end && !failed.load(std::memory_order_relaxed); ++k) {
+            Moravex::check_exact_memory();
             faults[k] = recompute(problem, rays.row_data(k), k, space, tight.data() + k * z,
                                   coords.mutable_data() + k * d);
             if (!faults[k].empty())
                 failed.store(true, std::memory_order_relaxed);
         }
     });
+    Moravex::check_exact_memory();
     for (const std::string& fault : faults)
         if (!fault.empty()) {
             out.reason = fault;

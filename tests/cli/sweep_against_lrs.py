@@ -55,6 +55,19 @@ def answer(text, apex_dropped=False):
     return rep
 
 
+def once_each(rep):
+    """rep's rows less those equal to an earlier one after canonical scaling:
+    lrs prints some rays twice (nonfull), which the exact comparison counts once."""
+    seen, rows = set(), []
+    for row in rep.rows:
+        key = frozenset(polyfiles.exact_canonical_rows(
+            polyfiles.Representation(rep.kind, rep.ncols, [row], rep.lineality)))
+        if key not in seen:
+            seen.add(key)
+            rows.append(row)
+    return rows
+
+
 def count(rep):
     rows = len(polyfiles.exact_canonical_rows(rep))
     return "%d" % rows + (" +%dL" % len(rep.lineality) if rep.lineality else "")
@@ -128,7 +141,7 @@ def sweep_one(path, args):
         if "--double" in args.tool_args:
             # Every entry against its own size, as the double engine's tests compare.
             in_doubles = copy.copy(reference)
-            in_doubles.rows = [[float(x) for x in row] for row in reference.rows]
+            in_doubles.rows = [[float(x) for x in row] for row in once_each(reference)]
             in_doubles.lineality = [[float(x) for x in row] for row in reference.lineality]
             differences = polyfiles.strict_differences(polyfiles.parse_cdd(out),
                                                        in_doubles)

@@ -10,13 +10,16 @@
 #include "solver/certified_double_solve.hpp"
 #include "solver/double_description.hpp"
 #include "solver/exact_arithmetic.hpp"
+#include "solver/for_each_block.hpp"
 #include "solver/initial_basis.hpp"
 #include "solver/pairing_description.hpp"
 #include "solver/value_columns.hpp"
+#include "solver/worker_integers.hpp"
 
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace vorlith {
 namespace {
@@ -63,6 +66,26 @@ void make_rows_primitive(exact_matrix& rows, exact_matrix* values)
             Moravex::divide_exact(v, v, values->ncols(), g);
         }
     }
+}
+
+// rows * basis, blocks of rows on up to `threads` threads: over a hundred
+// thousand rays the product took a tenth of a threaded solve (bv7).
+exact_matrix times_basis(const exact_matrix& rows, const exact_matrix& basis, unsigned threads)
+{
+    const std::size_t k = basis.nrows();
+    const std::size_t p = basis.ncols();
+    MORAVEX_ASSERT(rows.ncols() == k);
+    const exact_matrix columns = Moravex::transposed(basis);
+    exact_matrix out(rows.nrows(), p);
+    exact_integer* target = out.mutable_data();
+    const std::thread::id caller = std::this_thread::get_id();
+    detail::for_each_block(rows.nrows(), threads, [&](std::size_t begin, std::size_t end) {
+        const detail::worker_integers integers(caller);
+        for (std::size_t i = begin; i < end; ++i)
+            for (std::size_t j = 0; j < p; ++j)
+                Moravex::set_dot(target[i * p + j], rows.row_data(i), columns.row_data(j), k);
+    });
+    return out;
 }
 
 }  // namespace
@@ -124,7 +147,7 @@ cone_generators<exact_integer> solve_cone_exact_integers(const integer_matrix& i
         Moravex::check_exact_memory();
         solve(in_basis);
         // The values are unchanged: a_i . (y B) = (a_i B^T) . y.
-        out.rays = out.rays * basis;
+        out.rays = times_basis(out.rays, basis, request.threads);
         Moravex::check_exact_memory();
         out.lineality = out.lineality * basis;
     }

@@ -11,6 +11,7 @@
 #include "solver/rays.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -124,6 +125,21 @@ protected:
         });
     }
 
+    // The flags of is_simple one ray at a time, for tables that count each
+    // support as they fill it: start_simple_flags() first, then
+    // mark_simple_ray(k, size of ray k's support over 0 .. last) for each k
+    // (on any thread, each k once).
+    void start_simple_flags()
+    {
+        if (trusts_simple_rays_)
+            simple_.resize(n_);
+    }
+    void mark_simple_ray(std::size_t k, std::size_t support_size)
+    {
+        if (trusts_simple_rays_)
+            simple_[k] = support_size + r_ == last_ + 2;
+    }
+
     // Word k of every ray side by side, so that one vector load reads the
     // same word of several rays, and the rays not zero at each position as
     // a bit row (nonzero_row); made once every support is filled.
@@ -155,16 +171,23 @@ private:
         const std::size_t bound = last_ + 3 - r_;
         if (n_ < smallest_zero_row_pool || bound >= positions)
             return;
-        std::size_t served = 0;
-        for (std::size_t k = 0; k < n_; ++k)
-            served += zero_row_search_pays(positions - bit_count(support(k), positions),
-                                           positions - bound, words_);
+        std::atomic<std::size_t> served{0};
+        for_each_block(n_, threads, [&](std::size_t begin, std::size_t end) {
+            std::size_t own = 0;
+            for (std::size_t k = begin; k < end; ++k)
+                own += zero_row_search_pays(positions - bit_count(support(k), positions),
+                                            positions - bound, words_);
+            served += own;
+        });
         if (served * 4 < n_)
             return;
         row_words_ = (n_ + 63) / 64;
         nonzero_rows_.assign(positions * row_words_, ~std::uint64_t{0});
-        // Each block of 64 rays clears the bits of its own word of every row.
-        for_each_block(row_words_, threads, [&](std::size_t begin, std::size_t end) {
+        // Each block of 64 rays clears the bits of its own word of every row;
+        // the blocks are shared out as the rays would be.
+        for_each_block(row_words_ * 64, threads, [&](std::size_t begin_ray, std::size_t end_ray) {
+            const std::size_t begin = (begin_ray + 63) / 64;
+            const std::size_t end = (end_ray + 63) / 64;
             for (std::size_t k = begin * 64; k < std::min(n_, end * 64); ++k) {
                 const std::uint32_t* s = support(k);
                 const std::uint64_t bit = std::uint64_t{1} << (k % 64);

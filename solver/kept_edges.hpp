@@ -155,7 +155,7 @@ std::size_t edges_among(const ray_records<Number>& records, std::vector<std::siz
     if (h < 2)
         return 0;
     // Every ray is scanned and no pair is skipped (filter off).
-    record_tables tables(records, rank, last, std::move(among), h, h);
+    record_tables tables(records, rank, last, std::move(among), h, h, threads);
     const std::size_t bound = last + 3 - rank;
     const std::optional<zero_lists> lists =
         bound < last + 1 ? lists_if_cheaper(tables, threads) : std::optional<zero_lists>();

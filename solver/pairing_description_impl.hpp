@@ -230,7 +230,7 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
             const std::size_t scanned = scanned_sign > 0 ? n_in : n_out;
             detail::record_tables tables(records, r, m - 1,
                                          detail::scan_order(records, scanned_sign), scanned,
-                                         n_in + n_out);
+                                         n_in + n_out, request.threads);
             detail::new_ray_blocks<Number> fresh =
                 detail::pair_rays(arithmetic, records, tables, request.threads, progress);
             Moravex::check_exact_memory();
@@ -267,7 +267,8 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
         std::vector<std::size_t> identity(n);
         for (std::size_t k = 0; k < n; ++k)
             identity[k] = k;
-        detail::record_tables tables(records, r, w == 0 ? 0 : w - 1, std::move(identity), 0, n);
+        detail::record_tables tables(records, r, w == 0 ? 0 : w - 1, std::move(identity), 0, n,
+                                     request.threads);
         tables.arrange(request.threads);
         const auto edges = detail::all_edges(tables, request.threads, progress);
         out.edges.resize(edges.size(), 2);

@@ -10,6 +10,7 @@
 #include "solver/for_each_block.hpp"
 #include "solver/ray_records.hpp"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -17,22 +18,34 @@
 namespace vorlith::detail {
 
 /// Table row t holds the record order_[t]; rows 0 .. scanned-1 are the rays
-/// to scan and rows scanned .. partners-1 the rays they may pair with.
+/// to scan and rows scanned .. partners-1 the rays they may pair with. The
+/// rows are filled on up to `threads` threads.
 class record_tables : public adjacency_tables {
 public:
     template <class Number>
     record_tables(const ray_records<Number>& records, std::size_t rank, std::size_t last,
-                  std::vector<std::size_t> order, std::size_t scanned, std::size_t partners)
+                  std::vector<std::size_t> order, std::size_t scanned, std::size_t partners,
+                  unsigned threads)
         : adjacency_tables(0, rank, last, order.size()), order_(std::move(order)),
           scanned_(scanned), partners_(partners)
     {
+        // Each support is counted once, for both the zeros and the flag of
+        // a simple ray, by blocks of rows on the worker threads.
         const std::size_t positions = last + 1;
-        for (std::size_t t = 0; t < n_; ++t) {
-            const std::uint32_t* from = records.support(order_[t]);
-            std::copy(from, from + words_, support_row(t));
-            zeros_ += positions - bit_count(from, positions);
-        }
-        mark_simple_rays(1);
+        start_simple_flags();
+        std::atomic<std::size_t> zeros{0};
+        for_each_block(n_, threads, [&](std::size_t begin, std::size_t end) {
+            std::size_t own = 0;
+            for (std::size_t t = begin; t < end; ++t) {
+                const std::uint32_t* from = records.support(order_[t]);
+                std::copy(from, from + words_, support_row(t));
+                const std::size_t size = bit_count(from, positions);
+                own += positions - size;
+                mark_simple_ray(t, size);
+            }
+            zeros += own;
+        });
+        zeros_ = zeros;
     }
 
     /// Lays the supports out word by word, as the candidate search by

@@ -58,8 +58,8 @@ TEST(CandidateIndex, GivesTheCandidatesOfTheFullComparisonOnAnyThreadCount)
         const auto records = random_records(c);
         std::vector<std::size_t> identity(c.rays);
         std::iota(identity.begin(), identity.end(), std::size_t{0});
-        vorlith::detail::record_tables tables(records, c.rank, c.positions - 1, identity, 0,
-                                              c.rays);
+        vorlith::detail::record_tables tables(records, c.rank, c.positions - 1, identity, 0, c.rays,
+                                              1);
         tables.arrange(1);
         const std::size_t bound = tables.last() + 3 - tables.rank();
         candidate_list by_comparing(c.rays);

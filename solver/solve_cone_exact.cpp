@@ -14,7 +14,7 @@
 #include "solver/initial_basis.hpp"
 #include "solver/pairing_description.hpp"
 #include "solver/value_columns.hpp"
-#include "solver/worker_integers.hpp"
+#include "solver/pairing_scan.hpp"
 
 #include <iostream>
 #include <stdexcept>

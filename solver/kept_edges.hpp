@@ -106,7 +106,7 @@ crossing_rays<typename Arithmetic::number> scan_kept_edges(
     return result;
 }
 
-// The id each ray keeps when records.drop_negative() removes the rays
+// The id each ray keeps when records.keep_and_append() removes the rays
 // outside; rays outside get none.
 template <class Number>
 std::vector<std::uint32_t> ids_after_drop(const ray_records<Number>& records)
@@ -246,13 +246,8 @@ std::size_t rays_from_kept_edges(const Arithmetic& arithmetic,
         scan_kept_edges(arithmetic, records, edges, threads, progress);
     Moravex::check_exact_memory();
     const std::vector<std::uint32_t> ids = ids_after_drop(records);
-    records.drop_negative(m);
-    const std::size_t first_new = records.size();
-    std::size_t made = 0;
-    for (const auto& block : crossing.fresh)
-        made += block.size();
-    move_new_rays(crossing.fresh, records, threads);
-    rewire_edges(edges, crossing.fate, ids, first_new);
+    const std::size_t made = keep_and_add_new_rays(crossing.fresh, records, m, threads);
+    rewire_edges(edges, crossing.fate, ids, records.size() - made);
     return made;
 }
 

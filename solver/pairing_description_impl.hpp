@@ -211,13 +211,13 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
             throw pairing_stopped{};
         if (n_in == 0 && n_on == 0) {
             log.write("The cone is subspace\n");
-            records.clear();
+            records.clear(request.threads);
             kept.clear();
             break;
         }
         if (n_out == 0) {
             log.write("The current inequality is redundant and it follows from previous ones\n");
-            records.drop_negative(m);
+            records.drop_negative(m, request.threads);
             continue;
         }
         std::size_t made = 0;
@@ -234,10 +234,7 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
             detail::new_ray_blocks<Number> fresh =
                 detail::pair_rays(arithmetic, records, tables, request.threads, progress);
             Moravex::check_exact_memory();
-            records.drop_negative(m);
-            for (const auto& block : fresh)
-                made += block.size();
-            detail::move_new_rays(fresh, records, request.threads);
+            made = detail::keep_and_add_new_rays(fresh, records, m, request.threads);
         }
         log.write("            New ", made, " rays constructed\n");
         if (choice.drop_edges(n_in, n_out, n_on, made, records.size(), records.words())) {

@@ -14,6 +14,7 @@
 #include "solver/ray_records.hpp"
 #include "solver/rays.hpp"
 #include "solver/record_tables.hpp"
+#include "solver/worker_integers.hpp"
 #include "solver/zero_lists.hpp"
 
 #include <algorithm>
@@ -26,24 +27,6 @@
 #include <vector>
 
 namespace vorlith::detail {
-
-// Gives a worker thread's cache of freed large integers back when the
-// worker's part ends (numeric/exact_integer.hpp); the calling thread keeps
-// its own cache for the rest of the solve.
-class worker_integers {
-public:
-    explicit worker_integers(std::thread::id caller) : caller_(caller) {}
-    worker_integers(const worker_integers&) = delete;
-    worker_integers& operator=(const worker_integers&) = delete;
-    ~worker_integers()
-    {
-        if (std::this_thread::get_id() != caller_)
-            Moravex::release_thread_integers();
-    }
-
-private:
-    std::thread::id caller_;
-};
 
 // New rays of one block of scanned rays: coordinates and supports, in the
 // order they were made.
@@ -94,21 +77,25 @@ private:
 template <class Number>
 using new_ray_blocks = std::vector<new_ray_block<Number>>;
 
-// Appends the rays of the blocks to records in block order, the blocks
-// moved on the worker threads when there are many rays.
+// The rays of the next cone in records: the rays of sign 0 and +1 kept (the
+// latter gaining position p) and those of the blocks appended in block
+// order, the blocks moved on the worker threads when there are many rays;
+// returns the number of new rays.
 template <class Number>
-void move_new_rays(new_ray_blocks<Number>& blocks, ray_records<Number>& records, unsigned threads)
+std::size_t keep_and_add_new_rays(new_ray_blocks<Number>& blocks, ray_records<Number>& records,
+                                  std::size_t p, unsigned threads)
 {
-    std::vector<std::size_t> first(blocks.size() + 1, records.size());
+    std::vector<std::size_t> first(blocks.size() + 1, 0);
     for (std::size_t b = 0; b < blocks.size(); ++b)
         first[b + 1] = first[b] + blocks[b].size();
-    records.grow(first.back() - records.size());
+    const std::size_t made = first.back();
+    const std::size_t start = records.keep_and_append(p, made, threads);
     constexpr std::size_t smallest_threaded_move = 4096;
-    const bool threaded = first.back() - first.front() >= smallest_threaded_move;
     run_blocks(
-        blocks.size(), threaded ? threads : 1u, [] { return 0; },
-        [&](int, std::size_t b) { blocks[b].move_into(records, first[b]); }, [](std::size_t) {},
-        [] {});
+        blocks.size(), made >= smallest_threaded_move ? threads : 1u, [] { return 0; },
+        [&](int, std::size_t b) { blocks[b].move_into(records, start + first[b]); },
+        [](std::size_t) {}, [] {});
+    return made;
 }
 
 // A worker's scratch space for making the new rays of adjacent pairs.

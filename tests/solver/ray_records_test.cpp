@@ -1,0 +1,128 @@
+// The pairing engine's ray records from one iteration to the next: the rays
+// kept in their order with their supports, the rays outside gone, the room of
+// the new rays empty, whether the records move up in place (one thread) or
+// are laid out anew by blocks on several, and across the blocks' edges.
+#include "solver/ray_records.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Moravex::exact_integer;
+using records = vorlith::detail::ray_records<exact_integer>;
+
+// Signs straight from the product, as the arithmetic's own sign does.
+struct signs_only {
+    signed char sign(const exact_integer& x) const { return static_cast<signed char>(x.sign()); }
+};
+
+constexpr std::size_t d = 3;
+constexpr std::size_t positions = 40;  // two support words
+constexpr std::size_t marked = 33;     // the position of the iteration, in the second word
+
+// Ray k's sign under the pattern: -1, 0 or +1.
+int sign_of(std::size_t k, int pattern)
+{
+    switch (pattern) {
+    case 0: return +1;                                        // none outside
+    case 1: return -1;                                        // all outside
+    case 2: return static_cast<int>(k % 3) - 1;               // mixed
+    default: return k < 5000 ? -1 : static_cast<int>(k % 2);  // a long run dropped first
+    }
+}
+
+// Coordinates far past a machine word, so that moves and frees of large
+// integers are what the test goes through; coordinate 0 carries the sign.
+exact_integer big(std::size_t k, std::size_t c, int sign)
+{
+    exact_integer x = exact_integer::from_string("123456789012345678901234567890");
+    x += exact_integer(static_cast<long>(k * 10 + c));
+    return c == 0 ? exact_integer(sign) * x : x;
+}
+
+struct expected_ray {
+    std::vector<exact_integer> coords;
+    std::uint32_t support[2];
+    signed char sign;
+};
+
+void fill(records& r, std::size_t count, int pattern, std::vector<expected_ray>& all)
+{
+    for (std::size_t k = 0; k < count; ++k) {
+        const int s = sign_of(k, pattern);
+        std::vector<exact_integer> coords;
+        for (std::size_t c = 0; c < d; ++c)
+            coords.push_back(big(k, c, s));
+        const std::uint32_t support[2] = {static_cast<std::uint32_t>(k * 2654435761u),
+                                          static_cast<std::uint32_t>(k & 0xFFu)};
+        std::vector<exact_integer> moved = coords;
+        r.append(moved.data(), support);
+        all.push_back({coords, {support[0], support[1]}, static_cast<signed char>(s)});
+    }
+}
+
+struct records_case {
+    std::size_t rays;
+    int pattern;
+    std::size_t added;
+};
+
+TEST(RayRecords, KeepTheRaysInsideAndOnInOrderOnAnyThreadCount)
+{
+    const records_case cases[] = {{0, 2, 3},    {7, 2, 0},     {4095, 2, 10},   {8192, 0, 0},
+                                  {8192, 0, 5}, {9001, 1, 40}, {9001, 2, 9000}, {20000, 3, 4097}};
+    const exact_integer row[d] = {exact_integer(1), exact_integer(0), exact_integer(0)};
+    for (const records_case& c : cases) {
+        for (unsigned threads : {1u, 3u, 8u}) {
+            SCOPED_TRACE(std::to_string(c.rays) + " rays, pattern " + std::to_string(c.pattern) +
+                         ", " + std::to_string(c.added) + " added, threads " +
+                         std::to_string(threads));
+            records r(d, positions);
+            std::vector<expected_ray> all;
+            fill(r, c.rays, c.pattern, all);
+            r.classify_by(row);
+            r.classify(signs_only{}, 0, r.size());
+            const std::size_t first = r.keep_and_append(marked, c.added, threads);
+
+            std::vector<expected_ray> kept;
+            for (expected_ray& e : all)
+                if (e.sign >= 0) {
+                    if (e.sign > 0)
+                        e.support[marked / 32] |= std::uint32_t{1} << (marked % 32);
+                    kept.push_back(e);
+                }
+            ASSERT_EQ(first, kept.size());
+            ASSERT_EQ(r.size(), kept.size() + c.added);
+            for (std::size_t k = 0; k < r.size(); ++k) {
+                const bool fresh = k >= kept.size();
+                for (std::size_t j = 0; j < d; ++j)
+                    ASSERT_EQ(r.coords(k)[j], fresh ? exact_integer(0) : kept[k].coords[j])
+                        << "ray " << k;
+                for (std::size_t w = 0; w < r.words(); ++w)
+                    ASSERT_EQ(r.support(k)[w], fresh ? 0u : kept[k].support[w]) << "ray " << k;
+                ASSERT_EQ(r.sign(k), fresh ? 0 : kept[k].sign) << "ray " << k;
+            }
+
+            // The new rays are filled in place and survive the next round,
+            // which keeps every ray (all are on or inside: sign 0 after
+            // the fill, and the classification is not run again).
+            for (std::size_t k = first; k < r.size(); ++k) {
+                r.coords_at(k)[1] = exact_integer(static_cast<long>(k));
+                r.support_at(k)[0] = 1;
+            }
+            const std::size_t size = r.size();
+            EXPECT_EQ(r.keep_and_append(marked, 0, threads), size);
+            for (std::size_t k = first; k < r.size(); ++k) {
+                ASSERT_EQ(r.coords(k)[1], exact_integer(static_cast<long>(k)));
+                ASSERT_EQ(r.support(k)[0], 1u);
+            }
+        }
+    }
+}
+
+}  // namespace

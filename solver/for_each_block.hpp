@@ -2,10 +2,12 @@
 #ifndef VORLITH_SOLVER_FOR_EACH_BLOCK_HPP
 #define VORLITH_SOLVER_FOR_EACH_BLOCK_HPP
 
+#include "solver/worker_pool.hpp"
+
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <exception>
-#include <thread>
 #include <vector>
 
 namespace vorlith::detail {
@@ -30,19 +32,20 @@ void for_each_block(std::size_t n, unsigned threads, const Body& body)
             failures[part] = std::current_exception();
         }
     };
-    std::vector<std::thread> workers;
-    std::size_t started = 1;
-    try {
-        for (; started < parts; ++started)
-            workers.emplace_back(run_part, started);
-    } catch (...) {
-        // Fewer threads than parts: the rest run here.
+    // Parts 1 .. parts-1 go to the worker pool's threads in turn, part 0
+    // and those no thread took (when the system refuses one) to this one.
+    std::atomic<std::size_t> next{1};
+    const auto job = [&] {
+        const std::size_t part = next++;
+        if (part < parts)
+            run_part(part);
+    };
+    {
+        const worker_team team(parts - 1, job);
+        run_part(0);
+        for (std::size_t part = next++; part < parts; part = next++)
+            run_part(part);
     }
-    run_part(0);
-    for (std::size_t part = started; part < parts; ++part)
-        run_part(part);
-    for (std::thread& each : workers)
-        each.join();
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);

@@ -4,13 +4,13 @@
 #ifndef VORLITH_SOLVER_PARALLEL_BLOCKS_HPP
 #define VORLITH_SOLVER_PARALLEL_BLOCKS_HPP
 
+#include "solver/worker_pool.hpp"
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <exception>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 namespace vorlith::detail {
 
@@ -19,9 +19,9 @@ namespace vorlith::detail {
 // make_state() first. The calling thread alone calls report(done) after
 // each of its blocks, done being the blocks taken so far: a report may
 // throw to stop the work, and the other threads then stop after their
-// current block. The other threads call end_thread() before they end (an
-// arithmetic's per-thread caches). The first exception is passed on once
-// every thread has ended.
+// current block. The other threads, taken from the worker pool, call
+// end_thread() when their part ends (an arithmetic's per-thread caches).
+// The first exception is passed on once every thread's part has ended.
 template <class MakeState, class Work, class Report, class EndThread>
 void run_blocks(std::size_t blocks, unsigned threads, const MakeState& make_state, const Work& work,
                 const Report& report, const EndThread& end_thread)
@@ -29,10 +29,12 @@ void run_blocks(std::size_t blocks, unsigned threads, const MakeState& make_stat
     std::atomic<std::size_t> next{0};
     std::exception_ptr failure;
     std::mutex failure_lock;
-    auto take_blocks = [&](bool calling) {
+    // The calling thread takes its first block before any other thread can,
+    // so that it reports on every part, however quick the others are.
+    auto take_blocks = [&](bool calling, std::size_t first) {
         try {
             auto state = make_state();
-            for (std::size_t b = next++; b < blocks; b = next++) {
+            for (std::size_t b = first; b < blocks; b = next++) {
                 work(state, b);
                 if (calling)
                     report(std::min(blocks, next.load()));
@@ -45,20 +47,17 @@ void run_blocks(std::size_t blocks, unsigned threads, const MakeState& make_stat
         }
     };
     auto worker = [&] {
-        take_blocks(false);
+        take_blocks(false, next++);
         end_thread();
     };
-    std::vector<std::thread> workers;
-    try {
+    {
+        // Fewer threads than asked for, when the system refuses one: the
+        // others and this one do the work.
         const std::size_t wanted = std::min<std::size_t>(threads, blocks);
-        for (std::size_t t = 1; t < wanted; ++t)
-            workers.emplace_back(worker);
-    } catch (...) {
-        // Fewer threads than asked for: the others and this one do the work.
+        const std::size_t first = next++;
+        const worker_team team(wanted > 1 ? wanted - 1 : 0, worker);
+        take_blocks(true, first);
     }
-    take_blocks(true);
-    for (std::thread& each : workers)
-        each.join();
     if (failure)
         std::rethrow_exception(failure);
 }

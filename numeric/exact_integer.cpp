@@ -192,7 +192,9 @@ void finish_dot(exact_integer& out, wide sum, const exact_integer* a, const exac
 void set_dot(exact_integer& out, const exact_integer* a, const exact_integer* b, std::size_t n)
 {
     wide sum = 0;
-    finish_dot(out, sum, a, b, word_sum(a, b, n, sum), n);
+    // Apart, so that sum is read after word_sum has set it.
+    const std::size_t done = word_sum(a, b, n, sum);
+    finish_dot(out, sum, a, b, done, n);
 }
 
 int dot_sign(const exact_integer* a, const exact_integer* b, std::size_t n)

@@ -100,8 +100,12 @@ ARITHMETIC (one of them; default exact)
         more hyperplanes than they need, which the engine stops at as soon as
         it meets one, a failed check, --edges) the exact engine solves
         instead, as without --double, and a line on standard error says so
-        unless -q. Either way the numbers written, of type real, are those of
-        the exact answer rounded to the nearest doubles: vertices with
+        unless -q. Under the default order the exact engine's own attempt in
+        doubles (rows scaled by powers of two, proven the same way, see the
+        processing order) stands for the double engine's, costing less; the
+        double engine with --eps and --scale solves under the other orders
+        and with --no-check. Either way the numbers written, of type real,
+        are those of the exact answer rounded to the nearest doubles: vertices with
         leading 1, other rows divided by the magnitude of their first nonzero
         entry. --eps, --scale, --no-scale and --no-check apply to double only
         and are accepted and ignored with exact.

@@ -178,6 +178,23 @@ struct exact_answer {
 exact_answer solve_exact_system(const tool_options& options, io::representation kind,
                                 const exact_cone_system& system);
 
+// The exact answer written rounded to doubles; nothing when a number of it
+// is beyond the range of doubles.
+std::optional<io::output_block> rounded_exact_answer(const tool_options& options,
+                                                     const io::problem& input,
+                                                     const exact_cone_system& exact,
+                                                     exact_answer answer)
+{
+    const output_request request{options.values, options.edges, options.stats};
+    std::optional<io::output_block> rounded =
+        make_rounded_output_block(input, exact, std::move(answer.solution), answer.stats, request);
+    if (!rounded)
+        std::cerr << "vorlith: " << input.source
+                  << ": a number of the answer is beyond the range of doubles; run without "
+                     "--double for the exact answer\n";
+    return rounded;
+}
+
 // The answer under --double with the check: the double engine's where it
 // passes the check and is proven for the input's exact rows, else the exact
 // engine's; either written rounded to doubles. Nothing when a number of the
@@ -213,14 +230,7 @@ std::optional<io::output_block> proven_in_double(const tool_options& options,
                       << reason << "); solved exactly\n";
         answer = solve_exact_system(options, input.kind, exact);
     }
-    const output_request request{options.values, options.edges, options.stats};
-    std::optional<io::output_block> rounded =
-        make_rounded_output_block(input, exact, std::move(answer.solution), answer.stats, request);
-    if (!rounded)
-        std::cerr << "vorlith: " << input.source
-                  << ": a number of the answer is beyond the range of doubles; run without "
-                     "--double for the exact answer\n";
-    return rounded;
+    return rounded_exact_answer(options, input, exact, std::move(answer));
 }
 
 std::optional<io::output_block> solve_in_double(const tool_options& options, io::problem& input,
@@ -260,6 +270,14 @@ std::optional<io::output_block> solve_in_double(const tool_options& options, io:
     settings.repeatable = options.order != random;
     settings.eps = options.eps;
     settings.threads = static_cast<unsigned>(options.threads);
+    // Under the default order the exact engine's own attempt in doubles
+    // (rows scaled by powers of two, stopped at the first ray on a
+    // hyperplane, proven by the same certificate) costs less than the double
+    // engine's answer checked, proven and only then solved again: the
+    // proven answer is the same, and so are its rounded numbers.
+    if (exact && options.order == lexicographic_rows && !options.file_order)
+        return rounded_exact_answer(options, input, *exact,
+                                    solve_exact_system(options, input.kind, *exact));
     if (exact)
         return proven_in_double(options, input, *exact, steps, settings);
     checked_solution answer = solve_checked_in_double(steps, settings);

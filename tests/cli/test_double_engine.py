@@ -97,15 +97,20 @@ ROUNDING_CASES = [
 
 class RoundingCases(unittest.TestCase):
     def test_each_answer_is_the_exact_one_rounded(self):
+        # The default order takes the exact engine's own attempt in doubles;
+        # another order takes the double engine's answer where it is proven
+        # (the route in the table), else the exact engine's.
         for name, route in ROUNDING_CASES:
-            for threads in ("1", "3"):
-                with self.subTest(name=name, threads=threads):
+            for threads, order in (("1", []), ("3", []), ("1", ["--minindex"]),
+                                   ("3", ["--minindex"])):
+                with self.subTest(name=name, threads=threads, order=order):
                     result = subprocess.run(
-                        [VORLITH, "--double", "--threads", threads, os.path.join(ROUNDING, name)],
+                        [VORLITH, "--double", "--threads", threads] + order +
+                        [os.path.join(ROUNDING, name)],
                         capture_output=True, text=True, timeout=120)
                     assert_right(self, result, name, ROUNDING_EXPECTED)
-                    self.assertEqual("solved exactly" in result.stderr, route == "exact",
-                                     result.stderr)
+                    self.assertEqual("solved exactly" in result.stderr,
+                                     bool(order) and route == "exact", result.stderr)
                     self.assertIn(" real\n", result.stdout)
 
 

@@ -233,6 +233,13 @@ std::optional<io::output_block> proven_in_double(const tool_options& options,
     return rounded_exact_answer(options, input, exact, std::move(answer));
 }
 
+// Frees the numbers of p, keeping what the output reads of it (its kind and shape).
+void release_numbers(io::problem& p)
+{
+    p.exact.release();
+    std::vector<double>().swap(p.entries);
+}
+
 std::optional<io::output_block> solve_in_double(const tool_options& options, io::problem& input,
                                                 io::problem* equations)
 {
@@ -240,6 +247,20 @@ std::optional<io::output_block> solve_in_double(const tool_options& options, io:
         if (p != nullptr && !p->double_error.empty())
             throw io::input_error(p->source, p->double_error_line,
                                   p->double_error + "; without --double it is read exactly");
+    // Under the default order the exact engine's own attempt in doubles
+    // (rows scaled by powers of two, stopped at the first ray on a
+    // hyperplane, proven by the same certificate) costs less than the double
+    // engine's answer checked, proven and only then solved again: the
+    // proven answer is the same, and so are its rounded numbers. Like the
+    // default it needs neither the layout nor the input's numbers.
+    if (options.check && options.order == lexicographic_rows && !options.file_order) {
+        const exact_cone_system exact = make_exact_cone_system(input, equations);
+        for (io::problem* p : {&input, equations})
+            if (p != nullptr)
+                release_numbers(*p);
+        return rounded_exact_answer(options, input, exact,
+                                    solve_exact_system(options, input.kind, exact));
+    }
     // The layout is all that reads the exact entries (a GMP rational each,
     // twelve times a double's room): they go before the solves.
     const cone_layout layout = lay_out_cone(input, equations);
@@ -270,14 +291,6 @@ std::optional<io::output_block> solve_in_double(const tool_options& options, io:
     settings.repeatable = options.order != random;
     settings.eps = options.eps;
     settings.threads = static_cast<unsigned>(options.threads);
-    // Under the default order the exact engine's own attempt in doubles
-    // (rows scaled by powers of two, stopped at the first ray on a
-    // hyperplane, proven by the same certificate) costs less than the double
-    // engine's answer checked, proven and only then solved again: the
-    // proven answer is the same, and so are its rounded numbers.
-    if (exact && options.order == lexicographic_rows && !options.file_order)
-        return rounded_exact_answer(options, input, *exact,
-                                    solve_exact_system(options, input.kind, *exact));
     if (exact)
         return proven_in_double(options, input, *exact, steps, settings);
     checked_solution answer = solve_checked_in_double(steps, settings);
@@ -291,13 +304,6 @@ std::optional<io::output_block> solve_in_double(const tool_options& options, io:
     const output_request request{options.values, options.edges, options.stats};
     return make_output_block(input, answer.system, std::move(answer.solution), request,
                              options.eps);
-}
-
-// Frees the numbers of p, keeping what the output reads of it (its kind and shape).
-void release_numbers(io::problem& p)
-{
-    p.exact.release();
-    std::vector<double>().swap(p.entries);
 }
 
 // The exact answer for system, the rows of a problem of the given kind.

@@ -36,6 +36,25 @@ double norm_bits(const fmpz* row, std::size_t n)
     return static_cast<double>(bits) + 0.5 * std::log2(static_cast<double>(n)) + 1e-9;
 }
 
+// (x y + u v) mod n for residues below n < 2^63: the two products and
+// their sum fit in two words, whose high word, below 2^63 < 2 n, takes one
+// subtraction to fall below n, so that one reduction does for both products.
+inline mp_limb_t combination(mp_limb_t x, mp_limb_t y, mp_limb_t u, mp_limb_t v, nmod_t mod)
+{
+    mp_limb_t hi = 0;
+    mp_limb_t lo = 0;
+    mp_limb_t hi2 = 0;
+    mp_limb_t lo2 = 0;
+    umul_ppmm(hi, lo, x, y);
+    umul_ppmm(hi2, lo2, u, v);
+    add_ssaaaa(hi, lo, hi, lo, hi2, lo2);
+    if (hi >= mod.n)
+        hi -= mod.n;
+    mp_limb_t r = 0;
+    NMOD_RED2(r, hi, lo, mod);
+    return r;
+}
+
 // The signed maximal minors of the r x (r + 1) rows a (row-major, destroyed
 // by the elimination) modulo mod into m, or false where the rows' rank
 // modulo mod is below r. The elimination is fraction-free, row q taking
@@ -74,9 +93,9 @@ bool minors_modulo(mp_limb_t* a, std::size_t r, nmod_t mod, mp_limb_t* m,
                 continue;
             scale = nmod_mul(scale, pivot, mod);
             a[q * d + col] = 0;
+            const mp_limb_t minus_entry = mod.n - entry;
             for (std::size_t j = col + 1; j < d; ++j)
-                a[q * d + j] = nmod_sub(nmod_mul(pivot, a[q * d + j], mod),
-                                        nmod_mul(entry, a[row * d + j], mod), mod);
+                a[q * d + j] = combination(pivot, a[q * d + j], minus_entry, a[row * d + j], mod);
         }
         ++row;
     }

@@ -12,6 +12,7 @@
 
 #include "numeric/exact_memory.hpp"
 #include "solver/for_each_block.hpp"
+#include "solver/kernel_set.hpp"
 #include "solver/line_by_minors.hpp"
 #include "solver/pairing_scan.hpp"
 #include "solver/scaled_doubles.hpp"
@@ -93,9 +94,11 @@ double_rows to_double_rows(const exact_matrix& rows)
 // sums[i] = a_i . v summed in doubles in the order of the columns, and
 // magnitudes[i] the sum of the terms' magnitudes, for every row. For a
 // width known when compiled, each row's terms are summed in registers and
-// the compiler makes vector code of the loop over the rows.
+// the compiler makes vector code of the loop over the rows; every row's sum
+// is the same in each form, since the lanes run over rows, not columns.
 template <std::size_t D>
-void products_of_width(const double_rows& rows, const double* v, double* __restrict sums,
+__attribute__((always_inline)) inline void
+products_of_width_body(const double_rows& rows, const double* v, double* __restrict sums,
                        double* __restrict magnitudes)
 {
     const std::size_t w = rows.count;
@@ -114,6 +117,23 @@ void products_of_width(const double_rows& rows, const double* v, double* __restr
         magnitudes[i] = m;
     }
 }
+
+template <std::size_t D>
+void products_of_width(const double_rows& rows, const double* v, double* sums, double* magnitudes)
+{
+    products_of_width_body<D>(rows, v, sums, magnitudes);
+}
+
+#ifdef VORLITH_X86_KERNELS
+// Four rows to an instruction; without fused multiply-adds, so that each
+// term is rounded as the bound below assumes.
+template <std::size_t D>
+__attribute__((target("avx2"))) void
+products_of_width_avx2(const double_rows& rows, const double* v, double* sums, double* magnitudes)
+{
+    products_of_width_body<D>(rows, v, sums, magnitudes);
+}
+#endif
 
 // The same for any width: a column at a time over blocks of rows that stay
 // in the first-level cache.
@@ -145,8 +165,16 @@ using products_kernel = void (*)(const double_rows&, const double*, double*, dou
 template <std::size_t... D>
 products_kernel kernel_of_width(std::size_t d, std::index_sequence<D...>)
 {
+    if (d < 1 || d > sizeof...(D))
+        return products_of_any_width;
+#ifdef VORLITH_X86_KERNELS
+    if (detail::active_kernel_set() == detail::kernel_set::avx2) {
+        constexpr products_kernel kernels[] = {products_of_width_avx2<D + 1>...};
+        return kernels[d - 1];
+    }
+#endif
     constexpr products_kernel kernels[] = {products_of_width<D + 1>...};
-    return d >= 1 && d <= sizeof...(D) ? kernels[d - 1] : products_of_any_width;
+    return kernels[d - 1];
 }
 
 // The kernel for rows of width d.
@@ -259,6 +287,25 @@ void closest_rows(std::size_t w, const Closeness& closeness, std::size_t count,
     std::sort(out, out + count);
 }
 
+// Nearly always the tight rows are the only ones within a hair of zero, and
+// one pass that rarely branches finds them: where exactly count rows are
+// that close, they are the count closest ones, as closest_rows gives them.
+// False where another number is, with out partly written.
+constexpr double hair = 0x1p-24;
+
+template <class Closeness>
+bool within_hair(std::size_t w, const Closeness& closeness, std::size_t count, std::uint32_t* out)
+{
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < w; ++i)
+        if (closeness(i) <= hair) {
+            if (found == count)
+                return false;
+            out[found++] = static_cast<std::uint32_t>(i);
+        }
+    return found == count;
+}
+
 // The primitive vector of the line that the tight rows and the equations
 // cut out, by a fraction-free nullspace; false where they cut out more.
 bool line_by_nullspace(const ray_problem& p, const std::uint32_t* tight, exact_integer* v)
@@ -348,9 +395,9 @@ std::string recompute(const ray_problem& p, const double* approx, std::size_t k,
     if (p.values == nullptr) {
         const double* sums = ws.sums.data();
         const double* inverse_sizes = p.rows.inverse_sizes.data();
-        closest_rows(
-            w, [&](std::size_t i) { return std::fabs(sums[i]) * inverse_sizes[i]; }, z, ws.order,
-            tight);
+        const auto closeness = [&](std::size_t i) { return std::fabs(sums[i]) * inverse_sizes[i]; };
+        if (!within_hair(w, closeness, z, tight))
+            closest_rows(w, closeness, z, ws.order, tight);
     } else {
         const double* values = p.values->values.row_data(k);
         const double* sizes = p.values->row_sizes.data();
@@ -384,12 +431,15 @@ std::string recompute(const ray_problem& p, const double* approx, std::size_t k,
     // first counts the rows that the bounds leave open, nearly always the
     // tight ones alone.
     const double size_slack = (1.0 + 0x1p-30) * slack;
+    const double* __restrict sums = ws.sums.data();
+    const double* __restrict magnitudes = ws.magnitudes.data();
+    const double* __restrict sizes = p.rows.sizes.data();
     const auto bound = [&](std::size_t i) {
-        return rounding_bound(ws.magnitudes[i], d) + p.rows.sizes[i] * size_slack;
+        return rounding_bound(magnitudes[i], d) + sizes[i] * size_slack;
     };
     std::size_t open = 0;
     for (std::size_t i = 0; i < w; ++i)
-        open += ws.sums[i] > bound(i) ? 0 : 1;
+        open += sums[i] > bound(i) ? 0 : 1;
     for (std::size_t t = 0; t < z; ++t)
         open -= ws.sums[tight[t]] > bound(tight[t]) ? 0 : 1;
     int direction = open == 0 ? 1 : 0;

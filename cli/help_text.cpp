@@ -189,7 +189,9 @@ OUTPUT
         once), neither checked nor proven nor replaced by the exact one: the
         one mode whose answer may be wrong, as inputs of large or very
         different magnitudes, and numbers that doubles do not hold, lose or
-        distort rows. Its numbers are the engine's, scaled as above. By
+        distort rows. Its numbers are the engine's, scaled as above. The
+        output says it is unproven (a comment line in cdd and plain,
+        "proven": false in json) and so does standard error unless -q. By
         default the answer is first checked against the solved system, with
         a product counting as zero up to 1e-10 of the magnitudes of its
         terms: no ray may violate a row; the rows zero at a ray must have the

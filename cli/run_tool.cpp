@@ -302,8 +302,19 @@ std::optional<io::output_block> solve_in_double(const tool_options& options, io:
     }
     map_to_input_coordinates(answer.system, answer.solution);
     const output_request request{options.values, options.edges, options.stats};
-    return make_output_block(input, answer.system, std::move(answer.solution), request,
-                             options.eps);
+    std::optional<io::output_block> block =
+        make_output_block(input, answer.system, std::move(answer.solution), request, options.eps);
+    // The one answer that may be wrong says so, in the output itself too:
+    // a file kept for later shows where it came from.
+    if (block && !settings.check) {
+        const char* said = "unproven: the double engine's answer, neither checked nor proven";
+        block->unproven = true;
+        block->comment = block->comment.empty() ? said : block->comment + "; " + said;
+        if (!options.quiet)
+            std::cerr << "vorlith: " << input.source << ": " << said
+                      << " (--no-check); it may be wrong\n";
+    }
+    return block;
 }
 
 // The exact answer for system, the rows of a problem of the given kind.

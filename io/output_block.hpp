@@ -81,6 +81,7 @@ struct output_block {
     representation kind = representation::plain;  ///< h: facets; v: vertices and rays; plain: cone
     std::string comment;                          ///< one line said first, may be empty
     bool empty = false;                           ///< the polyhedron of an H-input has no point
+    bool unproven = false;  ///< neither checked nor proven (--double --no-check): may be wrong
     arithmetic numbers = arithmetic::floating_point;  ///< real or exact holds the entries
     std::size_t ncols = 0;
     std::size_t nrows = 0;

@@ -75,8 +75,10 @@ void write_json(std::ostream& out, const output_block& block)
 {
     out << "{\n  \"representation\": \"" << kind_name(block.kind) << "\",\n"
         << "  \"arithmetic\": \"" << arithmetic_name(block.numbers) << "\",\n"
-        << "  \"empty\": " << (block.empty ? "true" : "false") << ",\n"
-        << "  \"columns\": " << block.ncols;
+        << "  \"empty\": " << (block.empty ? "true" : "false") << ",\n";
+    if (block.unproven)
+        out << "  \"proven\": false,\n";
+    out << "  \"columns\": " << block.ncols;
     if (block.numbers == arithmetic::exact)
         write_numbers(out, block, block.exact);
     else

@@ -649,6 +649,25 @@ class ConsistencyCheck(unittest.TestCase):
             self.assertEqual(polyfiles.differences(polyfiles.parse_cdd(checked),
                                                    polyfiles.parse_cdd(unchecked)), [], name)
 
+    def test_only_the_unchecked_answer_says_it_is_unproven(self):
+        # It may be wrong: the output says so in every format (a file kept
+        # for later too), and standard error unless -q. Before, nothing told
+        # it from a proven answer.
+        for fmt in ("cdd", "plain", "json"):
+            for name in ("cube.ine", "cyclic10-4.ext"):
+                with self.subTest(fmt=fmt, name=name):
+                    unchecked = solve(["--double", "--no-check", "--format", fmt, data(name)])
+                    checked = solve(["--double", "--format", fmt, data(name)])
+                    self.assertIn("unproven", unchecked.stderr)
+                    self.assertNotIn("unproven", checked.stdout + checked.stderr)
+                    if fmt == "json":
+                        self.assertIs(json.loads(unchecked.stdout)["proven"], False)
+                        self.assertNotIn("proven", json.loads(checked.stdout))
+                    else:
+                        self.assertIn("unproven", unchecked.stdout)
+        quiet = solve(["-q", "--double", "--no-check", data("cube.ine")])
+        self.assertEqual(quiet.stderr, "")
+
 
 class OutputFiles(unittest.TestCase):
     def test_output_file_is_written_whole_and_replaces_the_old_one(self):

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 
 namespace vorlith::cli {
@@ -67,38 +68,89 @@ std::uint64_t magnitude(std::int64_t x)
     return x < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(x) : static_cast<std::uint64_t>(x);
 }
 
-// The primitive integer row of the exact values of the n doubles of row,
-// written to out; false when an entry of it needs more than 63 bits. Each
-// nonzero double is an odd integer below 2^53 times a power of two.
-bool primitive_word_row(const double* row, std::size_t n, std::int64_t* out, int* exponents)
+__extension__ typedef __int128 wide;
+
+// A nonzero finite double as odd * 2^exponent, read from its bits: exactly
+// what frexp and ldexp give, without a call each.
+struct odd_part {
+    std::int64_t odd = 0;  // 0 for 0
+    int exponent = 0;
+};
+
+odd_part odd_part_of(double x)
 {
-    int least = INT_MAX;
-    for (std::size_t j = 0; j < n; ++j) {
-        out[j] = 0;
-        if (row[j] == 0.0)
-            continue;
-        int e = 0;
-        const auto mantissa = static_cast<std::int64_t>(std::ldexp(std::frexp(row[j], &e), 53));
-        const int zeros = __builtin_ctzll(magnitude(mantissa));
-        out[j] = mantissa / (std::int64_t{1} << zeros);
-        exponents[j] = e - 53 + zeros;
-        least = std::min(least, exponents[j]);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    const int field = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    if (field != 0)
+        mantissa |= std::uint64_t{1} << 52;
+    if (mantissa == 0)
+        return {};
+    const int zeros = __builtin_ctzll(mantissa);
+    const auto odd = static_cast<std::int64_t>(mantissa >> zeros);
+    return {bits >> 63 != 0 ? -odd : odd, (field == 0 ? -1074 : field - 1075) + zeros};
+}
+
+// The m rows of n entries of unscaled as primitive integer rows: each row's
+// odd parts divided by their gcd (in words), with the powers of two of the
+// entries over the row's least one; bits receives the most bits, sign not
+// counted, that an entry of them needs.
+struct primitive_parts {
+    std::vector<std::int64_t> odd;
+    std::vector<int> shift;
+    int bits = 0;
+};
+
+primitive_parts primitive_parts_of(const Moravex::matrix<double>& unscaled)
+{
+    const std::size_t m = unscaled.nrows();
+    const std::size_t n = unscaled.ncols();
+    primitive_parts parts;
+    parts.odd.resize(m * n);
+    parts.shift.resize(m * n);
+    for (std::size_t i = 0; i < m; ++i) {
+        const double* row = unscaled.row_data(i);
+        std::int64_t* odd = parts.odd.data() + i * n;
+        int* shift = parts.shift.data() + i * n;
+        int least = INT_MAX;
+        std::uint64_t divisor = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            const odd_part part = odd_part_of(row[j]);
+            odd[j] = part.odd;
+            shift[j] = part.exponent;
+            if (part.odd != 0) {
+                least = std::min(least, part.exponent);
+                // The binary gcd of 53-bit odd parts takes about a step per
+                // bit, even against 1: once the divisor is 1 it stays.
+                if (divisor != 1)
+                    divisor = std::gcd(divisor, magnitude(part.odd));
+            }
+        }
+        for (std::size_t j = 0; j < n; ++j) {
+            if (odd[j] == 0)
+                continue;
+            odd[j] /= static_cast<std::int64_t>(divisor);
+            shift[j] -= least;
+            parts.bits = std::max(parts.bits, shift[j] + 64 - __builtin_clzll(magnitude(odd[j])));
+        }
     }
-    std::uint64_t divisor = 0;
-    for (std::size_t j = 0; j < n; ++j) {
-        if (out[j] == 0)
-            continue;
-        const int shift = exponents[j] - least;
-        const int bits = 64 - __builtin_clzll(magnitude(out[j]));
-        if (shift + bits > 63)
-            return false;
-        out[j] = out[j] * (std::int64_t{1} << shift);
-        divisor = std::gcd(divisor, magnitude(out[j]));
-    }
-    if (divisor > 1)
-        for (std::size_t j = 0; j < n; ++j)
-            out[j] /= static_cast<std::int64_t>(divisor);
-    return true;
+    return parts;
+}
+
+// The order of count rows of n integers of Int each, from parts that fit them.
+template <class Int>
+std::vector<std::size_t> primitive_order_in(const primitive_parts& parts, std::size_t count,
+                                            std::size_t n)
+{
+    std::vector<Int> rows(count * n);
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        rows[k] = static_cast<Int>(parts.odd[k]) * (Int{1} << parts.shift[k]);
+    return sorted_rows(count, [&](std::size_t a, std::size_t b) {
+        const Int* x = rows.data() + a * n;
+        const Int* y = rows.data() + b * n;
+        return std::lexicographical_compare(x, x + n, y, y + n);
+    });
 }
 
 // The same rows in GMP's integers, for rows with entries beyond a word.
@@ -132,12 +184,14 @@ std::vector<std::size_t> input_row_order(const cone_system& system)
             const double column = system.column_scale.empty() ? 1.0 : system.column_scale[j];
             unscaled(i, j) = system.ineqs(i, j) / system.ineq_scale[i] / column;
         }
-    std::vector<std::int64_t> words(m * n);
-    std::vector<int> exponents(n);
-    for (std::size_t i = 0; i < m; ++i)
-        if (!primitive_word_row(unscaled.row_data(i), n, words.data() + i * n, exponents.data()))
-            return primitive_row_order(primitive_rows(unscaled));
-    return word_row_order(words, m, n);
+    // Doubles of a few decimal digits and magnitudes from 1/1000 to 1 give
+    // primitive rows of up to about 64 + 10 bits: 128 bits hold them all.
+    const primitive_parts parts = primitive_parts_of(unscaled);
+    if (parts.bits <= 63)
+        return primitive_order_in<std::int64_t>(parts, m, n);
+    if (parts.bits <= 127)
+        return primitive_order_in<wide>(parts, m, n);
+    return primitive_row_order(primitive_rows(unscaled));
 }
 
 std::vector<std::size_t> input_row_order(const exact_cone_system& system)

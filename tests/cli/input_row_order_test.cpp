@@ -50,13 +50,22 @@ TEST(InputRowOrder, DoublesSortAsTheirPrimitiveRowsInWordsAndBeyond)
     const std::vector<std::size_t> expected = {3, 4, 5, 6, 0, 1, 7, 2};
     EXPECT_EQ(input_row_order(double_system(rows, scales)), expected);
 
-    // A row whose primitive row leaves 63 bits (2^999 and 1) sorts the others alike.
+    // Rows whose primitive rows leave 63 bits: 1e-5's odd mantissa beside 1
+    // or -1 times 2^69 (within 128 bits), and 2^999 beside 1 (beyond them),
+    // sort the others alike.
     std::vector<std::vector<double>> wider = rows;
-    wider.push_back({1, 1e-300, 0});
+    wider.push_back({1, 1e-5, 0});
+    wider.push_back({-1, 1e-5, 0});
+    wider.push_back({1, -1e-5, 0});
     std::vector<double> wider_scales = scales;
+    wider_scales.insert(wider_scales.end(), {1, 8, 1});
+    std::vector<std::size_t> wider_expected = {9};
+    wider_expected.insert(wider_expected.end(), expected.begin(), expected.end());
+    wider_expected.insert(wider_expected.end(), {10, 8});
+    EXPECT_EQ(input_row_order(double_system(wider, wider_scales)), wider_expected);
+    wider.push_back({1, 1e-300, 0});
     wider_scales.push_back(1);
-    std::vector<std::size_t> wider_expected = expected;
-    wider_expected.push_back(8);
+    wider_expected.push_back(11);
     EXPECT_EQ(input_row_order(double_system(wider, wider_scales)), wider_expected);
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 namespace vorlith::cli {
@@ -18,6 +20,30 @@ constexpr int exponent_limit = 1000;
 
 // Rows whose largest entry reaches 2^64 are scaled down under equilibrate.
 constexpr long huge_exponent = 64;
+
+// x times 2^e. A normal double that stays normal (nearly every entry) only
+// changes its exponent bits, exactly as std::ldexp gives; the rest go to it.
+double times_power_of_two(double x, int e)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    const int field = static_cast<int>((bits >> 52) & 0x7ff);
+    if (field == 0 || field == 0x7ff || field + e < 1 || field + e > 0x7fe)
+        return std::ldexp(x, e);
+    // Two's complement: adding e * 2^52 modulo 2^64 adds e to the field.
+    bits += static_cast<std::uint64_t>(static_cast<std::int64_t>(e)) << 52;
+    std::memcpy(&x, &bits, sizeof bits);
+    return x;
+}
+
+// std::ilogb of a nonzero x, from its exponent bits where x is normal.
+int binary_exponent(double x)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    const int field = static_cast<int>((bits >> 52) & 0x7ff);
+    return field == 0 || field == 0x7ff ? std::ilogb(x) : field - 1023;
+}
 
 int clamp_exponent(long e)
 {
@@ -56,7 +82,7 @@ void equilibrate(const std::vector<double>& entries, std::size_t n, std::vector<
     std::vector<int> exps(entries.size(), INT_MIN);  // INT_MIN: a zero entry
     for (std::size_t k = 0; k < entries.size(); ++k)
         if (entries[k] != 0.0)
-            exps[k] = std::ilogb(entries[k]);
+            exps[k] = binary_exponent(entries[k]);
     row_exp.assign(m, 0);
     col_exp.assign(n, 0);
     constexpr int max_rounds = 32;
@@ -122,12 +148,15 @@ struct row_builder {
 bool scaling_is_exact(const std::vector<double>& entries, std::size_t n,
                       const std::vector<int>& row_exp, const std::vector<int>& col_exp)
 {
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        const int e = row_exp[k / n] + col_exp[k % n];
-        const double scaled = std::ldexp(entries[k], e);
-        if (!std::isfinite(scaled) || std::ldexp(scaled, -e) != entries[k])
-            return false;
-    }
+    for (std::size_t k = 0; k < entries.size(); k += n)
+        for (std::size_t j = 0; j < n; ++j) {
+            const double entry = entries[k + j];
+            const int e = row_exp[k / n] + col_exp[j];
+            // Most rows keep their size (points, rows near 1): no call then.
+            const double scaled = e == 0 ? entry : times_power_of_two(entry, e);
+            if (!std::isfinite(scaled) || (e != 0 && times_power_of_two(scaled, -e) != entry))
+                return false;
+        }
     return true;
 }
 
@@ -155,7 +184,7 @@ std::vector<int> scale_rows(row_builder& ineqs, row_builder& eqs, std::size_t n,
             long largest = LONG_MIN;
             for (std::size_t j = 0; j < n; ++j)
                 if (all[i * n + j] != 0.0)
-                    largest = std::max(largest, static_cast<long>(std::ilogb(all[i * n + j])) +
+                    largest = std::max(largest, static_cast<long>(binary_exponent(all[i * n + j])) +
                                                     col_exp[j] + row_exp[i]);
             if (largest != LONG_MIN && (largest < -1 || largest >= huge_exponent))
                 row_exp[i] = clamp_exponent(row_exp[i] - 1 - largest);
@@ -174,15 +203,18 @@ std::vector<int> scale_rows(row_builder& ineqs, row_builder& eqs, std::size_t n,
         row_exp.assign(m, 0);
         col_exp.assign(n, 0);
     }
-    for (std::size_t k = 0; k < all.size(); ++k) {
-        const int e = row_exp[k / n] + col_exp[k % n];
-        double& target =
-            k < ineqs.entries.size() ? ineqs.entries[k] : eqs.entries[k - ineqs.entries.size()];
-        target = std::ldexp(target, e);
-    }
+    for (std::size_t k = 0; k < all.size(); k += n)
+        for (std::size_t j = 0; j < n; ++j) {
+            const int e = row_exp[k / n] + col_exp[j];
+            if (e == 0)
+                continue;
+            double& target = k < ineqs.entries.size() ? ineqs.entries[k + j]
+                                                      : eqs.entries[k + j - ineqs.entries.size()];
+            target = times_power_of_two(target, e);
+        }
     ineq_scale.resize(ineqs.nrows);
     for (std::size_t i = 0; i < ineqs.nrows; ++i)
-        ineq_scale[i] = std::ldexp(1.0, row_exp[i]);
+        ineq_scale[i] = times_power_of_two(1.0, row_exp[i]);
     return col_exp;
 }
 

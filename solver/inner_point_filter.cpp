@@ -12,9 +12,9 @@ namespace vorlith {
 namespace {
 
 // A row is strictly inside when its value at every ray exceeds this part of
-// the sum of its terms' magnitudes. The rounding of the doubles (the rows', the
-// rays', the sum's) is below n * 2^-50 of that sum, far below this for any
-// width a solve can take.
+// the sum of its terms' magnitudes (or of a bound of that sum). The rounding
+// of the doubles (the rows', the rays', the sum's) is below n * 2^-50 of that
+// sum, far below this for any width a solve can take.
 constexpr double inside_margin = 1e-9;
 
 // Each stage of the staged filter probes with this many times the rows of the
@@ -28,17 +28,33 @@ constexpr std::size_t stage_growth = 4;
 constexpr std::size_t rows_per_column_to_filter = 100;
 
 // The rays of the probe's cone in doubles, each divided by a power of two
-// near its largest magnitude.
-std::vector<double> approximate_rays(const integer_matrix& rays)
+// near its largest magnitude, and for each the least value at which a row
+// counts as strictly inside there per unit of the row's largest magnitude:
+// inside_margin times the ray's 1-norm, which bounds the sum of the terms'
+// magnitudes, so that a row's test needs its dot product only.
+struct probe_rays {
+    std::vector<double> coordinates;
+    std::vector<double> margins;
+};
+
+probe_rays approximate_rays(const integer_matrix& rays)
 {
     const Moravex::matrix<double> m = approximate_rows_of(rays);
-    return std::vector<double>(m.data(), m.data() + rays.rows * rays.cols);
+    probe_rays result;
+    result.coordinates.assign(m.data(), m.data() + rays.rows * rays.cols);
+    result.margins.resize(rays.rows);
+    for (std::size_t k = 0; k < rays.rows; ++k) {
+        double norm = 0.0;
+        for (std::size_t j = 0; j < rays.cols; ++j)
+            norm += std::abs(m(k, j));
+        result.margins[k] = inside_margin * norm;
+    }
+    return result;
 }
 
-// Whether accept(value, size) holds at every ray, value being row's value
-// there and size the sum of its terms' magnitudes, the scale of its rounding.
-template <class Accept>
-bool at_every_ray(const double* row, const std::vector<double>& rays, std::size_t n, Accept accept)
+// Whether row is not outside the cone of rays to within rounding: its value
+// at no ray below -inside_margin times the sum of its terms' magnitudes.
+bool not_outside(const double* row, const std::vector<double>& rays, std::size_t n)
 {
     for (std::size_t k = 0; k < rays.size(); k += n) {
         double value = 0.0;
@@ -48,23 +64,29 @@ bool at_every_ray(const double* row, const std::vector<double>& rays, std::size_
             value += term;
             size += std::abs(term);
         }
-        if (!accept(value, size))
+        if (value < -inside_margin * size)
             return false;
     }
     return true;
 }
 
-// Whether row is not outside the cone of rays to within rounding.
-bool not_outside(const double* row, const std::vector<double>& rays, std::size_t n)
+// Whether row's value exceeds its margin at every ray: then it does so by
+// far more than the rounding of the doubles, and the row is strictly inside
+// exactly.
+bool strictly_inside(const double* row, const probe_rays& rays, std::size_t n)
 {
-    return at_every_ray(row, rays, n,
-                        [](double value, double size) { return !(value < -inside_margin * size); });
-}
-
-bool strictly_inside(const double* row, const std::vector<double>& rays, std::size_t n)
-{
-    return at_every_ray(row, rays, n,
-                        [](double value, double size) { return value > inside_margin * size; });
+    double largest = 0.0;
+    for (std::size_t j = 0; j < n; ++j)
+        largest = std::max(largest, std::abs(row[j]));
+    const double* ray = rays.coordinates.data();
+    for (std::size_t k = 0; k < rays.margins.size(); ++k, ray += n) {
+        double value = 0.0;
+        for (std::size_t j = 0; j < n; ++j)
+            value += ray[j] * row[j];
+        if (!(value > rays.margins[k] * largest))
+            return false;
+    }
+    return true;
 }
 
 // Whether at least half the rays of a pointed cone of dimension dim (its
@@ -170,14 +192,14 @@ std::vector<std::size_t> rows_outside_probe(const Moravex::matrix<double>& rows,
         shape->general_position = mostly_simplicial(probe, cone.rays, probe.cols - eqs.rows);
 
     const std::size_t n = rows.ncols();
-    const std::vector<double> rays = approximate_rays(cone.rays);
+    const probe_rays rays = approximate_rays(cone.rays);
     std::vector<std::size_t> kept(order.begin(),
                                   order.begin() + static_cast<std::ptrdiff_t>(probe_count));
     for (std::size_t k = probe_count; k < order.size(); ++k) {
         const double* row = rows.row_data(order[k]);
         if (!strictly_inside(row, rays, n)) {
             kept.push_back(order[k]);
-            if (shape != nullptr && not_outside(row, rays, n))
+            if (shape != nullptr && not_outside(row, rays.coordinates, n))
                 ++shape->covered;
         } else if (shape != nullptr) {
             ++shape->covered;

@@ -1,5 +1,7 @@
 #include "solver/line_by_minors.hpp"
 
+#include "solver/scaled_doubles.hpp"
+
 #include <flint/fmpz.h>
 #include <flint/fmpz_vec.h>
 #include <flint/nmod.h>
@@ -141,6 +143,48 @@ bool minors_modulo(mp_limb_t* a, std::size_t r, nmod_t mod, mp_limb_t* m,
     return true;
 }
 
+using wide = line_by_minors::wide_integer;
+
+// The bit count of |x|.
+unsigned wide_bits(wide x)
+{
+    __extension__ typedef unsigned __int128 wide_magnitude;
+    const wide_magnitude m =
+        x < 0 ? -static_cast<wide_magnitude>(x) : static_cast<wide_magnitude>(x);
+    const auto high = static_cast<unsigned long long>(m >> 64);
+    const auto low = static_cast<unsigned long long>(m);
+    if (high != 0)
+        return 128u - static_cast<unsigned>(__builtin_clzll(high));
+    return low != 0 ? 64u - static_cast<unsigned>(__builtin_clzll(low)) : 0u;
+}
+
+// The determinant of the n x n rows a (row-major, destroyed) by elimination
+// with partial pivoting in doubles.
+double determinant(double* a, std::size_t n)
+{
+    double det = 1.0;
+    for (std::size_t col = 0; col < n; ++col) {
+        std::size_t best = col;
+        for (std::size_t q = col + 1; q < n; ++q)
+            if (std::fabs(a[q * n + col]) > std::fabs(a[best * n + col]))
+                best = q;
+        if (a[best * n + col] == 0.0)
+            return 0.0;
+        if (best != col) {
+            std::swap_ranges(a + best * n + col, a + best * n + n, a + col * n + col);
+            det = -det;
+        }
+        const double pivot = a[col * n + col];
+        det *= pivot;
+        for (std::size_t q = col + 1; q < n; ++q) {
+            const double factor = a[q * n + col] / pivot;
+            for (std::size_t j = col + 1; j < n; ++j)
+                a[q * n + j] -= factor * a[col * n + j];
+        }
+    }
+    return det;
+}
+
 // An fmpz for the life of a scope.
 class scoped_fmpz {
 public:
@@ -179,6 +223,24 @@ line_by_minors::line_by_minors(const Moravex::matrix<exact_integer>& ineqs,
     const std::size_t per_prime = (w_ + k_) * d_;
     if (primes > most_primes || primes * per_prime * sizeof(mp_limb_t) > most_residue_bytes)
         return;
+    if (primes > 1) {
+        scaled_.resize(per_prime);
+        scale_bits_.resize(w_ + k_);
+        words_.resize(per_prime);
+        word_bits_.resize(w_ + k_);
+        for (std::size_t i = 0; i < w_ + k_; ++i) {
+            const fmpz* row = i < w_ ? ineqs.row_data(i)->raw() : eqs.row_data(i - w_)->raw();
+            flint_bitcnt_t top_bits = 0;
+            for (std::size_t j = 0; j < d_; ++j)
+                top_bits = std::max(top_bits, fmpz_bits(row + j));
+            scaled_doubles(row, d_, scaled_.data() + i * d_);
+            scale_bits_[i] = static_cast<int>(top_bits);
+            word_bits_[i] = top_bits <= 62 ? static_cast<unsigned>(top_bits) : 64u;
+            if (top_bits <= 62)
+                for (std::size_t j = 0; j < d_; ++j)
+                    words_[i * d_ + j] = fmpz_get_si(row + j);
+        }
+    }
     mp_limb_t p = mp_limb_t{1} << 62;
     residues_.resize(primes * per_prime);
     for (std::size_t q = 0; q < primes; ++q) {
@@ -254,8 +316,83 @@ void line_by_minors::combine_residues(const mp_limb_t* residues, std::size_t pri
             fmpz_sub(v[j].raw(), v[j].raw(), modulus.get());
 }
 
+bool line_by_minors::guess_from_direction(const std::uint32_t* rows, std::size_t count,
+                                          const mp_limb_t* residues, const double* direction,
+                                          exact_integer* v, workspace& space) const
+{
+    const std::size_t r = d_ - 1;
+    const auto row_index = [&](std::size_t t) { return t < count ? rows[t] : w_ + (t - count); };
+    std::size_t lead = 0;
+    for (std::size_t j = 1; j < d_; ++j)
+        if (std::fabs(direction[j]) > std::fabs(direction[lead]))
+            lead = j;
+    if (!(std::fabs(direction[lead]) > 0.0) || !std::isfinite(direction[lead]))
+        return false;
+    // m_lead = (-1)^lead det(rows less column lead), each row over its power of two.
+    space.dense.resize(r * r);
+    int exponent = 0;
+    unsigned row_bits = 0;
+    for (std::size_t t = 0; t < r; ++t) {
+        const std::size_t i = row_index(t);
+        if (word_bits_[i] > 62)
+            return false;
+        row_bits = std::max(row_bits, word_bits_[i]);
+        exponent += scale_bits_[i];
+        const double* from = scaled_.data() + i * d_;
+        double* to = space.dense.data() + t * r;
+        to = std::copy(from, from + lead, to);
+        std::copy(from + lead + 1, from + d_, to);
+    }
+    double lead_minor = std::ldexp(determinant(space.dense.data(), r), exponent);
+    if (lead % 2 == 1)
+        lead_minor = -lead_minor;
+    if (!std::isfinite(lead_minor) || lead_minor == 0.0)
+        return false;
+
+    // Each m_j: its residue, symmetric about 0, plus the multiple of the
+    // prime that brings it nearest the estimate.
+    const mp_limb_t p = primes_[0];
+    const double prime = static_cast<double>(p);
+    std::vector<wide>& m = space.guess;
+    m.resize(d_);
+    unsigned m_bits = 0;
+    for (std::size_t j = 0; j < d_; ++j) {
+        const std::int64_t residue = residues[j] > p / 2
+                                         ? -static_cast<std::int64_t>(p - residues[j])
+                                         : static_cast<std::int64_t>(residues[j]);
+        const double estimate = lead_minor * (direction[j] / direction[lead]);
+        const double steps = std::nearbyint((estimate - static_cast<double>(residue)) / prime);
+        if (!(std::fabs(steps) < 0x1p60))
+            return false;
+        m[j] = static_cast<wide>(residue) +
+               static_cast<wide>(static_cast<std::int64_t>(steps)) * static_cast<wide>(p);
+        m_bits = std::max(m_bits, wide_bits(m[j]));
+    }
+    // Every product and every partial sum below 2^126 in magnitude.
+    unsigned sum_bits = 0;
+    while ((std::size_t{1} << sum_bits) < d_)
+        ++sum_bits;
+    if (m_bits == 0 || row_bits + m_bits + sum_bits > 126)
+        return false;
+    for (std::size_t t = 0; t < r; ++t) {
+        const std::int64_t* row = words_.data() + row_index(t) * d_;
+        wide sum = 0;
+        for (std::size_t j = 0; j < d_; ++j)
+            sum += static_cast<wide>(row[j]) * m[j];
+        if (sum != 0)
+            return false;
+    }
+    for (std::size_t j = 0; j < d_; ++j) {
+        __extension__ typedef unsigned __int128 wide_magnitude;
+        const auto bits = static_cast<wide_magnitude>(m[j]);
+        fmpz_set_signed_uiui(v[j].raw(), static_cast<mp_limb_t>(bits >> 64),
+                             static_cast<mp_limb_t>(bits));
+    }
+    return true;
+}
+
 bool line_by_minors::line(const std::uint32_t* rows, std::size_t count, exact_integer* v,
-                          workspace& space) const
+                          workspace& space, const double* direction) const
 {
     if (!usable() || count + k_ + 1 != d_)
         return false;
@@ -273,6 +410,7 @@ bool line_by_minors::line(const std::uint32_t* rows, std::size_t count, exact_in
     space.inverse.resize(r + 2);
     space.pivot.resize(r);
     const std::size_t per_prime = (w_ + k_) * d_;
+    bool guessed = false;
     for (std::size_t q = 0; q < needed; ++q) {
         nmod_t mod;
         nmod_init(&mod, primes_[q]);
@@ -283,8 +421,14 @@ bool line_by_minors::line(const std::uint32_t* rows, std::size_t count, exact_in
         std::copy_n(residues + w_ * d_, k_ * d_, target);
         if (!minors_modulo(space.rows.data(), r, mod, space.line.data() + q * d_, space))
             return false;
+        if (q == 0 && needed > 1 && direction != nullptr && !scaled_.empty() &&
+            guess_from_direction(rows, count, space.line.data(), direction, v, space)) {
+            guessed = true;
+            break;
+        }
     }
-    combine_residues(space.line.data(), needed, v);
+    if (!guessed)
+        combine_residues(space.line.data(), needed, v);
     scoped_fmpz content;
     _fmpz_vec_content(content.get(), v->raw(), static_cast<slong>(d_));
     if (fmpz_is_zero(content.get()))

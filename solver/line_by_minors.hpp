@@ -10,6 +10,14 @@
 // is the line's primitive vector. An elimination on machine words per prime
 // costs a fraction of a fraction-free one on multi-word integers.
 //
+// Given the line's direction in doubles, one prime often does where the
+// bound asks for more: the minors' residues modulo the first prime and their
+// size from a determinant in doubles name one integer vector, which is taken
+// where its products with the rows are exactly zero (the elimination modulo
+// the prime having shown the rows' rank d - 1, it then spans their
+// nullspace). A wrong guess costs the other primes' eliminations, never a
+// wrong line.
+//
 // A prime that divides every minor (so the elimination loses rank although
 // the rows' rank is d - 1) is not told from rows of lower rank: the caller
 // decides those rays another way.
@@ -31,12 +39,17 @@ namespace vorlith {
 /// with all of the equations eqs (k x d; k may be 0).
 class line_by_minors {
 public:
+    __extension__ typedef __int128 wide_integer;
+
     /// Scratch space of one thread.
     struct workspace {
         std::vector<mp_limb_t> rows;     ///< the system modulo a prime, (d - 1) x d
         std::vector<mp_limb_t> line;     ///< m modulo each prime
         std::vector<mp_limb_t> inverse;  ///< products of the pivots, for their inverses
         std::vector<std::size_t> pivot;  ///< each row's pivot column
+        std::vector<double> dense;       ///< the rows in doubles less one column
+        /// The guessed minors, as words of twice the width.
+        std::vector<wide_integer> guess;
     };
 
     line_by_minors(const Moravex::matrix<Moravex::exact_integer>& ineqs,
@@ -50,13 +63,23 @@ public:
     /// nullspace of the count inequalities of rows (ascending) and all the
     /// equations, where count + k = d - 1 and the elimination modulo each
     /// prime keeps rank d - 1. False otherwise, with v unspecified.
+    /// direction, when given (d doubles, not all zero), is the line's
+    /// direction as far as doubles tell it, which may spare primes; the
+    /// answer does not depend on it, but its sign may then be the minors'
+    /// opposite.
     bool line(const std::uint32_t* rows, std::size_t count, Moravex::exact_integer* v,
-              workspace& space) const;
+              workspace& space, const double* direction = nullptr) const;
 
 private:
     // v from the minors modulo the first primes (primes rows of d residues).
     void combine_residues(const mp_limb_t* residues, std::size_t primes,
                           Moravex::exact_integer* v) const;
+
+    // v from the residues of the minors modulo the first prime (d entries)
+    // and the direction, where its products with the rows are zero.
+    bool guess_from_direction(const std::uint32_t* rows, std::size_t count,
+                              const mp_limb_t* residues, const double* direction,
+                              Moravex::exact_integer* v, workspace& space) const;
 
     std::size_t d_ = 0;
     std::size_t w_ = 0;
@@ -66,6 +89,12 @@ private:
     std::vector<mp_limb_t> primes_;    // each above 2^62
     std::vector<mp_limb_t> residues_;  // per prime: the inequalities then the equations
     mp_limb_t inverse_of_first_ = 0;   // 1 / primes_[0] modulo primes_[1]
+    // For the guess: each row (inequalities, then equations) as scaled
+    // doubles, its power of two, and its entries in words where they all fit.
+    std::vector<double> scaled_;
+    std::vector<int> scale_bits_;
+    std::vector<std::int64_t> words_;
+    std::vector<unsigned> word_bits_;  // bit count of the row's largest entry; 64: not in words
 };
 
 }  // namespace vorlith

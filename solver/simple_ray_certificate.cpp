@@ -407,7 +407,7 @@ std::string recompute(const ray_problem& p, const double* approx, std::size_t k,
             z, ws.order, tight);
     }
     exact_integer* v = ws.line.data();
-    if (!p.minors.line(tight, z, v, ws.minors) && !line_by_nullspace(p, tight, v))
+    if (!p.minors.line(tight, z, v, ws.minors, ws.ray.data()) && !line_by_nullspace(p, tight, v))
         return ray_name(k) + " is not simple: its " + std::to_string(z) +
                " tightest inequalities and the equations do not cut out a line";
     scaled_doubles(v->raw(), d, ws.scaled.data());
@@ -521,17 +521,38 @@ std::string find_missing_ray(const std::vector<std::uint32_t>& tight, std::size_
     const auto row_at = [&](const key& k, std::size_t t) {
         return set_of(k.ray)[t < k.dropped ? t : t + 1];
     };
-    std::vector<key> keys;
-    keys.reserve(p * z);
-    for (std::size_t r = 0; r < p; ++r)
-        for (std::size_t t = 0; t < z; ++t)
-            keys.push_back({totals[r] - row_hash(set_of(r)[t]), static_cast<std::uint32_t>(r),
-                            static_cast<std::uint32_t>(t)});
     const auto by_number = [](const key& a, const key& b) {
         return a.hash < b.hash ||
                (a.hash == b.hash && (a.ray < b.ray || (a.ray == b.ray && a.dropped < b.dropped)));
     };
-    std::sort(keys.begin(), keys.end(), by_number);
+    // Sorted as by_number orders them: each key goes straight to the bucket
+    // of its hash's top bits (a few keys each), and the buckets are sorted
+    // one by one in the cache, where one sort of them all took a tenth of
+    // the proof (points8x100-V).
+    const std::size_t count = p * z;
+    unsigned top_bits = 1;
+    while (top_bits < 24 && (std::size_t{8} << top_bits) < count)
+        ++top_bits;
+    const auto bucket_of = [&](std::uint64_t hash) {
+        return static_cast<std::size_t>(hash >> (64 - top_bits));
+    };
+    std::vector<std::size_t> starts((std::size_t{1} << top_bits) + 1, 0);
+    for (std::size_t r = 0; r < p; ++r)
+        for (std::size_t t = 0; t < z; ++t)
+            ++starts[bucket_of(totals[r] - row_hash(set_of(r)[t])) + 1];
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<key> keys(count);
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    for (std::size_t r = 0; r < p; ++r)
+        for (std::size_t t = 0; t < z; ++t) {
+            const std::uint64_t hash = totals[r] - row_hash(set_of(r)[t]);
+            keys[next[bucket_of(hash)]++] = {hash, static_cast<std::uint32_t>(r),
+                                             static_cast<std::uint32_t>(t)};
+        }
+    for (std::size_t b = 0; b + 1 < starts.size(); ++b)
+        if (starts[b + 1] - starts[b] > 1)
+            std::sort(keys.begin() + static_cast<std::ptrdiff_t>(starts[b]),
+                      keys.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]), by_number);
     const auto compare = [&](const key& a, const key& b) {
         for (std::size_t t = 0; t + 1 < z; ++t) {
             const std::uint32_t x = row_at(a, t);

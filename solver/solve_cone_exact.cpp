@@ -124,11 +124,14 @@ cone_generators<exact_integer> solve_cone_exact_integers(const integer_matrix& i
         options.pairing};
 
     cone_generators<exact_integer> out;
+    // The certificate's rays are primitive rows already.
+    bool certified = false;
     const auto solve = [&](const exact_matrix& rows) {
         if (options.engine != cone_engine::pairs)
             double_description(rows, request, out);
-        else if (!options.certified_doubles_first ||
-                 !solve_by_certified_doubles(rows, request, out))
+        else if (options.certified_doubles_first && solve_by_certified_doubles(rows, request, out))
+            certified = true;
+        else
             pairing_description(rows, request, out);
     };
     if (e.nrows() == 0) {
@@ -151,7 +154,8 @@ cone_generators<exact_integer> solve_cone_exact_integers(const integer_matrix& i
         Moravex::check_exact_memory();
         out.lineality = out.lineality * basis;
     }
-    make_rows_primitive(out.rays, &out.ray_values);
+    if (!certified || e.nrows() != 0)
+        make_rows_primitive(out.rays, &out.ray_values);
     make_rows_primitive(out.lineality, nullptr);
     return out;
 }

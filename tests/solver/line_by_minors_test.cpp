@@ -1,8 +1,9 @@
 // The line of d - 1 integer rows from their minors modulo word primes: the
 // primitive nullspace vector wherever the rows have rank d - 1, from one
 // prime up to several (the Chinese remainder steps differ), with equations
-// among the rows, and no answer where the rank is lower or the entries are
-// too large for the primes.
+// among the rows, with or without a direction to guess from (right or
+// wrong), and no answer where the rank is lower or the entries are too large
+// for the primes.
 #include "solver/line_by_minors.hpp"
 
 #include "numeric/exact_integer.hpp"
@@ -131,9 +132,32 @@ std::vector<line_case> line_cases()
          {0, 1, 2},
          true},
         {"with equations", random_rows(5, 5, 30, 5), random_rows(2, 5, 30, 6), {1, 4}, true},
+        {"two primes with equations",
+         random_rows(10, 7, 14, 11),
+         random_rows(2, 7, 14, 12),
+         {0, 2, 4, 6},
+         true},
+        {"two primes, rows sharing a factor",
+         times(random_rows(12, 9, 8, 13), 35),
+         none,
+         {1, 2, 3, 5, 6, 8, 10, 11},
+         true},
         {"a row twice", with_row_twice(random_rows(4, 4, 20, 7)), none, {0, 1, 2}, false},
         {"too large for the primes", random_rows(4, 4, 200, 8), none, {0, 1, 2}, false},
     };
+}
+
+// Directions to guess from: none, the line's own in doubles (the guess
+// holds), and one far from it (the guess fails and the primes decide).
+std::vector<std::vector<double>> directions_for(const std::vector<exact_integer>& line)
+{
+    std::vector<double> own;
+    std::vector<double> wrong;
+    for (std::size_t j = 0; j < line.size(); ++j) {
+        own.push_back(fmpz_get_d(line[j].raw()));
+        wrong.push_back(j % 2 == 0 ? 1.0 : -0.5);
+    }
+    return {{}, own, wrong};
 }
 
 TEST(LineByMinors, GivesThePrimitiveNullspaceVectorOrNothing)
@@ -141,15 +165,21 @@ TEST(LineByMinors, GivesThePrimitiveNullspaceVectorOrNothing)
     for (const line_case& c : line_cases()) {
         SCOPED_TRACE(c.name);
         const vorlith::line_by_minors lines(c.ineqs, c.eqs);
-        vorlith::line_by_minors::workspace space;
-        std::vector<exact_integer> v(c.ineqs.ncols());
-        const bool found = lines.line(c.rows.data(), c.rows.size(), v.data(), space);
-        ASSERT_EQ(found, c.found);
-        if (!found)
-            continue;
         const std::vector<exact_integer> expected = reference_line(c.ineqs, c.rows, c.eqs);
-        ASSERT_FALSE(expected.empty());
-        EXPECT_EQ(oriented(v), oriented(expected));
+        const std::vector<exact_integer> fallback(c.ineqs.ncols(), exact_integer(1));
+        for (const std::vector<double>& direction :
+             directions_for(expected.empty() ? fallback : expected)) {
+            SCOPED_TRACE(direction.empty() ? "without a direction" : "with a direction");
+            vorlith::line_by_minors::workspace space;
+            std::vector<exact_integer> v(c.ineqs.ncols());
+            const bool found = lines.line(c.rows.data(), c.rows.size(), v.data(), space,
+                                          direction.empty() ? nullptr : direction.data());
+            ASSERT_EQ(found, c.found);
+            if (!found)
+                continue;
+            ASSERT_FALSE(expected.empty());
+            EXPECT_EQ(oriented(v), oriented(expected));
+        }
     }
 }
 

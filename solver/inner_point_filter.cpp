@@ -155,6 +155,24 @@ Moravex::matrix<double> approximate_rows_of(const integer_matrix& m)
 {
     Moravex::matrix<double> rows(m.rows, m.cols);
     for (std::size_t i = 0; i < m.rows; ++i) {
+        // Entries below 2^53, as nearly all of a file's are, are exact
+        // doubles: the same values as below without three calls an entry.
+        long small_bits = 1;
+        std::size_t small = 0;
+        for (; small < m.cols; ++small) {
+            const mpz_srcptr x = m(i, small).get_mpz_t();
+            if (mpz_size(x) > 1 || (mpz_getlimbn(x, 0) >> 53) != 0)
+                break;
+            const mp_limb_t limb = mpz_getlimbn(x, 0);
+            if (limb != 0)
+                small_bits = std::max(small_bits, 64L - __builtin_clzll(limb));
+        }
+        if (small == m.cols) {
+            const double scale = std::ldexp(1.0, static_cast<int>(-small_bits));
+            for (std::size_t j = 0; j < m.cols; ++j)
+                rows(i, j) = static_cast<double>(mpz_get_si(m(i, j).get_mpz_t())) * scale;
+            continue;
+        }
         long bits = 0;
         for (std::size_t j = 0; j < m.cols; ++j)
             bits = std::max(bits, static_cast<long>(mpz_sizeinbase(m(i, j).get_mpz_t(), 2)));

@@ -60,6 +60,40 @@ TEST(ExactRowsOf, EachRowIsItsDoublesTimesOnePowerOfTwo)
     }
 }
 
+// Each row divided by 2^(its largest entry's bit length): exact for entries
+// of up to 53 bits (the rows of words and those that hold a larger entry
+// alike), the others within rounding toward zero.
+TEST(ApproximateRowsOf, DividesEachRowByThePowerOfTwoOfItsLargestEntry)
+{
+    const std::vector<std::vector<const char*>> rows{
+        {"1", "-257", "0", "500"},                                   // 9 bits
+        {"0", "0", "0", "0"},                                        // stays 0
+        {"9007199254740991", "-1", "3", "0"},                        // 2^53 - 1: 53 bits
+        {"9007199254740993", "1", "-2", "7"},                        // 2^53 + 1: 54 bits, rounded
+        {"-36893488147419103232", "12345678901234567", "1", "-1"}};  // -2^65, beyond a word
+    integer_matrix m(rows.size(), 4);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t j = 0; j < 4; ++j)
+            m(i, j) = mpz_class(rows[i][j]);
+    const Moravex::matrix<double> approximate = vorlith::approximate_rows_of(m);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::size_t bits = 1;
+        for (std::size_t j = 0; j < 4; ++j)
+            bits = std::max(bits, mpz_sizeinbase(m(i, j).get_mpz_t(), 2));
+        for (std::size_t j = 0; j < 4; ++j) {
+            mpq_class expected(m(i, j), 1);
+            mpz_mul_2exp(expected.get_den_mpz_t(), expected.get_den_mpz_t(), bits);
+            expected.canonicalize();
+            const mpq_class got(approximate(i, j));
+            if (mpz_sizeinbase(m(i, j).get_mpz_t(), 2) <= 53)
+                EXPECT_EQ(got, expected) << "row " << i << " entry " << j;
+            else
+                EXPECT_LT(abs(got - expected), abs(expected) / (mpz_class(1) << 52))
+                    << "row " << i << " entry " << j;
+        }
+    }
+}
+
 // The probe is the square [-1, 1]^2 as rows (1, x, y).
 TEST(RowsOutsideProbe, SetsAsideOnlyWhatIsStrictlyInside)
 {

@@ -56,6 +56,9 @@ bool add_primitive_word_row(integer_matrix& target, const exact_entries& entries
         if (!entries.is_small(first + j))
             return false;
         const std::uint64_t den = entries.word(first + j).den;
+        // Most rows repeat one denominator: each binary gcd costs a step a bit.
+        if (den == 1 || den == denominators)
+            continue;
         if (__builtin_mul_overflow(denominators / std::gcd(denominators, den), den, &denominators))
             return false;
     }
@@ -67,7 +70,8 @@ bool add_primitive_word_row(integer_matrix& target, const exact_entries& entries
         if (__builtin_mul_overflow(x.num, denominators / x.den, &row[j]) ||
             row[j] == std::numeric_limits<std::int64_t>::min())
             return false;
-        divisor = std::gcd(divisor, magnitude(row[j]));
+        if (divisor != 1)
+            divisor = std::gcd(divisor, magnitude(row[j]));
     }
     for (std::size_t j = 0; j < n; ++j)
         target.entries.emplace_back(

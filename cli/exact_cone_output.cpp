@@ -23,6 +23,10 @@ public:
         : columns_(system.ineqs.cols), solution_(std::move(solution)),
           vertex_column_(all_values ? system.homogenising_row : 0)
     {
+        // Only the values are scaled back, and only when they are written:
+        // a factor for each input row costs more than a small hull's output.
+        if (!all_values)
+            return;
         scales_.reserve(system.ineq_scale.size());
         for (const mpq_class& s : system.ineq_scale)
             scales_.emplace_back(s);
@@ -95,7 +99,7 @@ private:
     std::size_t columns_;
     exact_solution solution_;
     std::size_t vertex_column_;           // of x0 >= 0 in ray_values
-    std::vector<exact_rational> scales_;  // ineq_scale in the output's numbers
+    std::vector<exact_rational> scales_;  // ineq_scale in the output's numbers, for the values
 };
 
 }  // namespace

@@ -54,18 +54,26 @@ integer_matrix to_integer_matrix(const exact_matrix& m)
 
 // Divides each row of rows by the gcd of its entries, and the same row of
 // values (when given) by the same number: values stay those of the rows.
-void make_rows_primitive(exact_matrix& rows, exact_matrix* values)
+// Blocks of rows on up to `threads` threads: a hundred thousand rays took
+// a fiftieth of a threaded solve on one (fq48-19).
+void make_rows_primitive(exact_matrix& rows, exact_matrix* values, unsigned threads)
 {
     const std::size_t n = rows.ncols();
     exact_integer* data = rows.mutable_data();
-    for (std::size_t k = 0; k < rows.nrows(); ++k) {
-        Moravex::check_exact_memory();
-        const exact_integer g = Moravex::make_primitive(data + k * n, n);
-        if (values != nullptr && g > 1) {
-            exact_integer* v = values->mutable_data() + k * values->ncols();
-            Moravex::divide_exact(v, v, values->ncols(), g);
+    const std::thread::id caller = std::this_thread::get_id();
+    detail::for_each_block(rows.nrows(), threads, [&](std::size_t begin, std::size_t end) {
+        const detail::worker_integers integers(caller);
+        for (std::size_t k = begin; k < end; ++k) {
+            // Only the calling thread has the solve's memory scope to check.
+            Moravex::check_exact_memory();
+            const exact_integer g = Moravex::make_primitive(data + k * n, n);
+            if (values != nullptr && g > 1) {
+                exact_integer* v = values->mutable_data() + k * values->ncols();
+                Moravex::divide_exact(v, v, values->ncols(), g);
+            }
         }
-    }
+    });
+    Moravex::check_exact_memory();
 }
 
 // rows * basis, blocks of rows on up to `threads` threads: over a hundred
@@ -155,8 +163,8 @@ cone_generators<exact_integer> solve_cone_exact_integers(const integer_matrix& i
         out.lineality = out.lineality * basis;
     }
     if (!certified || e.nrows() != 0)
-        make_rows_primitive(out.rays, &out.ray_values);
-    make_rows_primitive(out.lineality, nullptr);
+        make_rows_primitive(out.rays, &out.ray_values, request.threads);
+    make_rows_primitive(out.lineality, nullptr, request.threads);
     return out;
 }
 

@@ -6,6 +6,12 @@
 // ended, and shared by every caller: a job started from a pool thread or
 // from several callers at once gets threads of its own when none is idle,
 // so no job waits on another.
+//
+// A thread that runs out of work spins for a short while before it sleeps,
+// and so does a caller waiting for the last of its helpers: the parts of a
+// solve follow each other within a fraction of a millisecond, and waking a
+// sleeping thread took about 0.4 ms here (fq48-19 on 8 threads: 1,253
+// threads woken, half a second of their time spent waking).
 #ifndef VORLITH_SOLVER_WORKER_POOL_HPP
 #define VORLITH_SOLVER_WORKER_POOL_HPP
 
@@ -14,13 +20,42 @@
 #include <signal.h>
 #endif
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <mutex>
 #include <thread>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace vorlith::detail {
+
+// How long a thread spins for work, or for its helpers, before it sleeps.
+constexpr std::chrono::microseconds spin_before_sleep{200};
+
+// Spins until done() or until spin_before_sleep has passed; true when done().
+template <class Done>
+bool spin_until(const Done& done)
+{
+    const auto until = std::chrono::steady_clock::now() + spin_before_sleep;
+    for (unsigned k = 1;; ++k) {
+        if (done())
+            return true;
+#if defined(__x86_64__) || defined(__i386__)
+        _mm_pause();
+#endif
+        // Where other threads wait for a processor, they get this one.
+        if (k % 64 == 0) {
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
+            std::this_thread::yield();
+        }
+    }
+}
 
 // job() on up to `helpers` pool threads at once, while the caller does its
 // own part; the destructor waits for every started one. The job must not
@@ -40,6 +75,7 @@ public:
                 if (shared.idle <= shared.queue.size())
                     std::thread(&pool::serve, &shared).detach();
                 shared.queue.push_back(this);
+                shared.queued.store(shared.queue.size(), std::memory_order_release);
             } catch (...) {
                 break;
             }
@@ -52,6 +88,9 @@ public:
     worker_team& operator=(const worker_team&) = delete;
     ~worker_team()
     {
+        // The lock is taken in any case: a helper holds it until it has
+        // done with the team.
+        spin_until([this] { return pending_.load(std::memory_order_acquire) == 0; });
         std::unique_lock<std::mutex> hold(lock_);
         done_.wait(hold, [this] { return pending_ == 0; });
     }
@@ -63,6 +102,7 @@ private:
         std::mutex lock;
         std::condition_variable wake;
         std::deque<worker_team*> queue;
+        std::atomic<std::size_t> queued{0};  // queue.size(), read without the lock
         std::size_t idle = 0;
 
         // A child made by fork has none of the pool's threads: it starts a
@@ -91,10 +131,16 @@ private:
             std::unique_lock<std::mutex> hold(lock);
             for (;;) {
                 ++idle;
-                wake.wait(hold, [this] { return !queue.empty(); });
+                if (queue.empty()) {
+                    hold.unlock();
+                    spin_until([this] { return queued.load(std::memory_order_acquire) != 0; });
+                    hold.lock();
+                    wake.wait(hold, [this] { return !queue.empty(); });
+                }
                 --idle;
                 worker_team* team = queue.front();
                 queue.pop_front();
+                queued.store(queue.size(), std::memory_order_release);
                 hold.unlock();
                 team->call_(team->job_);
                 team->finish_one();
@@ -131,7 +177,7 @@ private:
     std::size_t started_ = 0;
     std::mutex lock_;
     std::condition_variable done_;
-    std::size_t pending_ = 0;
+    std::atomic<std::size_t> pending_{0};  // changed under lock_
 };
 
 }  // namespace vorlith::detail

@@ -7,6 +7,7 @@
 
 #include <flint/fmpz.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -57,9 +58,14 @@ public:
     using number = double;
 
     rounded_rows(const exact_cone_system& system, exact_solution solution, bool all_values)
-        : columns_(system.ineqs.cols), scales_(system.ineq_scale), solution_(std::move(solution)),
+        : columns_(system.ineqs.cols), solution_(std::move(solution)),
           vertex_column_(all_values ? system.homogenising_row : 0)
     {
+        // Without all values, the columns are those of vertex_test_rows.
+        if (all_values)
+            scales_ = system.ineq_scale;
+        else if (system.homogenising_row != added_row)
+            scales_.push_back(system.ineq_scale[system.homogenising_row]);
     }
 
     io::number_rows<double>& numbers_of(io::output_block& block) const { return block.real; }
@@ -111,7 +117,7 @@ private:
     }
 
     std::size_t columns_;
-    std::vector<mpq_class> scales_;  // the positive factor of each inequality
+    std::vector<mpq_class> scales_;  // the positive factor of each value column's inequality
     exact_solution solution_;
     std::size_t vertex_column_;  // of x0 >= 0 in ray_values
 };
@@ -163,6 +169,40 @@ std::optional<io::output_block> make_rounded_output_block(const io::problem& inp
     if (!fits_doubles(block))
         return std::nullopt;
     return block;
+}
+
+std::optional<rounded_solution> round_exact_solution(const exact_cone_system& system,
+                                                     exact_solution solution, bool all_values)
+{
+    const std::size_t p = solution.rays.nrows();
+    const std::size_t n = system.ineqs.cols;
+    const std::size_t w = solution.ray_values.ncols();
+    rounded_solution out;
+    out.edges = std::move(solution.edges);
+    out.rays_constructed = solution.rays_constructed;
+    out.edges_constructed = solution.edges_constructed;
+    const rounded_rows rows(system, std::move(solution), all_values);
+    const bool has_vertices = system.homogenising_row != added_row && (all_values || w != 0);
+    out.rays = Moravex::matrix<double>(p, n);
+    out.ray_values = Moravex::matrix<double>(p, w);
+    std::vector<std::size_t> value_columns(w);
+    for (std::size_t c = 0; c < w; ++c)
+        value_columns[c] = c;
+    for (std::size_t k = 0; k < p; ++k) {
+        const row_role role =
+            has_vertices && rows.is_vertex(k) ? row_role::vertex : row_role::generator;
+        rows.fill_row(k, role, out.rays.mutable_data() + k * n);
+        rows.fill_values(k, role, value_columns, out.ray_values.mutable_data() + k * w);
+    }
+    io::number_rows<double> lines;
+    const std::size_t l = rows.add_lineality(lines, false);
+    out.lineality = Moravex::matrix<double>(l, n);
+    std::copy(lines.lineality.begin(), lines.lineality.end(), out.lineality.mutable_data());
+    for (const Moravex::matrix<double>* m : {&out.rays, &out.ray_values, &out.lineality})
+        if (!std::all_of(m->data(), m->data() + m->size(),
+                         [](double x) { return std::isfinite(x); }))
+            return std::nullopt;
+    return out;
 }
 
 }  // namespace vorlith::cli

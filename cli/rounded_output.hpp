@@ -10,7 +10,9 @@
 #include "cli/exact_cone_system.hpp"
 #include "io/output_block.hpp"
 #include "io/problem.hpp"
+#include "numeric/matrix.hpp"
 
+#include <cstdint>
 #include <optional>
 
 namespace vorlith::cli {
@@ -27,6 +29,25 @@ std::optional<io::output_block> make_rounded_output_block(const io::problem& inp
                                                           exact_solution solution,
                                                           const io::run_stats& stats,
                                                           const output_request& request);
+
+/// An exact answer's numbers rounded for a caller that takes them as
+/// matrices (Python's double arithmetic).
+struct rounded_solution {
+    Moravex::matrix<double> rays;
+    Moravex::matrix<double> lineality;
+    Moravex::matrix<double> ray_values;  ///< as solution's columns, each of its row's values
+    Moravex::matrix<std::size_t> edges;  ///< solution's own
+    std::int64_t rays_constructed = 0;   ///< solution's own counters
+    std::int64_t edges_constructed = 0;
+};
+
+/// The rows of solution scaled and rounded as make_rounded_output_block does
+/// (a ray whose value at system's homogenising row is positive is a vertex,
+/// divided by its x0), its values those of the input's rows at them: of every
+/// inequality when all_values, else of vertex_test_rows. Nothing when a
+/// number is beyond the range of doubles.
+std::optional<rounded_solution> round_exact_solution(const exact_cone_system& system,
+                                                     exact_solution solution, bool all_values);
 
 }  // namespace vorlith::cli
 

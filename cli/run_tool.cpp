@@ -8,14 +8,13 @@
 #include "cli/exact_cone_output.hpp"
 #include "cli/exact_cone_system.hpp"
 #include "cli/hull_row_order.hpp"
-#include "cli/proven_double_answer.hpp"
+#include "cli/proven_double_solve.hpp"
 #include "cli/reduced_system.hpp"
 #include "cli/rounded_output.hpp"
 #include "io/input_error.hpp"
 #include "io/read_problem.hpp"
 #include "cli/terminal_progress.hpp"
 #include "io/write_output.hpp"
-#include "solver/pairing_description.hpp"
 #include "solver/solve_cone.hpp"
 #include "solver/solve_cone_exact_integers.hpp"
 
@@ -170,11 +169,6 @@ cone_solution solve(const tool_options& options, io::representation kind, const 
     return solution;
 }
 
-struct exact_answer {
-    exact_solution solution;
-    io::run_stats stats;
-};
-
 exact_answer solve_exact_system(const tool_options& options, io::representation kind,
                                 const exact_cone_system& system);
 
@@ -195,41 +189,22 @@ std::optional<io::output_block> rounded_exact_answer(const tool_options& options
     return rounded;
 }
 
-// The answer under --double with the check: the double engine's where it
-// passes the check and is proven for the input's exact rows, else the exact
-// engine's; either written rounded to doubles. Nothing when a number of the
-// answer is beyond the range of doubles.
+// The answer under --double with the check (cli/proven_double_solve.hpp),
+// written rounded to doubles. Nothing when a number of the answer is beyond
+// the range of doubles.
 std::optional<io::output_block> proven_in_double(const tool_options& options,
                                                  const io::problem& input,
                                                  const exact_cone_system& exact,
                                                  const double_solve_steps& steps,
                                                  const double_solve_settings& settings)
 {
-    std::string reason = "the proof gives no edges";
-    std::optional<exact_solution> proven;
-    io::run_stats stats;
-    if (!options.edges) {
-        try {
-            const checked_solution answer = solve_checked_in_double(steps, settings);
-            stats = answer.solution.stats;
-            if (answer.fault)
-                reason = *answer.fault;
-            else
-                proven = prove_double_answer(exact, answer.system, answer.solution, options.values,
-                                             settings.threads, reason);
-        } catch (const pairing_stopped&) {
-            reason = "the double engine met a ray on a hyperplane or a line of the cone";
-        }
-    }
-    exact_answer answer{exact_solution(), stats};
-    if (proven) {
-        answer.solution = std::move(*proven);
-    } else {
-        if (!options.quiet)
-            std::cerr << "vorlith: " << input.source << ": the double answer is not proven ("
-                      << reason << "); solved exactly\n";
-        answer = solve_exact_system(options, input.kind, exact);
-    }
+    std::optional<std::string> unproven;
+    exact_answer answer = prove_or_solve_exactly(
+        exact, steps, settings, options.edges, options.values,
+        [&] { return solve_exact_system(options, input.kind, exact); }, unproven);
+    if (unproven && !options.quiet)
+        std::cerr << "vorlith: " << input.source << ": the double answer is not proven ("
+                  << *unproven << "); solved exactly\n";
     return rounded_exact_answer(options, input, exact, std::move(answer));
 }
 

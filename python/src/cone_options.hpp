@@ -25,19 +25,23 @@ struct cone_options {
     /// column each, for the package's own callers that read a few.
     bool all_values = true;
     std::vector<std::size_t> value_rows;
-    /// Double arithmetic: the answer is checked against the system, and a
-    /// failed one raises CheckError.
+    /// Double arithmetic: the exact answer for the doubles given, rounded to
+    /// doubles (the double engine's where proven, else the exact engine's);
+    /// false: the double engine's answer unproven.
     bool check = true;
     /// Double arithmetic: the rows and columns scaled by powers of two as the
-    /// tool scales them, solved again with the rows scaled too and in the
-    /// input's order where the answers fail, as the tool does (vertices and
-    /// facets); false: the rows as given, once (solve_cone). The values of a
-    /// scaled solve are not all returned (all_values must be false): those of
-    /// value_rows are the solved rows', each row times a power of two of its
-    /// own, whose signs by eps are the solver's verdicts.
+    /// tool scales them, and with the check solved again with the rows scaled
+    /// too and in the input's order where the answers fail, as the tool does
+    /// (vertices and facets); false: the rows as given (solve_cone). Without
+    /// the check the values of a scaled solve are not all returned
+    /// (all_values must be false): those of value_rows are the solved rows',
+    /// each row times a power of two of its own, whose signs by eps are the
+    /// solver's verdicts. With it, values are always the input rows' own.
     bool scaled = false;
     /// The row x0 >= 0 of a homogenised polyhedron, whose value tells a
-    /// vertex from a ray; the check holds the solver's verdict to it.
+    /// vertex from a ray; the check holds the solver's verdict to it, and a
+    /// rounded exact vertex is divided by its x0. Without all_values,
+    /// value_rows must then be this row alone, else empty.
     std::optional<std::size_t> homogenising_row;
 };
 

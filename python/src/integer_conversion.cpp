@@ -2,7 +2,13 @@
 // hexadecimal text, which both sides read and write in linear time.
 #include "integer_conversion.hpp"
 
+#include "numeric/exact_memory.hpp"
+
+#include <flint/flint.h>
+#include <flint/fmpz.h>
+
 #include <climits>
+#include <memory>
 #include <string>
 
 namespace py = pybind11;
@@ -29,13 +35,16 @@ mpz_class to_mpz(const py::handle& item)
     return mpz_class(std::string(text), 0);
 }
 
-py::object to_python(const mpz_class& value)
+py::object to_python(const Moravex::exact_integer& value)
 {
     PyObject* made = nullptr;
-    if (value.fits_slong_p())
-        made = PyLong_FromLong(value.get_si());
-    else
-        made = PyLong_FromString(value.get_str(16).c_str(), nullptr, 16);
+    if (fmpz_fits_si(value.raw())) {
+        made = PyLong_FromLong(fmpz_get_si(value.raw()));
+    } else {
+        const std::unique_ptr<char, void (*)(void*)> text(fmpz_get_str(nullptr, 16, value.raw()),
+                                                          &flint_free);
+        made = PyLong_FromString(text.get(), nullptr, 16);
+    }
     if (made == nullptr)
         throw py::error_already_set();
     return py::reinterpret_steal<py::object>(made);
@@ -54,11 +63,15 @@ integer_matrix to_integer_matrix(const py::sequence& entries, std::size_t rows, 
     return target;
 }
 
-py::list to_int_list(const integer_matrix& source)
+py::list to_int_list(const Moravex::matrix<Moravex::exact_integer>& source)
 {
-    py::list result(source.entries.size());
-    for (std::size_t k = 0; k < source.entries.size(); ++k)
-        result[k] = to_python(source.entries[k]);
+    // The digits of large entries are GMP's and FLINT's: checked as the solve is.
+    const Moravex::exact_memory_scope memory;
+    py::list result(source.size());
+    const Moravex::exact_integer* entries = source.data();
+    for (std::size_t k = 0; k < source.size(); ++k)
+        result[k] = to_python(entries[k]);
+    Moravex::check_exact_memory();
     return result;
 }
 

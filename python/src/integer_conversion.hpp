@@ -2,6 +2,8 @@
 #ifndef VORLITH_PYTHON_INTEGER_CONVERSION_HPP
 #define VORLITH_PYTHON_INTEGER_CONVERSION_HPP
 
+#include "numeric/exact_integer.hpp"
+#include "numeric/matrix.hpp"
 #include "solver/solve_cone_exact.hpp"
 
 #include <pybind11/pybind11.h>
@@ -17,7 +19,7 @@ integer_matrix to_integer_matrix(const pybind11::sequence& entries, std::size_t 
                                  std::size_t cols);
 
 /// The entries of source, row after row, as a list of Python ints.
-pybind11::list to_int_list(const integer_matrix& source);
+pybind11::list to_int_list(const Moravex::matrix<Moravex::exact_integer>& source);
 
 }  // namespace vorlith::python
 

@@ -1,6 +1,10 @@
 // The double solve: inputs copied and checked under the interpreter's lock,
-// the solve without it. The answer is the tool's (cli/checked_double_solve):
-// checked against the system and refused when it fails.
+// the solve without it. With the check, the answer is the tool's under
+// --double (cli/proven_double_solve.hpp): the double engine's where it is
+// proven for the exact values of the arrays' doubles, else the exact
+// engine's, either way the exact answer rounded to the nearest doubles.
+// Without it, the double engine's first answer as it comes (--no-check).
+#include "exact_engine.hpp"
 #include "hull_order.hpp"
 #include "interrupt_check.hpp"
 #include "random_order.hpp"
@@ -8,6 +12,9 @@
 
 #include "cli/checked_double_solve.hpp"
 #include "cli/cone_layout.hpp"
+#include "cli/exact_cone_system.hpp"
+#include "cli/proven_double_solve.hpp"
+#include "cli/rounded_output.hpp"
 #include "io/problem.hpp"
 #include "solver/order_rules.hpp"
 #include "solver/solve_cone.hpp"
@@ -31,6 +38,14 @@ io::problem as_problem(const Moravex::matrix<double>& rows)
     out.ncols = rows.ncols();
     out.entries.assign(rows.data(), rows.data() + rows.nrows() * rows.ncols());
     return out;
+}
+
+// The exact value of every entry beside its double: each double is a rational.
+void add_exact_entries(io::problem& rows)
+{
+    rows.exact.reserve(rows.entries.size());
+    for (const double x : rows.entries)
+        rows.exact.push_back(mpq_class(x));
 }
 
 // Every row as it comes, the inequalities' with their own numbers.
@@ -83,6 +98,8 @@ cli::cone_solution solve_system(const cone_options& options, double eps,
     if (!row_order.empty())
         params.row_order = &row_order;
     params.engine = options.pairs ? cone_engine::pairs : cone_engine::edges;
+    // Where the proof of the answer will not apply, the exact engine solves.
+    params.stop_unless_simple = options.check;
     if (!options.all_values)
         params.value_rows = &options.value_rows;
     solve_cone(params);
@@ -108,13 +125,22 @@ py::tuple solve_double(const double_array& ineqs_in, const double_array& eqs_in,
     check_options(options);
     if (!(eps >= 0.0 && eps < 1.0))
         throw py::value_error("eps must be a non-negative number below 1");
-    if (options.scaled && options.all_values)
+    if (!options.check && options.scaled && options.all_values)
         throw py::value_error("a scaled solve returns the values of value_rows alone");
     const Moravex::matrix<double> ineq_rows = to_matrix(ineqs_in, "A");
     const Moravex::matrix<double> eq_rows = to_matrix(eqs_in, "E");
     check_columns(ineq_rows.ncols(), eq_rows.nrows(), eq_rows.ncols());
+    if (options.check && !options.all_values) {
+        // The exact answer's values are those of the tool's vertex test.
+        const bool has_x0 =
+            options.homogenising_row && *options.homogenising_row < ineq_rows.nrows();
+        if (options.value_rows !=
+            cli::vertex_test_rows(has_x0 ? *options.homogenising_row : cli::added_row))
+            throw py::value_error("value_rows must be the homogenising row alone, or empty");
+    }
 
-    cli::checked_solution answer;
+    cli::checked_solution unchecked;
+    std::optional<cli::rounded_solution> rounded;
     try {
         const py::gil_scoped_release unlocked;
         io::problem ineqs = as_problem(ineq_rows);
@@ -137,17 +163,41 @@ py::tuple solve_double(const double_array& ineqs_in, const double_array& eqs_in,
         settings.repeatable = options.order != random;
         settings.eps = eps;
         settings.threads = static_cast<unsigned>(options.threads);
-        answer = cli::solve_checked_in_double(steps, settings);
+        if (!options.check) {
+            unchecked = cli::solve_checked_in_double(steps, settings);
+        } else {
+            add_exact_entries(ineqs);
+            add_exact_entries(eqs);
+            cli::exact_cone_system exact = cli::make_exact_cone_system(ineqs, &eqs);
+            exact.homogenising_row = layout.homogenising_row;
+            const auto solve_exactly = [&] {
+                return cli::exact_answer{solve_in_exact_engine(exact.ineqs, exact.eqs, options),
+                                         {}};
+            };
+            // Under the lexicographic order the exact engine's own proven
+            // attempt in doubles comes first, as in the tool.
+            std::optional<std::string> unproven;
+            cli::exact_answer answer =
+                options.order == lexicographic_rows
+                    ? solve_exactly()
+                    : cli::prove_or_solve_exactly(exact, steps, settings, options.want_edges,
+                                                  options.all_values, solve_exactly, unproven);
+            rounded =
+                cli::round_exact_solution(exact, std::move(answer.solution), options.all_values);
+            if (!rounded)
+                throw check_failed("a number of the answer is beyond the range of doubles; "
+                                   "arithmetic='exact' gives the exact answer");
+        }
     } catch (const interrupted&) {
         throw py::error_already_set();
     }
-    if (answer.fault)
-        throw check_failed(*answer.fault +
-                           "; arithmetic='exact' gives the exact answer (check=False returns "
-                           "this one anyway)");
-    cli::map_to_input_coordinates(answer.system, answer.solution);
-    unscale_values(answer.system, answer.solution);
-    const cli::cone_solution& s = answer.solution;
+    if (rounded)
+        return py::make_tuple(to_array(rounded->rays), to_array(rounded->lineality),
+                              to_array(rounded->ray_values), to_edge_array(rounded->edges),
+                              rounded->rays_constructed, rounded->edges_constructed);
+    cli::map_to_input_coordinates(unchecked.system, unchecked.solution);
+    unscale_values(unchecked.system, unchecked.solution);
+    const cli::cone_solution& s = unchecked.solution;
     return py::make_tuple(to_array(s.rays), to_array(s.lineality), to_array(s.ray_values),
                           to_edge_array(s.edges), s.stats.rays_constructed,
                           s.stats.edges_constructed);

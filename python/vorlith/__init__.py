@@ -9,10 +9,13 @@ description method, and the polyhedron functions built on it.
   of a set of generators; exact arithmetic by default.
 
 Every function takes ``arithmetic="double"`` or ``"exact"`` and
-``threads`` (default 1). A double answer is checked against the system it
-solves; one that fails raises ``CheckError`` (an ArithmeticError), unless
-``check=False``. The interpreter's lock is released while the solver
-runs, and Ctrl-C stops it with KeyboardInterrupt.
+``threads`` (default 1). A double answer is the exact answer for the
+float64 values given, each number the nearest double: the double engine's
+where it is proven exactly, else the exact engine's; ``check=False`` returns
+the double engine's answer unproven. ``CheckError`` (an ArithmeticError)
+says that a number of the answer is beyond the range of doubles. The
+interpreter's lock is released while the solver runs, and Ctrl-C stops it
+with KeyboardInterrupt.
 """
 
 from ._arithmetic import ORDERS, Cone

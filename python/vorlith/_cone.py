@@ -53,18 +53,21 @@ def solve_cone(
         violated inequality only; the per-ray adjacency test (False: all
         pairs); skip pairs that no later inequality separates.
     eps : float
-        Absolute tolerance of double arithmetic, at least 0 and below 1; not
+        Absolute tolerance of the double engine, at least 0 and below 1; not
         used in exact arithmetic.
     threads : int
         Threads of the solve (default 1); results do not depend on it.
     arithmetic : {'double', 'exact'}
-        'double' (default) is the Octave module's arithmetic: float64 arrays
-        out, rays scaled so that their first entry above eps in magnitude is
-        +1 or -1. 'exact' takes every entry at its exact value (int,
-        fractions.Fraction, decimal.Decimal, float at its binary value) and
-        returns object arrays: rays and lineality as primitive integer rows
-        (entries with gcd 1), values as ints when A is all integers and as
-        Fractions otherwise.
+        'double' (default): float64 arrays out, each ray scaled so that its
+        first nonzero entry is +1 or -1. With check=True (default) the answer
+        is the exact one for the float64 values of A and E (every double is
+        an exact rational), each number the double nearest to it: the double
+        engine's rays where they are proven exactly for those values, else
+        the exact engine's answer. 'exact' takes every entry at its exact
+        value (int, fractions.Fraction, decimal.Decimal, float at its binary
+        value) and returns object arrays: rays and lineality as primitive
+        integer rows (entries with gcd 1), values as ints when A is all
+        integers and as Fractions otherwise.
     engine : {'pairs', 'edges'}
         'pairs' (default): at each inequality the rays strictly inside are
         paired with the adjacent rays strictly outside, on lean ray records;
@@ -76,14 +79,15 @@ def solve_cone(
         lists and mean nothing to 'pairs'; under the dynamic orders
         (mincutoff, maxcutoff, minpairs, maxpairs) 'pairs' runs 'edges'.
     check : bool
-        Double arithmetic: the answer is checked against the system (rays
-        inside, each ray's tight rows of the rank an extreme ray needs, the
-        lineality's dimension, the values, and where every ray is simple that
-        none is missing), in the rows and columns scaled by powers of two so
-        that magnitudes are near 1; one that fails raises CheckError. False
-        (as the tool's --no-check) returns it unchecked. The solve itself
-        takes the rows as given, with the absolute tolerance eps. Not used in
-        exact arithmetic.
+        Double arithmetic: True (default) returns the exact answer rounded,
+        as above, and eps only decides how far the double engine gets before
+        the exact engine takes over (edges always come from the exact
+        engine). False (as the tool's --double --no-check) returns the
+        double engine's answer unproven, with the rows as given and the
+        absolute tolerance eps, as the Octave module computes it: faster,
+        but wrong where the rows are of very different magnitudes or below
+        eps, and its rays scaled so that their first entry above eps in
+        magnitude is +1 or -1. Not used in exact arithmetic.
 
     Returns
     -------
@@ -101,9 +105,8 @@ def solve_cone(
     MemoryError
         The problem needs more memory than is available.
     CheckError
-        Double arithmetic: the answer failed its check (rows of very
-        different magnitudes, or below eps); arithmetic='exact' gives the
-        exact answer.
+        Double arithmetic with check=True: a number of the exact answer is
+        beyond the range of doubles; arithmetic='exact' gives it.
     KeyboardInterrupt
         Ctrl-C during a solve on the main thread (where Python runs its signal
         handlers; any exception such a handler raises ends the solve the same

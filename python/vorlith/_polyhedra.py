@@ -90,13 +90,10 @@ def vertices(
         'exact' (default, as the command-line tool): entries at their exact
         value; vertices as object arrays of fractions.Fraction, rays and lines
         as primitive integer rows (object arrays of int). 'double': float64
-        arrays with tolerance eps; rays scaled so that their first entry above
-        eps in magnitude is +1 or -1. The double arithmetic solves as the
-        command-line tool's --double does: rows and columns scaled by powers
-        of two so that magnitudes are near 1 (the tolerance then acts in that
-        scale), the answer checked against the system, and solved again
-        (with the rows scaled too, in the order 'minindex') where the check
-        or the scaling calls for it.
+        arrays, rays scaled so that their first nonzero entry is +1 or -1;
+        with check=True the exact answer for the float64 values of the
+        arguments, each number the double nearest to it, as the command-line
+        tool's --double writes it (see solve_cone).
     order
         As in solve_cone, and by default 'lexicographic': the rows sorted
         lexicographically ascending, a start basis of their first independent
@@ -108,9 +105,12 @@ def vertices(
         Threads of the edge construction; None (default): the cores the
         process may use, at most 8. The answer does not depend on it.
     check
-        Double arithmetic: check the answer against the system (default).
-        False returns the first answer unchecked, as the tool's --no-check.
-        Not used in exact arithmetic.
+        Double arithmetic: True (default), the exact answer rounded. False
+        returns the double engine's first answer unproven, as the tool's
+        --double --no-check: rows and columns scaled by powers of two so that
+        magnitudes are near 1 (the tolerance eps then acts in that scale),
+        solved once and not checked; rays scaled so that their first entry
+        above eps in magnitude is +1 or -1. Not used in exact arithmetic.
 
     Returns
     -------
@@ -121,9 +121,8 @@ def vertices(
     Raises
     ------
     CheckError
-        Double arithmetic: no answer passed its check (rows of very
-        different magnitudes, nearly degenerate ones); arithmetic='exact'
-        gives the exact answer.
+        Double arithmetic with check=True: a number of the exact answer is
+        beyond the range of doubles; arithmetic='exact' gives it.
 
     Examples
     --------
@@ -190,8 +189,8 @@ def facets(
     arithmetic : {'exact', 'double'}
         'exact' (default, as the command-line tool): A, b, C, d as object
         arrays of int, each facet a primitive integer row (A, b). 'double':
-        float64 arrays, each row (b, -A) scaled so that its first entry above
-        eps in magnitude is +1 or -1; solved and checked as in vertices.
+        float64 arrays, each row (b, -A) scaled so that its first nonzero
+        entry is +1 or -1; solved as in vertices.
     order
         As in solve_cone, and by default 'lexicographic': the rows sorted
         lexicographically ascending, a start basis of their first independent
@@ -208,9 +207,7 @@ def facets(
         Threads of the edge construction; None (default): the cores the
         process may use, at most 8. The answer does not depend on it.
     check
-        Double arithmetic: check the answer against the system (default).
-        False returns the first answer unchecked, as the tool's --no-check.
-        Not used in exact arithmetic.
+        As in vertices.
 
     Returns
     -------

@@ -1,6 +1,8 @@
-"""The double arithmetic's answers are checked: on badly scaled or nearly
-degenerate input every function gives the exact answer of the same doubles,
-within rounding, or raises CheckError; never a wrong answer in silence."""
+"""The double arithmetic's answers are proven: on badly scaled or nearly
+degenerate input every function gives the exact answer of the same doubles
+(each float64 at its exact value), every number the double nearest to it,
+whether the double engine's rays were proven or the exact engine solved;
+check=False returns the double engine's answer unproven."""
 
 from fractions import Fraction
 
@@ -21,23 +23,6 @@ def unit_rows(rows):
     if rows.size == 0:
         return rows
     return rows / np.abs(rows).max(axis=1, keepdims=True)
-
-
-def same_rows(ours, exact):
-    """Whether every row of each is within 1e-7 of a row of the other, each
-    column measured against its largest entry (columns of 1e-8 beside ones of
-    1e8). Not one to one: rounded rows of a degenerate polytope split a vertex
-    into several a rounding apart, which the tolerance takes for one."""
-    ours, exact = np.asarray(ours, dtype=float), np.asarray(exact, dtype=float)
-    if ours.shape[1:] != exact.shape[1:] or (ours.size == 0) != (exact.size == 0):
-        return False
-    if exact.size == 0:
-        return True
-    columns = np.abs(exact).max(axis=0)
-    columns[columns == 0] = 1.0
-    ours, exact = ours / columns, exact / columns
-    distances = np.abs(ours[:, None, :] - exact[None, :, :]).max(axis=2)
-    return bool(distances.min(axis=1).max() <= 1e-7 and distances.min(axis=0).max() <= 1e-7)
 
 
 def facet_rows(hull):
@@ -72,70 +57,90 @@ KINDS = ["times 1e300", "times 1e-300", "columns of 1e-8, 1 and 1e8",
          "a far vertex beside small ones", "nearly flat", "moment curve"]
 
 
-def right_or_refused(call, compare):
-    """The double answer compared with the exact one, or CheckError; which it was."""
-    try:
-        ours = call("double")
-    except vorlith.CheckError as refusal:
-        assert "failed its check" in str(refusal) and "arithmetic='exact'" in str(refusal)
-        return "refused"
-    assert compare(ours, call("exact"))
-    return "right"
+def nearest_rows(rows, leads):
+    """Each exact row divided by its lead, entry by entry the nearest double
+    (float() of a Fraction rounds to nearest), as sorted tuples."""
+    return sorted(tuple(float(Fraction(x) / lead) for x in row) for row, lead in zip(rows, leads))
+
+
+def first_nonzero_magnitudes(rows):
+    return [abs(next((x for x in row if x != 0), 1)) for row in rows]
+
+
+def as_tuples(rows):
+    return sorted(tuple(float(x) for x in row) for row in np.asarray(rows).tolist())
 
 
 @pytest.mark.parametrize("kind", KINDS)
-def test_facets_are_right_or_refused(kind):
+def test_facets_are_the_exact_facets_rounded(kind):
     p = points(kind)
-
-    def compare(ours, exact):
-        (rows, eqs), (exact_rows, exact_eqs) = facet_rows(ours), facet_rows(exact)
-        return eqs == exact_eqs and same_rows(rows, exact_rows)
-
-    right_or_refused(lambda arithmetic: vorlith.facets(p, arithmetic=arithmetic), compare)
+    ours, exact = vorlith.facets(p, arithmetic="double"), vorlith.facets(p, arithmetic="exact")
+    exact_rows = [[b] + [-a for a in row] for row, b in zip(exact.A.tolist(), exact.b.tolist())]
+    ours_rows = np.hstack([ours.b.reshape(-1, 1), 0 - ours.A])
+    assert as_tuples(ours_rows) == nearest_rows(exact_rows, first_nonzero_magnitudes(exact_rows))
+    assert ours.C.shape == exact.C.shape
 
 
 @pytest.mark.parametrize("kind", KINDS)
-@pytest.mark.parametrize("row_scales", ["as they are", "1e300", "1e-280", "1e-200 to 1e200"])
-def test_vertices_are_right_or_refused(kind, row_scales):
+@pytest.mark.parametrize("row_scales", ["as they are", "1e300", "1e-280", "1e-300", "1e-200 to 1e200"])
+@pytest.mark.parametrize("order", ["lexicographic", "minindex"])
+def test_vertices_are_the_exact_vertices_rounded(kind, row_scales, order):
     # The H-representation of the points' hull, each row scaled (the same
-    # polyhedron): its vertices.
+    # polyhedron, rounded): its vertices.
     rows, _ = facet_rows(vorlith.facets(points(kind)))
     if row_scales == "1e-200 to 1e200":
         rows *= 10.0 ** np.random.default_rng(3).uniform(-200, 200, (len(rows), 1))
     elif row_scales != "as they are":
         rows *= float(row_scales)
     A, b = -rows[:, 1:], rows[:, 0]
-
-    def compare(ours, exact):
-        vertices = exact.vertices.astype(float)
-        return ours.rays.shape[0] == 0 and same_rows(ours.vertices, vertices)
-
-    right_or_refused(lambda arithmetic: vorlith.vertices(A, b, arithmetic=arithmetic), compare)
+    ours = vorlith.vertices(A, b, arithmetic="double", order=order)
+    exact = vorlith.vertices(A, b, arithmetic="exact")
+    assert ours.rays.shape == exact.rays.shape == (0, 3)
+    assert as_tuples(ours.vertices) == nearest_rows(exact.vertices.tolist(), [1] * len(exact.vertices))
 
 
 @pytest.mark.parametrize("kind", KINDS)
 @pytest.mark.parametrize("factor", [1.0, 1e300, 1e-300])
-def test_solve_cone_is_right_or_refused(kind, factor):
-    # The cone of the rows (1, p) valid for... the rows (1, p) themselves:
-    # its rays are the facets (b, -a) of the hull of the points.
+@pytest.mark.parametrize("order", ["minindex", "lexmin"])
+def test_solve_cone_is_the_exact_cone_rounded(kind, factor, order):
+    # The cone of the rows (1, p): its rays are the facets (b, -a) of the
+    # hull of the points (times 1e300 and 1e-300 its first column rounds to 0:
+    # a line). Values too are the nearest doubles of the exact ones.
     p = points(kind)
     A = unit_rows(np.hstack([np.ones((len(p), 1)), p])) * factor
+    ours = vorlith.solve_cone(A, order=order)
+    exact = vorlith.solve_cone(A, arithmetic="exact", order=order)
+    leads = first_nonzero_magnitudes(exact.rays.tolist())
+    with_values = [list(r) + list(v) for r, v in zip(exact.rays.tolist(), exact.values.tolist())]
+    assert as_tuples(np.hstack([ours.rays, ours.values])) == nearest_rows(with_values, leads)
+    assert ours.lineality.shape == exact.lineality.shape
 
-    def compare(ours, exact):
-        return ours.lineality.shape == exact.lineality.shape and same_rows(
-            unit_rows(ours.rays), unit_rows(exact.rays))
 
-    right_or_refused(lambda arithmetic: vorlith.solve_cone(A, arithmetic=arithmetic), compare)
+def test_check_false_returns_the_double_engines_answer_unproven():
+    # Rows below the absolute tolerance: the double engine takes every one
+    # for zero, a line where the cone has none.
+    A = np.hstack([np.ones((60, 1)), points("times 1e300") / 1e300]) * 1e-300
+    assert vorlith.solve_cone(A, check=False).lineality.shape[0] != 0
+    exact = vorlith.solve_cone(A, arithmetic="exact")
+    for threads in (1, 3):
+        cone = vorlith.solve_cone(A, threads=threads)
+        assert cone.lineality.shape[0] == 0
+        assert as_tuples(cone.rays) == nearest_rows(exact.rays.tolist(),
+                                                    first_nonzero_magnitudes(exact.rays.tolist()))
 
 
-def test_a_wrong_answer_raises_and_check_false_returns_it():
-    # Rows below the absolute tolerance: the solve takes every one for zero.
-    A = np.hstack([np.ones((60, 1)), points("times 1e300") / 1e300])
-    unchecked = vorlith.solve_cone(A * 1e-300, check=False)
-    assert unchecked.lineality.shape[0] != 0  # a line where the cone has none
-    with pytest.raises(vorlith.CheckError, match="failed its check"):
-        vorlith.solve_cone(A * 1e-300)
-    with pytest.raises(ArithmeticError):
-        vorlith.solve_cone(A * 1e-300, threads=3)
-    # The exact arithmetic takes no check and has the answer.
-    assert vorlith.solve_cone(A * 1e-300, arithmetic="exact", check=True).lineality.shape[0] == 0
+@pytest.mark.parametrize("function", ["vertices", "solve_cone"])
+def test_an_answer_beyond_the_doubles_raises_check_error(function):
+    # A vertex at x = 1e310: no double holds it; the exact answer does.
+    A, b = [[1e-300, 0], [0, 1], [-1, 0], [0, -1]], [1e10, 1, 0, 0]
+    # solve_cone takes the same polyhedron's homogenised cone: (b, -A) and x0 >= 0.
+    rows = np.vstack([np.hstack([np.reshape(b, (-1, 1)), 0 - np.asarray(A)]), [[1, 0, 0]]])
+
+    def call(arithmetic):
+        if function == "vertices":
+            return vorlith.vertices(A, b, arithmetic=arithmetic)
+        return vorlith.solve_cone(rows, arithmetic=arithmetic)
+
+    with pytest.raises(vorlith.CheckError, match="beyond the range of doubles"):
+        call("double")
+    assert call("exact") is not None

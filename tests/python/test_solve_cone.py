@@ -76,11 +76,12 @@ def test_order_names_reach_the_same_rule_as_the_tool(tool, tmp_path, order):
     output = tool("--plain", "--double", f"--{order}", "--stats", "--edges", "--format", "json",
                   "--no-check", "--scale", "none", path)
     stats = json.loads(output)["stats"]
-    cone = vorlith.solve_cone(A, order=order, edges=True)
+    cone = vorlith.solve_cone(A, order=order, edges=True, check=False)
     assert (cone.rays_constructed, cone.edges_constructed) == (
         stats["rays_constructed"], stats["edges_constructed"])
     vorlith.reset_random_order()
-    assert cone.rays_constructed == vorlith.solve_cone(A, order=vorlith.ORDERS.index(order)).rays_constructed
+    assert cone.rays_constructed == vorlith.solve_cone(
+        A, order=vorlith.ORDERS.index(order), check=False).rays_constructed
 
 
 def test_equations_restrict_the_cone():

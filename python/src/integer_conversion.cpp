@@ -63,14 +63,20 @@ integer_matrix to_integer_matrix(const py::sequence& entries, std::size_t rows, 
     return target;
 }
 
-py::list to_int_list(const Moravex::matrix<Moravex::exact_integer>& source)
+py::array to_int_array(const Moravex::matrix<Moravex::exact_integer>& source)
 {
     // The digits of large entries are GMP's and FLINT's: checked as the solve is.
     const Moravex::exact_memory_scope memory;
-    py::list result(source.size());
+    py::array result(py::dtype("O"), {static_cast<py::ssize_t>(source.nrows()),
+                                      static_cast<py::ssize_t>(source.ncols())});
+    // A new object array holds None in every slot; each is replaced in place.
+    auto* slots = static_cast<PyObject**>(result.mutable_data());
     const Moravex::exact_integer* entries = source.data();
-    for (std::size_t k = 0; k < source.size(); ++k)
-        result[k] = to_python(entries[k]);
+    for (std::size_t k = 0; k < source.size(); ++k) {
+        PyObject* made = to_python(entries[k]).release().ptr();
+        Py_XDECREF(slots[k]);
+        slots[k] = made;
+    }
     Moravex::check_exact_memory();
     return result;
 }

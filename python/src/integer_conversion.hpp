@@ -6,6 +6,7 @@
 #include "numeric/matrix.hpp"
 #include "solver/solve_cone_exact.hpp"
 
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 #include <cstddef>
@@ -18,8 +19,8 @@ namespace vorlith::python {
 integer_matrix to_integer_matrix(const pybind11::sequence& entries, std::size_t rows,
                                  std::size_t cols);
 
-/// The entries of source, row after row, as a list of Python ints.
-pybind11::list to_int_list(const Moravex::matrix<Moravex::exact_integer>& source);
+/// source as a 2-D numpy array of Python ints (dtype object).
+pybind11::array to_int_array(const Moravex::matrix<Moravex::exact_integer>& source);
 
 }  // namespace vorlith::python
 

@@ -45,8 +45,8 @@ PYBIND11_MODULE(_core, module)
     module.def("solve_exact", &vorlith::python::solve_exact, "ineqs"_a, "ineq_rows"_a,
                "ineq_cols"_a, "eqs"_a, "eq_rows"_a, "eq_cols"_a, "options"_a,
                "Solves {x : A x >= 0, E x = 0} exactly on integer matrices given as flat "
-               "sequences of ints; returns ((rays, rows, cols), (lineality, rows, cols), "
-               "(values, rows, cols), edges, rays_constructed, edges_constructed).");
+               "sequences of ints; returns (rays, lineality, values, edges, rays_constructed, "
+               "edges_constructed), the first three as object arrays of ints.");
     // Without the lock: a random-order solve holds the state while it waits
     // for the interpreter's lock in its interrupt check.
     module.def("reset_random_order", &vorlith::python::reset_random_order,

@@ -27,7 +27,7 @@ pybind11::tuple solve_double(const double_array& ineqs, const double_array& eqs,
 
 /// Exact arithmetic on integer matrices given as flat sequences of Python
 /// ints, row after row, with their shapes; rays, lineality and values come
-/// back as tuples (flat list of Python ints, rows, cols), edges as an int64 array.
+/// back as 2-D object arrays of Python ints, edges as an int64 array.
 pybind11::tuple solve_exact(const pybind11::sequence& ineqs, std::size_t ineq_rows,
                             std::size_t ineq_cols, const pybind11::sequence& eqs,
                             std::size_t eq_rows, std::size_t eq_cols, const cone_options& options);

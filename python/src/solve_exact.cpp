@@ -8,14 +8,6 @@
 namespace py = pybind11;
 
 namespace vorlith::python {
-namespace {
-
-py::tuple shaped_ints(const Moravex::matrix<Moravex::exact_integer>& source)
-{
-    return py::make_tuple(to_int_list(source), source.nrows(), source.ncols());
-}
-
-}  // namespace
 
 py::tuple solve_exact(const py::sequence& ineqs_in, std::size_t ineq_rows, std::size_t ineq_cols,
                       const py::sequence& eqs_in, std::size_t eq_rows, std::size_t eq_cols,
@@ -33,8 +25,8 @@ py::tuple solve_exact(const py::sequence& ineqs_in, std::size_t ineq_rows, std::
     } catch (const interrupted&) {
         throw py::error_already_set();
     }
-    return py::make_tuple(shaped_ints(cone.rays), shaped_ints(cone.lineality),
-                          shaped_ints(cone.ray_values), to_edge_array(cone.edges),
+    return py::make_tuple(to_int_array(cone.rays), to_int_array(cone.lineality),
+                          to_int_array(cone.ray_values), to_edge_array(cone.edges),
                           cone.rays_constructed, cone.edges_constructed);
 }
 

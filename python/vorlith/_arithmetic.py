@@ -179,24 +179,32 @@ class ExactArithmetic:
         return exact_array(array, name)
 
     def solve(self, ineqs: np.ndarray, eqs: np.ndarray, options: Any) -> Cone:
-        # Scaling a row by a positive integer keeps its cone; the values are
-        # scaled back so that they are those of the rows as given.
-        ineq_entries, factors = integer_rows(ineqs)
-        eq_entries, _ = integer_rows(eqs)
+        # Scaling a row by a positive number keeps its cone; the values are
+        # scaled back so that they are those of the rows as given. Under the
+        # lexicographic order the rows are made primitive first, as the tool
+        # makes them: the sorted order depends on their scale, and on mit
+        # the tool's takes 91786 intermediate rays where the rows as given
+        # take 126364.
+        primitive = options.order == _LEXICOGRAPHIC_CODE
+        ineq_entries, factors = integer_rows(ineqs, primitive)
+        eq_entries, _ = integer_rows(eqs, primitive)
         rays, lineality, values, edges, made_rays, made_edges = _core.solve_exact(
             ineq_entries, ineqs.shape[0], ineqs.shape[1],
             eq_entries, eqs.shape[0], eqs.shape[1], options,
         )
-        value_array = object_array(*_shaped(values))
+        value_array = values
         if not options.all_values:
             factors = [factors[i] for i in options.value_rows]
+        # An integer row divided by its gcd g has values 1/g of the row's:
+        # they stay ints.
         if any(factor != 1 for factor in factors):
             for k in range(value_array.shape[0]):
                 for q, factor in enumerate(factors):
-                    value_array[k, q] = Fraction(value_array[k, q], factor)
+                    value = value_array[k, q] / factor
+                    value_array[k, q] = int(value) if value.denominator == 1 else value
         return Cone(
-            object_array(*_shaped(rays)),
-            object_array(*_shaped(lineality)),
+            rays,
+            lineality,
             value_array,
             edges,
             made_rays,
@@ -207,8 +215,10 @@ class ExactArithmetic:
         return np.array([value > 0 for value in values], dtype=bool)
 
     def divide_rows(self, rows: np.ndarray, divisors: np.ndarray) -> np.ndarray:
+        # Lists, not rows of the object array: a tenth of the time on mit.
         return object_array(
-            [Fraction(entry, divisor) for row, divisor in zip(rows, divisors) for entry in row],
+            [Fraction(entry, divisor)
+             for row, divisor in zip(rows.tolist(), divisors.tolist()) for entry in row],
             rows.shape,
         )
 
@@ -218,11 +228,6 @@ class ExactArithmetic:
 
 
 Arithmetic = Union[DoubleArithmetic, ExactArithmetic]
-
-
-def _shaped(result: Any) -> Any:
-    entries, rows, cols = result
-    return entries, (rows, cols)
 
 
 def arithmetic_named(arithmetic: str, eps: Any) -> Arithmetic:

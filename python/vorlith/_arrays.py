@@ -118,22 +118,35 @@ def exact_array(array: np.ndarray, name: str) -> np.ndarray:
 
 def object_array(entries: List[Any], shape: Tuple[int, ...]) -> np.ndarray:
     """An object array of the given shape holding entries in C order."""
-    result = np.empty(len(entries), dtype=object)
-    result[:] = entries
+    try:
+        # Thirty times faster than assigning the list, which numpy first
+        # searches for nested sequences; numpy 1.23 and later.
+        result = np.fromiter(entries, dtype=object, count=len(entries))
+    except ValueError:
+        result = np.empty(len(entries), dtype=object)
+        result[:] = entries
     return result.reshape(shape)
 
 
-def integer_rows(rows: np.ndarray) -> Tuple[List[int], List[int]]:
-    """Each row of a 2-D exact array times the lcm of its denominators,
-    flattened; and those factors. Positive factors keep the cone of each row."""
+def integer_rows(rows: np.ndarray, primitive: bool = False) -> Tuple[List[int], List[Fraction]]:
+    """Each row of a 2-D exact array times the lcm of its denominators (and
+    divided by the gcd of the result when primitive), flattened; and those
+    factors. Positive factors keep the cone of each row."""
     flat: List[int] = []
-    factors: List[int] = []
+    factors: List[Fraction] = []
     for row in rows.tolist():
         if all(type(entry) is int for entry in row):
-            flat.extend(row)
-            factors.append(1)
+            divisor = math.gcd(*row) if primitive else 1
+            if divisor > 1:
+                flat.extend(entry // divisor for entry in row)
+            else:
+                flat.extend(row)
+            factors.append(Fraction(1, divisor or 1))
             continue
         factor = math.lcm(*(entry.denominator for entry in row))
-        flat.extend(int(entry * factor) for entry in row)
-        factors.append(factor)
+        # In ints alone: entry * factor as a Fraction costs ten times more.
+        scaled = [entry.numerator * (factor // entry.denominator) for entry in row]
+        divisor = math.gcd(*scaled) if primitive else 1
+        flat.extend(entry // divisor for entry in scaled)
+        factors.append(Fraction(factor, divisor or 1))
     return flat, factors

@@ -32,12 +32,5 @@ def solve_exact(
     eq_rows: int,
     eq_cols: int,
     options: ConeOptions,
-) -> Tuple[
-    Tuple[List[int], int, int],
-    Tuple[List[int], int, int],
-    Tuple[List[int], int, int],
-    np.ndarray,
-    int,
-    int,
-]: ...
+) -> Tuple[np.ndarray, np.ndarray, np.ndarray, np.ndarray, int, int]: ...
 def reset_random_order() -> None: ...

@@ -33,10 +33,11 @@ namespace detail {
 // The first of the leading end entries of by_union, other than f, whose
 // support lies in set; end when there is none. Eight entries are tested
 // without a branch, so that the compiler can vectorise; Words is the number
-// of words of a support, small enough for the supports to have been gathered.
-template <std::size_t Words>
+// of gathered words of a support, all of them or its first words, whose
+// rest rest_within(g) tests.
+template <std::size_t Words, class RestWithin>
 std::size_t first_within(const candidate_list& candidates, std::size_t end,
-                         const std::uint32_t* set, std::size_t f)
+                         const std::uint32_t* set, std::size_t f, const RestWithin& rest_within)
 {
     std::uint32_t outside[Words];
     for (std::size_t k = 0; k < Words; ++k)
@@ -57,45 +58,114 @@ std::size_t first_within(const candidate_list& candidates, std::size_t end,
         while (hits != 0) {
             const auto k = static_cast<unsigned>(__builtin_ctz(hits));
             hits &= hits - 1;
-            if (candidates.by_union[c + k] != f)
+            const std::size_t g = candidates.by_union[c + k];
+            if (g != f && rest_within(g))
                 return c + k;
         }
     }
     for (; c < end; ++c)
-        if (is_within(c) && candidates.by_union[c] != f)
+        if (is_within(c) && candidates.by_union[c] != f && rest_within(candidates.by_union[c]))
             return c;
     return end;
+}
+
+template <std::size_t Words>
+std::size_t first_within(const candidate_list& candidates, std::size_t end,
+                         const std::uint32_t* set, std::size_t f)
+{
+    return first_within<Words>(candidates, end, set, f, [](std::size_t) { return true; });
 }
 
 // Supports of this many words or fewer are copied next to each other for
-// the containment scan; longer ones are read where they are, since the copy
-// would cost as much as the scan.
+// the containment scan; of longer ones, the first this many words, and the
+// rest is read where it is for the few candidates whose first words lie
+// within the union. The first words hold the first positions processed,
+// where the rays have most of their zeros, so they reject most candidates:
+// read from the tables, each candidate's support was a miss of the cache of
+// its own (prodst62: 109 words, the containment test half of the solve).
 constexpr std::size_t gathered_words = 4;
 
-// The same as first_within, reading the supports from the tables.
-inline std::size_t first_within_tables(const adjacency_tables& tables,
-                                       const candidate_list& candidates, std::size_t end,
-                                       const std::uint32_t* set, std::size_t f)
+// The gathered words of the supports of by_union, in its order.
+inline void gather_leading_words(const adjacency_tables& tables, candidate_list& candidates)
 {
-    for (std::size_t c = 0; c < end; ++c) {
-        const std::size_t g = candidates.by_union[c];
-        if (g != f && tables.is_within(g, set))
-            return c;
+    const std::size_t words = tables.words();
+    if (words <= gathered_words) {
+        candidates.gather_supports(tables.supports(), words);
+        return;
     }
-    return end;
+    candidates.sorted_supports.resize(candidates.by_union.size() * gathered_words);
+    std::uint32_t* target = candidates.sorted_supports.data();
+    for (const std::size_t g : candidates.by_union) {
+        const std::uint32_t* source = tables.supports() + g * words;
+        for (std::size_t k = 0; k < gathered_words; ++k)
+            *target++ = source[k];
+    }
 }
+
+// The union of the supports of rays a and b of tables for the containment
+// test: where supports are longer than the gathered words, only those are
+// made, and the rest of the union is read from the two supports for the few
+// rays whose first words lie within it (over many positions, making the
+// whole union for every pair cost as much as the tests).
+class pair_union {
+public:
+    pair_union(const adjacency_tables& tables, std::uint32_t* set)
+        : supports_(tables.supports()), words_(tables.words()), set_(set)
+    {
+    }
+
+    const std::uint32_t* set() const { return set_; }
+
+    void unite(std::size_t a, std::size_t b)
+    {
+        a_ = supports_ + a * words_;
+        b_ = supports_ + b * words_;
+        for (std::size_t k = 0; k < std::min(words_, gathered_words); ++k)
+            set_[k] = a_[k] | b_[k];
+    }
+
+    // The words of ray g's support past the gathered ones lie within the union.
+    bool rest_within(std::size_t g) const
+    {
+        const std::uint32_t* support = supports_ + g * words_;
+        for (std::size_t k = gathered_words; k < words_; ++k)
+            if ((support[k] & ~(a_[k] | b_[k])) != 0)
+                return false;
+        return true;
+    }
+
+    // Ray g's support lies within the union.
+    bool within(std::size_t g) const
+    {
+        const std::uint32_t* support = supports_ + g * words_;
+        for (std::size_t k = 0; k < std::min(words_, gathered_words); ++k)
+            if ((support[k] & ~set_[k]) != 0)
+                return false;
+        return rest_within(g);
+    }
+
+private:
+    const std::uint32_t* supports_;
+    std::size_t words_;
+    std::uint32_t* set_;
+    const std::uint32_t* a_ = nullptr;
+    const std::uint32_t* b_ = nullptr;
+};
 
 inline std::size_t first_within_any(const adjacency_tables& tables,
                                     const candidate_list& candidates, std::size_t end,
-                                    const std::uint32_t* set, std::size_t f)
+                                    const pair_union& united, std::size_t f)
 {
     static_assert(gathered_words == 4, "one case per gathered length");
+    const std::uint32_t* set = united.set();
     switch (tables.words()) {
     case 1: return first_within<1>(candidates, end, set, f);
     case 2: return first_within<2>(candidates, end, set, f);
     case 3: return first_within<3>(candidates, end, set, f);
     case 4: return first_within<4>(candidates, end, set, f);
-    default: return first_within_tables(tables, candidates, end, set, f);
+    default:
+        return first_within<gathered_words>(candidates, end, set, f,
+                                            [&](std::size_t g) { return united.rest_within(g); });
     }
 }
 
@@ -177,8 +247,7 @@ void prepare_candidates(const Tables& tables, std::size_t bound, candidate_list&
         candidates.sort_by_union(bound, [&](std::size_t g) { return !tables.is_simple(g); });
     else
         candidates.sort_by_union(bound);
-    if (tables.words() <= gathered_words)
-        candidates.gather_supports(tables.supports(), tables.words());
+    gather_leading_words(tables, candidates);
 }
 
 // The containment test of ray i with the candidates from .. to-1 of
@@ -196,6 +265,7 @@ void test_candidate_range(const Tables& tables, std::size_t i, bool filter_edges
     std::size_t blocker = none;
     const bool trusted = tables.trusts_simple_rays();
     const bool simple = trusted && tables.is_simple(i);
+    pair_union pair(tables, united.data());
     for (std::size_t c = from; c < to; ++c) {
         const std::size_t f = candidates.rays[c];
         if (!(i < f))
@@ -206,12 +276,12 @@ void test_candidate_range(const Tables& tables, std::size_t i, bool filter_edges
             found.emplace_back(i, f);
             continue;
         }
-        tables.unite_into(i, f, united.data());
-        if (blocker != none && blocker != f && tables.is_within(blocker, united.data()))
+        pair.unite(i, f);
+        if (blocker != none && blocker != f && pair.within(blocker))
             continue;
         const std::size_t limit = candidates.union_sizes[c];
         const std::size_t end = candidates.count_up_to(limit);
-        const std::size_t refuter = first_within_any(tables, candidates, end, united.data(), f);
+        const std::size_t refuter = first_within_any(tables, candidates, end, pair, f);
         const bool adjacent = refuter == end;
         if (!adjacent)
             blocker = candidates.by_union[refuter];

@@ -94,11 +94,28 @@ bool strictly_inside(const double* row, const probe_rays& rays, std::size_t n)
 bool mostly_simplicial(const integer_matrix& generators, const integer_matrix& rays,
                        std::size_t dim)
 {
+    // A value whose doubles' sum lies beyond its rounding (the entries within
+    // 2^-52 of theirs, the sum within n + 2 roundings, and the terms' own
+    // underflow, all far below these bounds) is not zero; the others are
+    // summed exactly.
+    const Moravex::matrix<double> near_generators = approximate_rows_of(generators);
+    const Moravex::matrix<double> near_rays = approximate_rows_of(rays);
+    const double relative = 1e-12;
+    const double absolute = 1e-290;
     std::size_t simplicial = 0;
     mpz_class value;
     for (std::size_t r = 0; r < rays.rows; ++r) {
         std::size_t tight = 0;
         for (std::size_t g = 0; g < generators.rows && tight < dim; ++g) {
+            double sum = 0.0;
+            double size = 0.0;
+            for (std::size_t j = 0; j < rays.cols; ++j) {
+                const double term = near_generators(g, j) * near_rays(r, j);
+                sum += term;
+                size += std::abs(term);
+            }
+            if (std::abs(sum) > relative * size + absolute)
+                continue;
             value = 0;
             for (std::size_t j = 0; j < rays.cols; ++j)
                 mpz_addmul(value.get_mpz_t(), generators(g, j).get_mpz_t(), rays(r, j).get_mpz_t());

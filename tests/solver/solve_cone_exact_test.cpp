@@ -215,6 +215,44 @@ TEST(SolveConeExact, ThreadsGiveTheSameAnswerWithBigNumbers)
     }
 }
 
+// The cube [-1, 1]^12 with a coordinate z where 5 z = 2 x0 + 3 x1: its 4,096
+// rays mapped back from the basis of the equation have a common factor and
+// are made primitive, with their values, on the worker threads as on one.
+TEST(SolveConeExact, ThreadsMakeTheSameRaysPrimitiveWithEquations)
+{
+    const std::size_t d = 12;
+    integer_matrix a(2 * d, d + 2);
+    for (std::size_t i = 0; i < d; ++i) {
+        a(2 * i, 0) = 1;
+        a(2 * i, 1 + i) = 1;
+        a(2 * i + 1, 0) = 1;
+        a(2 * i + 1, 1 + i) = -1;
+    }
+    integer_matrix e(1, d + 2);
+    e(0, 0) = 2;
+    e(0, 1) = 3;
+    e(0, d + 1) = -5;
+    exact_options o;
+    const exact_cone one = vorlith::solve_cone_exact(a, e, o);
+    ASSERT_EQ(one.rays.rows, std::size_t{1} << d);
+    for (std::size_t k = 0; k < one.rays.rows; ++k) {
+        mpz_class g = 0;
+        for (std::size_t j = 0; j < a.cols; ++j)
+            mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), one.rays(k, j).get_mpz_t());
+        ASSERT_EQ(g, 1) << "ray " << k;
+        for (std::size_t i = 0; i < a.rows; ++i) {
+            mpz_class value = 0;
+            for (std::size_t j = 0; j < a.cols; ++j)
+                value += a(i, j) * one.rays(k, j);
+            ASSERT_EQ(one.ray_values(k, i), value) << "ray " << k << ", row " << i;
+        }
+    }
+    o.threads = 8;
+    const exact_cone eight = vorlith::solve_cone_exact(a, e, o);
+    EXPECT_EQ(eight.rays.entries, one.rays.entries);
+    EXPECT_EQ(eight.ray_values.entries, one.ray_values.entries);
+}
+
 // The cone over the cube [-1, 1]^13, whose edge scans grow past the
 // reporting intervals: the step reports reach the caller, and one that
 // throws stops the solve with its exception.

@@ -178,11 +178,15 @@ std::vector<std::size_t> input_row_order(const cone_system& system)
     const std::size_t n = system.ineqs.ncols();
     // Dividing by powers of two is exact: these are the rows before scaling,
     // then each made a primitive integer row from the doubles' exact values.
+    // Both factors at once: one division after the other can pass the range
+    // of doubles (1e300 times a row factor of 2^-1000, before the column's
+    // 2^1000), and an infinity has no integer row.
     Moravex::matrix<double> unscaled(m, n);
     for (std::size_t i = 0; i < m; ++i)
         for (std::size_t j = 0; j < n; ++j) {
-            const double column = system.column_scale.empty() ? 1.0 : system.column_scale[j];
-            unscaled(i, j) = system.ineqs(i, j) / system.ineq_scale[i] / column;
+            const int column = system.column_scale.empty() ? 0 : std::ilogb(system.column_scale[j]);
+            unscaled(i, j) =
+                std::ldexp(system.ineqs(i, j), -(std::ilogb(system.ineq_scale[i]) + column));
         }
     // Doubles of a few decimal digits and magnitudes from 1/1000 to 1 give
     // primitive rows of up to about 64 + 10 bits: 128 bits hold them all.

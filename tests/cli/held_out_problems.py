@@ -188,6 +188,35 @@ def lattice(rng, d):
     return rows
 
 
+def nearly_degenerate(rng, d):
+    """The rows (1, +-1, ..., +-1), each moved by about 1e-13 or 1e-16: as
+    points a cube, as half-spaces a cross polytope. In doubles many points
+    per facet (or rows per vertex), in exact numbers mostly simple facets
+    (vertices) very close together."""
+    tiny = Fraction(1, 10 ** rng.choice([13, 16]))
+    rows = [[r[0]] + [v + tiny * rng.randint(-3, 3) for v in r[1:]] for r in cube_vertices(d)]
+    return rng.choice(["V", "H"]), rows
+
+
+def sphere_twins(rng, d):
+    """Rational points exactly on the unit sphere (stereographic images of
+    rational points), each with a twin 1 +- 1e-13 times as far out: in
+    doubles the twins nearly coincide, exactly one of each pair is a vertex,
+    and where many points count (100 per column) the inner point filter
+    meets points within 1e-13 of the hull's boundary."""
+    rows = []
+    for _ in range(rng.choice([d + 3, 3 * d, 30 * d])):
+        u = [Fraction(rng.randint(-99, 99), rng.randint(1, 99)) for _ in range(d - 1)]
+        s = sum(x * x for x in u)
+        p = [2 * x / (s + 1) for x in u] + [(s - 1) / (s + 1)]
+        rows.append([1] + p)
+        if rng.random() < 0.5:
+            k = 1 + Fraction(rng.choice([-1, 1]), 10 ** 13)
+            rows.append([1] + [x * k for x in p])
+    rng.shuffle(rows)
+    return rows
+
+
 def general_h(rng, d):
     """Many random half-spaces around the origin, some rows scaled: simple
     vertices, as the exact default's proven double attempt takes them."""
@@ -203,10 +232,15 @@ def problem(rng):
     shape = rng.choice(["bigint", "bigint", "scale300", "decimals", "bigden", "parallel",
                         "duplicates", "sphere", "cube", "cross", "product", "cyclic", "cone",
                         "empty", "extra", "low", "equations", "lines", "hull", "hull",
-                        "general", "general", "lattice"])
+                        "general", "general", "lattice", "degenerate", "twins"])
     d = rng.choice([2, 3, 3, 4, 5])
     if shape == "hull":
         return "V", many_points(rng, rng.choice([2, 3, 4])), []
+    if shape == "degenerate":
+        kind, rows = nearly_degenerate(rng, rng.choice([3, 4, 5]))
+        return kind, rows, []
+    if shape == "twins":
+        return "V", sphere_twins(rng, rng.choice([2, 3, 4])), []
     if shape == "lattice":
         return "V", lattice(rng, rng.choice([2, 3, 4])), []
     if shape == "general":
@@ -309,7 +343,10 @@ def problems(count, seed):
             continue
         name = "h%03d.%s" % (made, "ine" if kind == "H" else "ext")
         made += 1
-        yield name, file_text(kind, rows, rng, linearity)
+        text = file_text(kind, rows, rng, linearity)
+        if kind == "H" and rng.random() < 0.1:
+            text = text.replace("\nbegin\n", "\nnonnegative\nbegin\n")  # x >= 0 implied
+        yield name, text
 
 
 def main():

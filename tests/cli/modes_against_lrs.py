@@ -173,13 +173,28 @@ def in_doubles(reference):
     return rounded
 
 
+def rounded_rows(reference):
+    """The reference's rows as the tool rounds an exact answer: vertices with
+    leading 1, other rows divided by the magnitude of their first nonzero
+    entry, each entry then the nearest double; None beyond doubles' range."""
+    rows = set()
+    for r in reference.rows:
+        first = next(x for x in r if x)
+        divisor = r[0] if reference.kind == "V" and r[0] else abs(first)
+        try:
+            rows.add(tuple(float(x / divisor) for x in r))
+        except OverflowError:
+            return None
+    return rows
+
+
 def faults_of(path, vorlith, timeout, modes):
     """Lines 'file | mode | fault' for one problem."""
     name = os.path.basename(path)
     reference = reference_of(path, timeout)
     if reference is None:
         return ["%s | lrs | no answer from lrs" % name]
-    input_pf = polyfiles.read_file(path)
+    input_pf = polyfiles.normalized(polyfiles.read_file(path))
     faults = []
     for mode, options, form in modes:
         exact = "--double" not in options and "double" not in options
@@ -203,6 +218,8 @@ def faults_of(path, vorlith, timeout, modes):
             rep.kind = reference.kind
         if exact:
             diff = polyfiles.exact_differences(rep, reference)
+        elif not reference.lineality and rounded_rows(reference) == {tuple(r) for r in rep.rows}:
+            diff = []  # exactly the reference's nearest doubles, as the tool promises
         else:
             diff = polyfiles.strict_differences(rep, rounded)
         if diff:
@@ -212,14 +229,37 @@ def faults_of(path, vorlith, timeout, modes):
         if obj is not None:
             faults += ["%s | %s | %s" % (name, mode, f)
                        for f in check_extras(obj, rep, input_pf, exact)]
-    return faults + plain_cone_faults(path, reference, vorlith, timeout)
+    return (faults + plain_cone_faults(path, reference, vorlith, timeout) +
+            round_trip_faults(path, reference, vorlith, timeout))
+
+
+def round_trip_faults(path, reference, vorlith, timeout):
+    """The tool's exact output read back by the tool: the same polyhedron as
+    lrs's answer read back by lrs."""
+    name = os.path.basename(path)
+    if not reference.rows:
+        return []
+    with tempfile.TemporaryDirectory() as folder:
+        there = os.path.join(folder, "there" + (".ext" if reference.kind == "V" else ".ine"))
+        status, out, err, _ = sweep_against_lrs.run([vorlith, "-q", "-o", there, path], timeout)
+        if status != "ok":
+            return ["%s | round trip | %s: %s" % (name, status, err.strip()[-120:])]
+        back = reference_of(there, timeout)
+        status, out, err, _ = sweep_against_lrs.run([vorlith, "-q", there], timeout)
+    if back is None:
+        return []
+    if status != "ok":
+        return ["%s | round trip | %s: %s" % (name, status, err.strip()[-120:])]
+    diff = polyfiles.exact_differences(polyfiles.parse_cdd(out, True), back)
+    return ["%s | round trip | %d differences, first %s" % (name, len(diff), diff[0][:100])] \
+        if diff else []
 
 
 def plain_cone_faults(path, reference, vorlith, timeout):
     """An H-file whose rows all have b = 0 is the cone {x : A x >= 0, E x = 0}
     of a plain matrix and --eqs: its rays and lineality must be lrs's rays
     and lines, in both arithmetics."""
-    pf = polyfiles.read_file(path)
+    pf = polyfiles.normalized(polyfiles.read_file(path))
     if not pf.is_h or any(r[0] for r in pf.rows):
         return []
     name = os.path.basename(path)
@@ -272,11 +312,13 @@ def main():
     parser.add_argument("--timeout", type=float, default=30.0)
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--modes", default="all", choices=["all", "exact", "double"])
+    parser.add_argument("--only", default="", help="modes whose name contains this text")
     parser.add_argument("folder")
     args = parser.parse_args()
     vorlith = os.path.abspath(args.vorlith) if os.sep in args.vorlith else args.vorlith
     modes = {"all": EXACT_MODES + DOUBLE_MODES, "exact": EXACT_MODES,
              "double": DOUBLE_MODES}[args.modes]
+    modes = [m for m in modes if args.only in m[0]]
     paths = sorted(os.path.join(args.folder, n) for n in os.listdir(args.folder)
                    if n.endswith((".ine", ".ext")))
     faults = []

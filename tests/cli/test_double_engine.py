@@ -140,6 +140,10 @@ SCALE_CASES = [
     ("huge rows", "1e300 -1e300\n1e300 1e300\n", [[1, -1], [1, 1]], []),
     ("subnormal and huge", "1e-310 0\n0 1e300\n", [[1, 0], [0, 1]], []),
     ("subnormal beside 1", "4e-320 1\n-1 1\n", None, None),
+    # Rows near 1e300 with a column near 1e-300: undoing a row's factor
+    # before the column's passed the range of doubles, and the default
+    # order's integer rows of an infinity killed the process (SIGFPE).
+    ("huge rows, a tiny column", "1 -4e300 -4e300\n1 4e300 1e-300\n", None, None),
 ]
 
 

@@ -23,14 +23,25 @@ def test_worked_example_in_integers():
     assert (cone.rays_constructed, cone.edges_constructed) == (5, 7)
 
 
-def test_rays_are_primitive_and_values_exact_for_fraction_rows():
-    A = np.array([[Fraction(-1, 3), 0, Fraction(1, 3)], [1, 0, 1], [0, -1, 1], [0, Fraction(2, 7), 1]],
-                 dtype=object)
-    cone = vorlith.solve_cone(A, arithmetic="exact")
+@pytest.mark.parametrize("order", ["minindex", "lexicographic"])
+@pytest.mark.parametrize("rows", ["fractions", "integers with a common factor"])
+def test_rays_are_primitive_and_values_exact(order, rows):
+    # Under the lexicographic order the rows are solved made primitive
+    # (divided by their gcd); the values are still those of the rows given.
+    if rows == "fractions":
+        A = np.array([[Fraction(-1, 3), 0, Fraction(1, 3)], [1, 0, 1], [0, -1, 1],
+                      [0, Fraction(2, 7), 1]], dtype=object)
+    else:
+        A = np.array([[-6, 0, 6], [4, 0, 4], [0, -3, 3], [0, 10, 35]], dtype=object)
+    cone = vorlith.solve_cone(A, arithmetic="exact", order=order)
+    assert cone.rays.shape == (4, 3)
     for ray, values in zip(cone.rays, cone.values):
         assert np.gcd.reduce([abs(int(x)) for x in ray]) == 1
         assert [sum(a * x for a, x in zip(row, ray)) for row in A] == list(values)
-    assert any(type(v) is Fraction and v.denominator != 1 for v in cone.values.flat)
+    if rows == "fractions":
+        assert any(type(v) is Fraction and v.denominator != 1 for v in cone.values.flat)
+    else:
+        assert all(type(v) is int for v in cone.values.flat)
 
 
 @pytest.mark.parametrize(

@@ -20,24 +20,23 @@ using Moravex::exact_integer;
 
 constexpr flint_bitcnt_t exact_double_bits = 53;
 
-mpz_class to_mpz(const exact_integer& x)
-{
-    mpz_class out;
-    fmpz_get_mpz(out.get_mpz_t(), x.raw());
-    return out;
-}
-
-// The double nearest to a / (b scale), with b > 0 and scale > 0 (or null for 1).
+// The double nearest to a / (b scale), with b > 0 and scale > 0 (or null for
+// 1). The quotient is rounded as it stands: reducing it to lowest terms
+// first, a gcd of the full-sized integers, took most of the time of values
+// rounded (80 rows at 54009 rays: 40 of 54 s).
 double nearest_quotient(const exact_integer& a, const exact_integer& b, const mpq_class* scale)
 {
     if (scale == nullptr && fmpz_bits(a.raw()) <= exact_double_bits &&
         fmpz_bits(b.raw()) <= exact_double_bits)
         return static_cast<double>(fmpz_get_si(a.raw())) /
                static_cast<double>(fmpz_get_si(b.raw()));
-    mpq_class q(to_mpz(a), to_mpz(b));
-    q.canonicalize();
-    if (scale != nullptr)
-        q /= *scale;
+    mpq_class q;
+    fmpz_get_mpz(q.get_num_mpz_t(), a.raw());
+    fmpz_get_mpz(q.get_den_mpz_t(), b.raw());
+    if (scale != nullptr) {
+        q.get_num() *= scale->get_den();
+        q.get_den() *= scale->get_num();
+    }
     return Moravex::nearest_double(q);
 }
 

@@ -7,7 +7,8 @@
 namespace Moravex {
 
 /// value correctly rounded (to nearest, ties to even), subnormals included;
-/// +-infinity when value is beyond the largest double.
+/// +-infinity when value is beyond the largest double. value need not be in
+/// lowest terms (a positive denominator suffices): both paths divide.
 double nearest_double(const mpq_class& value);
 
 }  // namespace Moravex

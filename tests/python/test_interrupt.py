@@ -100,7 +100,8 @@ def test_restarting_the_random_order_during_a_random_solve_waits_for_it():
     faulthandler.dump_traceback_later(60, exit=True)
     try:
         solver = threading.Thread(
-            target=vorlith.solve_cone, args=(sphere_cone(80, 8, seed=2),), kwargs={"order": "random"})
+            target=vorlith.solve_cone, args=(sphere_cone(80, 8, seed=2),),
+            kwargs={"order": "random", "check": False})
         solver.start()
         time.sleep(0.1)
         vorlith.reset_random_order()

@@ -146,7 +146,8 @@ def integer_rows(rows: np.ndarray, primitive: bool = False) -> Tuple[List[int], 
         factor = math.lcm(*(entry.denominator for entry in row))
         # In ints alone: entry * factor as a Fraction costs ten times more.
         scaled = [entry.numerator * (factor // entry.denominator) for entry in row]
-        divisor = math.gcd(*scaled) if primitive else 1
+        # A zero row (0 <= 0, as files hold) has gcd 0 and stays as it is.
+        divisor = (math.gcd(*scaled) if primitive else 1) or 1
         flat.extend(entry // divisor for entry in scaled)
-        factors.append(Fraction(factor, divisor or 1))
+        factors.append(Fraction(factor, divisor))
     return flat, factors

@@ -57,6 +57,19 @@ def test_entries_are_taken_at_their_exact_value(entry):
     assert sorted(segment.vertices[:, 0].tolist()) == [0, expected]
 
 
+@pytest.mark.parametrize(
+    "zero",
+    [0, Fraction(0), Decimal("0.0"), 0.0],
+    ids=["int", "Fraction", "Decimal", "float"],
+)
+def test_a_zero_row_changes_nothing(zero):
+    # 0 x <= 0 beside the square's rows; as Fractions it divided by its gcd, 0.
+    A = np.array([[1, 0], [-1, 0], [zero, zero], [0, 1], [0, -1]], dtype=object)
+    square = vorlith.vertices(A, np.array([1, 1, zero, 1, Fraction(1, 2)], dtype=object))
+    assert sorted(map(tuple, square.vertices.tolist())) == [
+        (-1, Fraction(-1, 2)), (-1, 1), (1, Fraction(-1, 2)), (1, 1)]
+
+
 def test_magnitudes_beyond_doubles_and_machine_words():
     # The segment [-(10**25), 10**30 + 1]: no double holds 10**30 + 1, no int64 either.
     low, high = -(10**25), 10**30 + 1

@@ -111,6 +111,19 @@ public:
         rep_->ncols = cols;
     }
 
+    /// rows x cols taking elements, row-major (rows * cols of them), without
+    /// copying them: a matrix built piece by piece where a copy would be held
+    /// beside its source.
+    void assign_elements(std::size_t rows, std::size_t cols, std::vector<T>&& elements)
+    {
+        if (element_count(rows, cols) != elements.size())
+            throw std::length_error("matrix elements do not fit its dimensions");
+        unique_clear();
+        rep_->elements = std::move(elements);
+        rep_->nrows = rows;
+        rep_->ncols = cols;
+    }
+
     void swap_columns(std::size_t xpos, std::size_t ypos);
     void scale_row(std::size_t i, T x);
     /// Divides row i by x; x is not tested for zero.

@@ -14,6 +14,7 @@
 #include "numeric/exact_memory.hpp"
 #include "numeric/exact_integer.hpp"
 #include "solver/double_description.hpp"
+#include "solver/mapped_room.hpp"
 #include "solver/parallel_blocks.hpp"
 #include "solver/pairing_scan.hpp"
 
@@ -21,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -29,14 +31,67 @@ namespace vorlith::detail {
 
 using ray_pair = std::pair<std::uint32_t, std::uint32_t>;
 
+// The kept edges, the largest array of the solve (rand01-12x64-V: 2.5
+// million), in chunks of room gained and freed as they grow and shrink: one
+// array, grown at nearly every iteration, held the old and the new array
+// together at the peak.
+class edge_list {
+public:
+    static constexpr std::size_t chunk_edges = std::size_t{1} << 16;
+
+    std::size_t size() const { return count_; }
+    const ray_pair& operator[](std::size_t u) const
+    {
+        return chunks_[u / chunk_edges].get()[u % chunk_edges];
+    }
+    ray_pair& operator[](std::size_t u) { return chunks_[u / chunk_edges].get()[u % chunk_edges]; }
+
+    /// Appends the edges first .. last-1.
+    void append(const ray_pair* first, const ray_pair* last)
+    {
+        while (first != last) {
+            if (count_ == chunks_.size() * chunk_edges) {
+                chunks_.reserve(chunks_.size() + 1);
+                chunks_.emplace_back(static_cast<ray_pair*>(map_room(chunk_bytes)));
+            }
+            const std::size_t room = chunk_edges - count_ % chunk_edges;
+            const std::size_t taken = std::min(room, static_cast<std::size_t>(last - first));
+            std::uninitialized_copy(first, first + taken, &(*this)[count_]);
+            first += taken;
+            count_ += taken;
+        }
+    }
+
+    /// Keeps the first n edges (n <= size()), freeing the room past them.
+    void shrink_to(std::size_t n)
+    {
+        count_ = n;
+        chunks_.resize((n + chunk_edges - 1) / chunk_edges);
+    }
+
+    void clear() { shrink_to(0); }
+
+private:
+    static constexpr std::size_t chunk_bytes = chunk_edges * sizeof(ray_pair);
+    struct unmap {
+        void operator()(ray_pair* room) const noexcept { unmap_room(room, chunk_bytes); }
+    };
+    // The edges are made as they are appended; those past size() stay made
+    // (they need no destruction).
+    std::vector<std::unique_ptr<ray_pair, unmap>> chunks_;
+    std::size_t count_ = 0;
+};
+
 // The start of the solve: r rays in general position, every two adjacent.
-inline std::vector<ray_pair> start_edges(std::size_t rank)
+inline edge_list start_edges(std::size_t rank)
 {
-    std::vector<ray_pair> edges;
-    edges.reserve(rank * (rank - (rank > 0 ? 1 : 0)) / 2);
+    std::vector<ray_pair> pairs;
+    pairs.reserve(rank * (rank - (rank > 0 ? 1 : 0)) / 2);
     for (std::size_t a = 0; a < rank; ++a)
         for (std::size_t b = a + 1; b < rank; ++b)
-            edges.emplace_back(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b));
+            pairs.emplace_back(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b));
+    edge_list edges;
+    edges.append(pairs.data(), pairs.data() + pairs.size());
     return edges;
 }
 
@@ -58,9 +113,10 @@ constexpr std::size_t smallest_threaded_edge_scan = 4 * edges_per_report;
 // block by block of edges_per_report edges on the worker threads. An edge
 // with no endpoint strictly inside (a NaN classifies as 0) is dropped.
 template <class Arithmetic>
-crossing_rays<typename Arithmetic::number> scan_kept_edges(
-    const Arithmetic& arithmetic, const ray_records<typename Arithmetic::number>& records,
-    const std::vector<ray_pair>& edges, unsigned threads, const progress_point& progress)
+crossing_rays<typename Arithmetic::number>
+scan_kept_edges(const Arithmetic& arithmetic,
+                const ray_records<typename Arithmetic::number>& records, const edge_list& edges,
+                unsigned threads, const progress_point& progress)
 {
     using Number = typename Arithmetic::number;
     const std::size_t total = edges.size();
@@ -76,10 +132,12 @@ crossing_rays<typename Arithmetic::number> scan_kept_edges(
         Moravex::vector<Number> coords;
         Moravex::vector<Number> values;
     };
+    static_assert(edge_list::chunk_edges % block == 0, "a block of edges lies in one chunk");
     auto body = [&](scratch& state, std::size_t b) {
+        const ray_pair* in_block = &edges[b * block];
         for (std::size_t u = b * block; u < std::min(total, (b + 1) * block); ++u) {
-            const std::size_t first = edges[u].first;
-            const std::size_t second = edges[u].second;
+            const std::size_t first = in_block[u - b * block].first;
+            const std::size_t second = in_block[u - b * block].second;
             const int s1 = records.sign(first);
             const int s2 = records.sign(second);
             if (s1 * s2 < 0) {
@@ -123,7 +181,7 @@ std::vector<std::uint32_t> ids_after_drop(const ray_records<Number>& records)
 // Applies the fates of scan_kept_edges to edges, in place and in order: ids
 // as ids_after_drop gives them, the new rays numbered from first_new on in
 // the order they were made.
-inline void rewire_edges(std::vector<ray_pair>& edges, const std::vector<edge_fate>& fate,
+inline void rewire_edges(edge_list& edges, const std::vector<edge_fate>& fate,
                          const std::vector<std::uint32_t>& ids, std::size_t first_new)
 {
     auto next_new = static_cast<std::uint32_t>(first_new);
@@ -137,7 +195,7 @@ inline void rewire_edges(std::vector<ray_pair>& edges, const std::vector<edge_fa
         case edge_fate::new_second: edges[kept++] = {ids[e.first], next_new++}; break;
         }
     }
-    edges.resize(kept);
+    edges.shrink_to(kept);
 }
 
 // Appends to edges every edge among the rays `among` of records (record ids
@@ -149,7 +207,7 @@ inline void rewire_edges(std::vector<ray_pair>& edges, const std::vector<edge_fa
 template <class Number>
 std::size_t edges_among(const ray_records<Number>& records, std::vector<std::size_t> among,
                         std::size_t rank, std::size_t last, unsigned threads,
-                        const progress_point& progress, std::vector<ray_pair>& edges)
+                        const progress_point& progress, edge_list& edges)
 {
     const std::size_t h = among.size();
     if (h < 2)
@@ -206,25 +264,18 @@ std::size_t edges_among(const ray_records<Number>& records, std::vector<std::siz
         },
         [] { Moravex::release_thread_integers(); });
     std::size_t count = 0;
-    for (const auto& pairs : found)
+    for (auto& pairs : found) {
         count += pairs.size();
-    // The kept edges are the largest array of the solve (rand01-12x64-V: 2.5
-    // million) and grow at nearly every iteration: grown by doubling, the
-    // old and the new array together held three times the edges at the
-    // peak; grown to what is needed and an eighth more, about twice.
-    const std::size_t needed = edges.size() + count;
-    if (needed > edges.capacity())
-        edges.reserve(needed + needed / 8);
-    for (const auto& pairs : found)
-        edges.insert(edges.end(), pairs.begin(), pairs.end());
+        edges.append(pairs.data(), pairs.data() + pairs.size());
+        pairs = std::vector<ray_pair>();
+    }
     return count;
 }
 
 // The edges among the rays on the hyperplane of position last (sign 0).
 template <class Number>
 std::size_t hyperplane_edges(const ray_records<Number>& records, std::size_t rank, std::size_t last,
-                             unsigned threads, const progress_point& progress,
-                             std::vector<ray_pair>& edges)
+                             unsigned threads, const progress_point& progress, edge_list& edges)
 {
     std::vector<std::size_t> on;
     for (std::size_t k = 0; k < records.size(); ++k)
@@ -235,16 +286,22 @@ std::size_t hyperplane_edges(const ray_records<Number>& records, std::size_t ran
 
 // The new rays of one iteration from the kept edges, joined to records after
 // the rays outside are dropped (their supports gain position m), and the
-// edges rewired to the new ids; returns the number of new rays.
+// edges rewired to the new ids, or freed before the records grow when this
+// is the last iteration; returns the number of new rays.
 template <class Arithmetic>
 std::size_t rays_from_kept_edges(const Arithmetic& arithmetic,
                                  ray_records<typename Arithmetic::number>& records,
-                                 std::vector<ray_pair>& edges, std::size_t m, unsigned threads,
+                                 edge_list& edges, std::size_t m, bool last, unsigned threads,
                                  const progress_point& progress)
 {
     crossing_rays<typename Arithmetic::number> crossing =
         scan_kept_edges(arithmetic, records, edges, threads, progress);
     Moravex::check_exact_memory();
+    if (last) {
+        edges.clear();
+        crossing.fate = std::vector<edge_fate>();
+        return keep_and_add_new_rays(crossing.fresh, records, m, threads);
+    }
     const std::vector<std::uint32_t> ids = ids_after_drop(records);
     const std::size_t made = keep_and_add_new_rays(crossing.fresh, records, m, threads);
     rewire_edges(edges, crossing.fate, ids, records.size() - made);

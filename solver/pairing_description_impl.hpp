@@ -176,7 +176,7 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
     std::int64_t made_total = 0;
     // The edges of the cone while they are kept, as pairs of record ids.
     detail::edge_mode_choice choice(request.pairing);
-    std::vector<detail::ray_pair> kept;
+    detail::edge_list kept;
     if (choice.keeping())
         kept = detail::start_edges(r);
 
@@ -223,8 +223,8 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
         std::size_t made = 0;
         const bool keeping = choice.keeping();
         if (keeping) {
-            made = detail::rays_from_kept_edges(arithmetic, records, kept, m, request.threads,
-                                                progress);
+            made = detail::rays_from_kept_edges(arithmetic, records, kept, m, m + 1 == w,
+                                                request.threads, progress);
         } else {
             const int scanned_sign = n_in <= n_out ? +1 : -1;
             const std::size_t scanned = scanned_sign > 0 ? n_in : n_out;
@@ -238,7 +238,7 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
         }
         log.write("            New ", made, " rays constructed\n");
         if (choice.drop_edges(n_in, n_out, n_on, made, records.size(), records.words())) {
-            kept = std::vector<detail::ray_pair>();
+            kept = detail::edge_list();
             log.write("    The pair search takes over from the kept edges\n");
         } else if (keeping && m + 1 < w) {
             // The last iteration needs no edges after it.
@@ -253,7 +253,7 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
     out.rays_constructed = static_cast<std::int64_t>(r) + made_total;
     out.edges_constructed = made_total;
     // The kept edges are done with; the answer is copied out beside the records.
-    kept = std::vector<detail::ray_pair>();
+    kept = detail::edge_list();
 
     const std::size_t n = records.size();
     if (request.want_edges) {
@@ -278,29 +278,43 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
         out.edges_constructed += static_cast<std::int64_t>(edges.size());
     }
 
-    // The values asked for, one dot product each, on the worker threads:
-    // every ray writes its own rows of the results. Each value is scaled on
-    // its own, so a column comes out the same whichever others are asked.
+    // The rays and the values asked for, one dot product each, on the worker
+    // threads: every ray writes its own rows of the results. They are made a
+    // few chunks of records at a time, each chunk freed once its rays are
+    // out, so that the answer and the records are not held at once. Each
+    // value is scaled on its own, so a column comes out the same whichever
+    // others are asked.
     const detail::value_columns columns = detail::value_columns_of(request.value_rows, w);
     const std::size_t q = columns.count();
-    out.rays.resize(n, d);
-    out.ray_values.resize(n, q);
-    Number* rays_out = out.rays.mutable_data();
-    Number* values_out = out.ray_values.mutable_data();
+    std::vector<Number> rays_out;
+    std::vector<Number> values_out;
+    rays_out.reserve(n * d);
+    values_out.reserve(n * q);
     const std::thread::id caller = std::this_thread::get_id();
-    detail::for_each_block(n, request.threads, [&](std::size_t begin, std::size_t end) {
-        const detail::worker_integers integers(caller);
-        Moravex::vector<Number> values(q);
-        for (std::size_t k = begin; k < end; ++k) {
-            Moravex::vector<Number> coords(d, records.coords(k));
-            Number* v = values.mutable_data();
-            for (std::size_t c = 0; c < q; ++c)
-                v[c] = detail::dot_product(ineqs.row_data(columns.rows[c]), coords.data(), d);
-            arithmetic.normalize(coords, values);
-            std::copy(coords.data(), coords.data() + d, rays_out + k * d);
-            std::copy(values.data(), values.data() + q, values_out + k * q);
-        }
-    });
+    constexpr std::size_t group = 8 * detail::ray_records<Number>::chunk_rays;
+    for (std::size_t first = 0; first < n; first += group) {
+        const std::size_t last = std::min(n, first + group);
+        rays_out.resize(last * d);
+        values_out.resize(last * q);
+        detail::for_each_block(
+            last - first, request.threads, [&](std::size_t begin, std::size_t end) {
+                const detail::worker_integers integers(caller);
+                Moravex::vector<Number> values(q);
+                for (std::size_t k = first + begin; k < first + end; ++k) {
+                    Moravex::vector<Number> coords(d, records.coords(k));
+                    Number* v = values.mutable_data();
+                    for (std::size_t c = 0; c < q; ++c)
+                        v[c] =
+                            detail::dot_product(ineqs.row_data(columns.rows[c]), coords.data(), d);
+                    arithmetic.normalize(coords, values);
+                    std::copy(coords.data(), coords.data() + d, rays_out.data() + k * d);
+                    std::copy(values.data(), values.data() + q, values_out.data() + k * q);
+                }
+            });
+        records.release_rays_below(last, request.threads);
+    }
+    out.rays.assign_elements(n, d, std::move(rays_out));
+    out.ray_values.assign_elements(n, q, std::move(values_out));
     Moravex::check_exact_memory();
 }
 

@@ -9,14 +9,18 @@
 // kept for every ray was a large integer for many (sphere6x480-H: 11.3
 // million products, 0.26 million new rays).
 //
-// After each iteration the records are laid out anew, the rays kept and the
-// room of the new ones made by blocks of rays on the worker threads: moving,
-// making and freeing a cone's numbers one after another on one thread took
-// a tenth of a threaded solve (fq48-19).
+// The rays lie in chunks of room of a few thousand rays each, which the
+// records gain and free as the cone grows and shrinks: one array of them,
+// grown or laid out anew, held the old and the new arrays at once, the
+// largest part of a solve's peak (rand01-12x64-V). After each iteration
+// the rays move up in place, the dropped ones freed chunk by chunk on the
+// worker threads: freeing a cone's numbers one after another on one thread
+// took a tenth of a threaded solve (fq48-19).
 #ifndef VORLITH_SOLVER_RAY_RECORDS_HPP
 #define VORLITH_SOLVER_RAY_RECORDS_HPP
 
 #include "numeric/exact_integer.hpp"
+#include "solver/mapped_room.hpp"
 #include "solver/parallel_blocks.hpp"
 #include "solver/worker_integers.hpp"
 
@@ -75,49 +79,64 @@ class ray_records {
                   "the records are laid out in parallel blocks that cannot fail");
 
 public:
+    /// The rays of one chunk of room.
+    static constexpr std::size_t chunk_rays = 4096;
+
     ray_records(std::size_t dimension, std::size_t positions)
         : d_(dimension), words_(positions / 32 + 1)
     {
     }
     ray_records(ray_records&& other) noexcept
         : d_(other.d_), words_(other.words_), count_(other.count_), row_(other.row_),
-          arena_(other.arena_)
+          chunks_(std::move(other.chunks_)), signs_(std::move(other.signs_))
     {
         other.count_ = 0;
-        other.arena_ = arena();
+        other.chunks_.clear();
+        other.signs_.clear();
     }
     ray_records(const ray_records&) = delete;
     ray_records& operator=(const ray_records&) = delete;
     ray_records& operator=(ray_records&&) = delete;
-    ~ray_records() { release(arena_, arena_.capacity, 1); }
+    ~ray_records() { clear(1); }
 
     std::size_t size() const { return count_; }
     std::size_t dimension() const { return d_; }
     /// The words of a support row.
     std::size_t words() const { return words_; }
 
-    const Number* coords(std::size_t k) const { return arena_.coords + k * d_; }
-    const std::uint32_t* support(std::size_t k) const { return arena_.supports + k * words_; }
+    const Number* coords(std::size_t k) const
+    {
+        return chunks_[k / chunk_rays].coords + k % chunk_rays * d_;
+    }
+    const std::uint32_t* support(std::size_t k) const
+    {
+        return chunks_[k / chunk_rays].supports + k % chunk_rays * words_;
+    }
     /// The value at the inequality of the latest classification, until
     /// keep_and_append: the product with its row, taken again.
     Number value(std::size_t k) const { return dot_product(row_, coords(k), d_); }
-    signed char sign(std::size_t k) const { return arena_.signs[k]; }
+    signed char sign(std::size_t k) const { return signs_[k]; }
 
     /// Appends a ray whose coordinates are moved from coords (d entries).
     void append(Number* coords, const std::uint32_t* support)
     {
-        if (count_ == arena_.capacity) {
-            constexpr bool keep_all = true;
-            lay_out(count_ + count_ / 2 + 16, keep_all, 0, 1);
-        }
+        if (count_ == chunks_.size() * chunk_rays)
+            add_chunks(1, 1);
+        Number* to = coords_at(count_);
         for (std::size_t k = 0; k < d_; ++k)
-            arena_.coords[count_ * d_ + k] = std::move(coords[k]);
-        std::copy(support, support + words_, arena_.supports + count_ * words_);
+            to[k] = std::move(coords[k]);
+        std::copy(support, support + words_, support_at(count_));
         ++count_;
     }
 
-    Number* coords_at(std::size_t k) { return arena_.coords + k * d_; }
-    std::uint32_t* support_at(std::size_t k) { return arena_.supports + k * words_; }
+    Number* coords_at(std::size_t k)
+    {
+        return chunks_[k / chunk_rays].coords + k % chunk_rays * d_;
+    }
+    std::uint32_t* support_at(std::size_t k)
+    {
+        return chunks_[k / chunk_rays].supports + k % chunk_rays * words_;
+    }
 
     /// The row (d entries) of the next classification, which value() reads
     /// until the one after; set before classify runs on any thread.
@@ -128,243 +147,247 @@ public:
     void classify(const Arithmetic& arithmetic, std::size_t from, std::size_t to)
     {
         for (std::size_t k = from; k < to; ++k)
-            arena_.signs[k] = product_sign(arithmetic, row_, coords(k), d_);
+            sign_at(k) = product_sign(arithmetic, row_, coords(k), d_);
     }
 
     /// Keeps the rays of sign 0 and +1 in their order, dropping those of sign
     /// -1 (the kept rays of sign +1 get position p in their supports), and
     /// appends `added` rays of zero coordinates, empty supports and sign 0,
     /// to be filled through coords_at and support_at; returns the first new
-    /// one's number. Blocks of rays go to up to
-    /// `threads` threads; a failed allocation leaves the records as they
-    /// were.
+    /// one's number. Chunks of rays go to up to `threads` threads; a failed
+    /// allocation leaves the records as they were.
     std::size_t keep_and_append(std::size_t p, std::size_t added, unsigned threads)
     {
         std::size_t kept = 0;
         for (std::size_t k = 0; k < count_; ++k)
-            kept += arena_.signs[k] >= 0;
-        const bool fits = kept + added <= arena_.capacity;
-        if (threads <= 1 || count_ < 2 * block) {
-            // On one thread the rays move up in place, and the room grows
-            // by half when it must, as a vector's does.
-            compact(p);
-            if (!fits) {
-                constexpr bool keep_all = true;
-                lay_out(std::max(kept + added, kept + kept / 2 + 16), keep_all, 0, 1);
-            }
-        } else if (kept == count_ && fits) {
-            const std::uint32_t bit = std::uint32_t{1} << (p % 32);
-            run_on_blocks(blocks_of(count_), threads, [&](std::size_t b) {
-                for (std::size_t k = b * block; k < std::min(count_, (b + 1) * block); ++k)
-                    if (arena_.signs[k] > 0)
-                        arena_.supports[k * words_ + p / 32] |= bit;
+            kept += signs_[k] >= 0;
+        const std::size_t needed = chunks_for(kept + added);
+        // The room of the new rays first, so that nothing has changed when
+        // it cannot be had.
+        if (needed > chunks_.size())
+            add_chunks(needed - chunks_.size(), threads);
+        if (threads <= 1 || count_ < 2 * chunk_rays) {
+            // The rays move up in place, one after another.
+            compact_range(0, count_, 0, p);
+        } else if (kept == count_) {
+            run_on_chunks(chunks_for(count_), threads, [&](std::size_t c) {
+                compact_range(c * chunk_rays, std::min(count_, (c + 1) * chunk_rays),
+                              c * chunk_rays, p);
             });
         } else {
-            // In place, a block's rays could land on those another block
-            // has still to move.
-            constexpr bool keep_all = false;
-            lay_out(kept + added, keep_all, p, threads);
+            // Each chunk's rays move up within it on the worker threads, the
+            // dropped rays freed there, and then each chunk's rays to their
+            // place in turn: in place, a chunk's rays could land on those of
+            // another still to move, and moving a ray costs little beside
+            // freeing one.
+            const std::size_t old_chunks = chunks_for(count_);
+            std::vector<std::size_t> kept_in(old_chunks, 0);
+            run_on_chunks(old_chunks, threads, [&](std::size_t c) {
+                kept_in[c] = compact_range(c * chunk_rays, std::min(count_, (c + 1) * chunk_rays),
+                                           c * chunk_rays, p);
+            });
+            std::size_t to = kept_in[0];
+            for (std::size_t c = 1; c < old_chunks; ++c)
+                for (std::size_t k = c * chunk_rays; k < c * chunk_rays + kept_in[c]; ++k)
+                    move_ray(k, to++);
+            zero_rays(to, count_);
         }
         count_ = kept + added;
+        // One chunk past the rays stays, so that a cone whose size hovers
+        // about a chunk's edge does not take and give back room each time.
+        free_chunks_from(needed + 1);
         return kept;
     }
 
     /// Keeps the rays of sign 0 and +1 as keep_and_append does.
     void drop_negative(std::size_t p, unsigned threads) { keep_and_append(p, 0, threads); }
 
+    /// Frees the chunks that hold rays below `end` alone (every chunk when
+    /// end is size()), on up to `threads` threads; the rays of those chunks
+    /// are not read again, and the records are then only cleared or
+    /// destroyed.
+    void release_rays_below(std::size_t end, unsigned threads)
+    {
+        const std::size_t last = end >= count_ ? chunks_.size() : end / chunk_rays;
+        run_on_chunks(last, threads, [&](std::size_t c) { free_chunk(chunks_[c]); });
+    }
+
     /// Drops every ray.
     void clear(unsigned threads)
     {
-        release(arena_, arena_.capacity, threads);
+        release_rays_below(count_, threads);
+        chunks_.clear();
+        signs_.clear();
         count_ = 0;
     }
 
-    /// The arena's bytes, for the statistics of a run.
+    /// The room's bytes, for the statistics of a run.
     std::size_t bytes() const
     {
-        return arena_.capacity * (d_ * sizeof(Number) + words_ * sizeof(std::uint32_t) + 1);
+        return chunks_.size() * chunk_rays *
+               (d_ * sizeof(Number) + words_ * sizeof(std::uint32_t) + 1);
     }
 
 private:
-    // Room for `capacity` rays. Every entry of the rays below the capacity is
-    // made, those past size() zero.
-    struct arena {
+    // Room for the coordinates and supports of chunk_rays rays. Every entry
+    // of it is made, those of rays past size() zero; freed room has null
+    // pointers. The signs, read ray after ray by the scans, lie in one array.
+    struct chunk {
         Number* coords = nullptr;
         std::uint32_t* supports = nullptr;
-        signed char* signs = nullptr;
-        std::size_t capacity = 0;
     };
 
-    static constexpr std::size_t block = 4096;
-    static std::size_t blocks_of(std::size_t rays) { return (rays + block - 1) / block; }
+    static std::size_t chunks_for(std::size_t rays) { return (rays + chunk_rays - 1) / chunk_rays; }
 
-    // body(b) for every block b < blocks, on up to `threads` threads when
-    // there are several. The blocks cannot fail; should the loop's own
-    // bookkeeping fail (before any block ran), this thread does them.
+    signed char& sign_at(std::size_t k) { return signs_[k]; }
+
+    // body(c) for every chunk c < count, on up to `threads` threads when
+    // there are several. The bodies cannot fail; should the loop's own
+    // bookkeeping fail (before any body ran), this thread does them.
     template <class Body>
-    static void run_on_blocks(std::size_t blocks, unsigned threads, const Body& body) noexcept
+    static void run_on_chunks(std::size_t count, unsigned threads, const Body& body) noexcept
     {
+        if (threads <= 1 || count < 2) {
+            for (std::size_t c = 0; c < count; ++c)
+                body(c);
+            return;
+        }
         const std::thread::id caller = std::this_thread::get_id();
         try {
             run_blocks(
-                blocks, threads, [] { return 0; },
-                [&](int, std::size_t b) {
+                count, threads, [] { return 0; },
+                [&](int, std::size_t c) {
                     const worker_integers integers(caller);
-                    body(b);
+                    body(c);
                 },
                 [](std::size_t) {}, [] {});
         } catch (...) {
-            for (std::size_t b = 0; b < blocks; ++b)
-                body(b);
+            for (std::size_t c = 0; c < count; ++c)
+                body(c);
         }
     }
 
-    // The room of `capacity` rays, nothing made in it; a failed allocation
-    // frees what was had.
-    arena allocate(std::size_t capacity) const
+    // The bytes of a chunk: the coordinates, then the supports.
+    std::size_t coords_bytes() const { return chunk_rays * d_ * sizeof(Number); }
+    std::size_t chunk_bytes() const
     {
-        arena room;
+        return coords_bytes() + chunk_rays * words_ * sizeof(std::uint32_t);
+    }
+
+    // Appends `count` chunks of zero rays, made on up to `threads` threads;
+    // a failed allocation frees what was had and leaves the chunks as they
+    // were.
+    void add_chunks(std::size_t count, unsigned threads)
+    {
+        const std::size_t total = chunks_.size() + count;
+        chunks_.reserve(total);
+        signs_.reserve(total * chunk_rays);
+        std::vector<chunk> fresh(count);
         try {
-            room.coords = std::allocator<Number>().allocate(capacity * d_);
-            room.supports = std::allocator<std::uint32_t>().allocate(capacity * words_);
-            room.signs = std::allocator<signed char>().allocate(capacity);
+            for (chunk& room : fresh) {
+                auto* bytes = static_cast<unsigned char*>(map_room(chunk_bytes()));
+                room.coords = reinterpret_cast<Number*>(bytes);
+                room.supports = reinterpret_cast<std::uint32_t*>(bytes + coords_bytes());
+            }
         } catch (...) {
-            free_room(room, capacity);
+            for (chunk& room : fresh)
+                deallocate(room);
             throw;
         }
-        room.capacity = capacity;
-        return room;
+        // The supports are zero as the system gives the room.
+        run_on_chunks(count, threads, [&](std::size_t c) {
+            chunk& room = fresh[c];
+            for (std::size_t k = 0; k < chunk_rays * d_; ++k)
+                ::new (static_cast<void*>(room.coords + k)) Number();
+        });
+        chunks_.insert(chunks_.end(), fresh.begin(), fresh.end());
+        signs_.resize(total * chunk_rays, 0);
     }
 
-    void free_room(arena& room, std::size_t capacity) const noexcept
+    void deallocate(chunk& room) const noexcept
     {
         if (room.coords != nullptr)
-            std::allocator<Number>().deallocate(room.coords, capacity * d_);
-        if (room.supports != nullptr)
-            std::allocator<std::uint32_t>().deallocate(room.supports, capacity * words_);
-        if (room.signs != nullptr)
-            std::allocator<signed char>().deallocate(room.signs, capacity);
-        room = arena();
+            unmap_room(room.coords, chunk_bytes());
+        room = chunk();
     }
 
-    // Makes rays from .. to-1 of room zero, or destroys their numbers.
-    void make(arena& room, std::size_t from, std::size_t to) const noexcept
+    // Destroys the numbers of room and frees it.
+    void free_chunk(chunk& room) const noexcept
     {
-        for (std::size_t k = from * d_; k < to * d_; ++k)
-            ::new (static_cast<void*>(room.coords + k)) Number();
-        std::fill(room.supports + from * words_, room.supports + to * words_, 0);
-        std::fill(room.signs + from, room.signs + to, 0);
-    }
-    void destroy(arena& room, std::size_t from, std::size_t to) const noexcept
-    {
-        if (std::is_trivially_destructible_v<Number>)
+        if (room.coords == nullptr)
             return;
-        for (std::size_t k = from * d_; k < to * d_; ++k)
-            room.coords[k].~Number();
+        if (!std::is_trivially_destructible_v<Number>)
+            for (std::size_t k = 0; k < chunk_rays * d_; ++k)
+                room.coords[k].~Number();
+        deallocate(room);
     }
 
-    // Destroys the entries of the first `rays` rays of room, on up to
-    // `threads` threads, and frees the room.
-    void release(arena& room, std::size_t rays, unsigned threads) const noexcept
+    // Frees the chunks from `first` on.
+    void free_chunks_from(std::size_t first) noexcept
     {
-        if (room.capacity == 0)
+        for (std::size_t c = first; c < chunks_.size(); ++c)
+            free_chunk(chunks_[c]);
+        if (first < chunks_.size()) {
+            chunks_.resize(first);
+            signs_.resize(first * chunk_rays);
+        }
+    }
+
+    // Makes rays from .. end-1 zero, their numbers freed.
+    void zero_rays(std::size_t from, std::size_t end) noexcept
+    {
+        for (std::size_t k = from; k < end; ++k) {
+            Number* coords = coords_at(k);
+            for (std::size_t c = 0; c < d_; ++c)
+                coords[c] = Number();
+            std::uint32_t* support = support_at(k);
+            std::fill(support, support + words_, 0);
+            signs_[k] = 0;
+        }
+    }
+
+    // Moves ray from to ray to, whose numbers go to ray from or are
+    // overwritten there.
+    void move_ray(std::size_t from, std::size_t to) noexcept
+    {
+        if (from == to)
             return;
-        run_on_blocks(blocks_of(rays), threads, [&](std::size_t b) {
-            destroy(room, b * block, std::min(rays, (b + 1) * block));
-        });
-        free_room(room, room.capacity);
+        Number* source = coords_at(from);
+        std::move(source, source + d_, coords_at(to));
+        const std::uint32_t* bits = support(from);
+        std::copy(bits, bits + words_, support_at(to));
+        signs_[to] = signs_[from];
     }
 
-    // Moves the rays of sign 0 and +1 up in their order, those of sign +1
-    // gaining position p, and makes the rest of the rays zero (the rays
-    // dropped, which are now there, freed).
-    void compact(std::size_t p)
+    // Moves the rays of sign 0 and +1 of from .. end-1 up in their order to
+    // into, into + 1, ..., those of sign +1 gaining position p, and makes
+    // the rest zero; rays into .. from-1 are not kept. Every number not kept
+    // ends in the rest (a move of an exact number swaps it) and is freed
+    // there. Returns how many were kept.
+    std::size_t compact_range(std::size_t from, std::size_t end, std::size_t into,
+                              std::size_t p) noexcept
     {
-        std::size_t kept = 0;
         const std::uint32_t bit = std::uint32_t{1} << (p % 32);
-        for (std::size_t k = 0; k < count_; ++k) {
-            const signed char s = arena_.signs[k];
+        std::size_t to = into;
+        for (std::size_t k = from; k < end; ++k) {
+            const signed char s = signs_[k];
             if (s < 0)
                 continue;
-            if (kept != k) {
-                std::move(arena_.coords + k * d_, arena_.coords + (k + 1) * d_,
-                          arena_.coords + kept * d_);
-                std::copy(arena_.supports + k * words_, arena_.supports + (k + 1) * words_,
-                          arena_.supports + kept * words_);
-                arena_.signs[kept] = s;
-            }
+            move_ray(k, to);
             if (s > 0)
-                arena_.supports[kept * words_ + p / 32] |= bit;
-            ++kept;
+                support_at(to)[p / 32] |= bit;
+            ++to;
         }
-        destroy(arena_, kept, count_);
-        make(arena_, kept, count_);
-    }
-
-    // Moves the rays to a new arena of `capacity` rays: all of them, or
-    // those of sign 0 and +1 with position p added to the supports of the
-    // latter. One pass on the worker threads moves each block of rays to its
-    // place, makes the rest of the new room and destroys the old.
-    void lay_out(std::size_t capacity, bool keep_all, std::size_t p, unsigned threads)
-    {
-        const std::size_t old_blocks = blocks_of(count_);
-        // first[b]: the new place of the first ray kept of old block b.
-        std::vector<std::size_t> first(old_blocks + 1, 0);
-        for (std::size_t b = 0; b < old_blocks; ++b) {
-            std::size_t kept = 0;
-            for (std::size_t k = b * block; k < std::min(count_, (b + 1) * block); ++k)
-                kept += keep_all || arena_.signs[k] >= 0;
-            first[b + 1] = first[b] + kept;
-        }
-        const std::size_t kept = first[old_blocks];
-        arena next = allocate(capacity);
-        // Then the blocks of the old room past size() and of the new room
-        // past the kept rays.
-        const std::size_t spare_old = arena_.capacity - count_;
-        const std::size_t spare_new = capacity - kept;
-        const std::size_t spare_old_blocks = blocks_of(spare_old);
-        const std::size_t bit_word = p / 32;
-        const std::uint32_t bit = keep_all ? 0 : std::uint32_t{1} << (p % 32);
-        arena& old = arena_;
-        run_on_blocks(
-            old_blocks + spare_old_blocks + blocks_of(spare_new), threads, [&](std::size_t b) {
-                if (b >= old_blocks + spare_old_blocks) {
-                    const std::size_t from = kept + (b - old_blocks - spare_old_blocks) * block;
-                    make(next, from, std::min(capacity, from + block));
-                    return;
-                }
-                if (b >= old_blocks) {
-                    const std::size_t from = count_ + (b - old_blocks) * block;
-                    destroy(old, from, std::min(old.capacity, from + block));
-                    return;
-                }
-                std::size_t to = first[b];
-                const std::size_t end = std::min(count_, (b + 1) * block);
-                for (std::size_t k = b * block; k < end; ++k) {
-                    const signed char s = old.signs[k];
-                    if (!keep_all && s < 0)
-                        continue;
-                    for (std::size_t c = 0; c < d_; ++c)
-                        ::new (static_cast<void*>(next.coords + to * d_ + c))
-                            Number(std::move(old.coords[k * d_ + c]));
-                    std::uint32_t* support = next.supports + to * words_;
-                    std::copy(old.supports + k * words_, old.supports + (k + 1) * words_, support);
-                    if (s > 0)
-                        support[bit_word] |= bit;
-                    next.signs[to] = s;
-                    ++to;
-                }
-                destroy(old, b * block, end);
-            });
-        free_room(old, old.capacity);
-        arena_ = next;
+        zero_rays(to, end);
+        return to - into;
     }
 
     std::size_t d_;
     std::size_t words_;
     std::size_t count_ = 0;
     const Number* row_ = nullptr;
-    arena arena_;
+    std::vector<chunk> chunks_;
+    std::vector<signed char> signs_;  // of every ray of the chunks
 };
 
 }  // namespace vorlith::detail

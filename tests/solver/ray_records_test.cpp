@@ -1,7 +1,7 @@
 // The pairing engine's ray records from one iteration to the next: the rays
 // kept in their order with their supports, the rays outside gone, the room of
-// the new rays empty, whether the records move up in place (one thread) or
-// are laid out anew by blocks on several, and across the blocks' edges.
+// the new rays empty, whether the rays move up on one thread or chunk by chunk
+// on several, and across the chunks' edges.
 #include "solver/ray_records.hpp"
 
 #include <gtest/gtest.h>

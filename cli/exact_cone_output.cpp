@@ -1,11 +1,13 @@
 // Turning the exact solver's rays back into the representation a user asked for.
 #include "cli/exact_cone_output.hpp"
 
+#include "cli/exact_row_values.hpp"
 #include "cli/output_assembly.hpp"
 
 #include <flint/fmpz.h>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,13 +22,19 @@ public:
     using number = exact_rational;
 
     exact_rows(const exact_cone_system& system, exact_solution solution, bool all_values)
-        : columns_(system.ineqs.cols), solution_(std::move(solution)),
-          vertex_column_(all_values ? system.homogenising_row : 0)
+        : columns_(system.ineqs.cols), solution_(std::move(solution))
     {
+        // The solution holds the values of every inequality or those of
+        // vertex_test_rows alone (the tool's); all values asked of the
+        // latter are made as they are written.
+        const bool all_held = solution_.ray_values.ncols() == system.ineqs.rows;
+        vertex_column_ = all_held ? system.homogenising_row : 0;
         // Only the values are scaled back, and only when they are written:
         // a factor for each input row costs more than a small hull's output.
         if (!all_values)
             return;
+        if (!all_held)
+            values_.emplace(system.ineqs);
         scales_.reserve(system.ineq_scale.size());
         for (const mpq_class& s : system.ineq_scale)
             scales_.emplace_back(s);
@@ -78,7 +86,7 @@ public:
         const exact_integer one(1);
         const exact_integer& divisor = role == row_role::vertex ? ray[0] : one;
         for (std::size_t c : value_columns) {
-            exact_rational value(values[c], divisor);
+            exact_rational value(values_ ? values_->at(c, ray) : values[c], divisor);
             value /= scales_[c];
             *entries++ = std::move(value);
         }
@@ -98,8 +106,9 @@ public:
 private:
     std::size_t columns_;
     exact_solution solution_;
-    std::size_t vertex_column_;           // of x0 >= 0 in ray_values
-    std::vector<exact_rational> scales_;  // ineq_scale in the output's numbers, for the values
+    std::size_t vertex_column_ = 0;           // of x0 >= 0 in ray_values
+    std::optional<exact_row_values> values_;  // the values not held, when written
+    std::vector<exact_rational> scales_;      // ineq_scale in the output's numbers, for the values
 };
 
 }  // namespace

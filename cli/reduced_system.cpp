@@ -103,31 +103,4 @@ void widen_values(const cone_system& system, const std::vector<std::size_t>& row
     solution.ray_values = widened;
 }
 
-void widen_values(const exact_cone_system& system, const std::vector<std::size_t>& rows,
-                  exact_solution& solution, bool wanted)
-{
-    using Moravex::exact_integer;
-    if (!wanted)
-        return;
-    const std::size_t w = system.ineqs.rows;
-    const std::size_t n = system.ineqs.cols;
-    const std::size_t p = solution.rays.nrows();
-    const std::vector<std::size_t> at = positions(w, rows);
-    // The rows set aside, once in the solver's integers for the dot products.
-    Moravex::matrix<exact_integer> ineqs(w, n);
-    for (std::size_t i = 0; i < w; ++i)
-        if (at[i] == added_row)
-            for (std::size_t j = 0; j < n; ++j)
-                ineqs(i, j) = exact_integer(system.ineqs(i, j));
-    Moravex::matrix<exact_integer> values(p, w);
-    exact_integer* target = values.mutable_data();
-    for (std::size_t k = 0; k < p; ++k) {
-        const exact_integer* ray = solution.rays.row_data(k);
-        const exact_integer* solved = solution.ray_values.row_data(k);
-        for (std::size_t i = 0; i < w; ++i, ++target)
-            *target = at[i] != added_row ? solved[at[i]] : Moravex::dot(ineqs.row_data(i), ray, n);
-    }
-    solution.ray_values = values;
-}
-
 }  // namespace vorlith::cli

@@ -28,10 +28,6 @@ exact_cone_system with_rows(const exact_cone_system& system, const std::vector<s
 void widen_values(const cone_system& system, const std::vector<std::size_t>& rows,
                   cone_solution& solution, bool wanted);
 
-/// The same for the exact system.
-void widen_values(const exact_cone_system& system, const std::vector<std::size_t>& rows,
-                  exact_solution& solution, bool wanted);
-
 }  // namespace vorlith::cli
 
 #endif  // VORLITH_CLI_REDUCED_SYSTEM_HPP

@@ -2,6 +2,7 @@
 // already the nearest double: GMP rationals only for the others.
 #include "cli/rounded_output.hpp"
 
+#include "cli/exact_row_values.hpp"
 #include "cli/output_assembly.hpp"
 #include "numeric/nearest_double.hpp"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -57,10 +59,15 @@ public:
     using number = double;
 
     rounded_rows(const exact_cone_system& system, exact_solution solution, bool all_values)
-        : columns_(system.ineqs.cols), solution_(std::move(solution)),
-          vertex_column_(all_values ? system.homogenising_row : 0)
+        : columns_(system.ineqs.cols), solution_(std::move(solution))
     {
-        // Without all values, the columns are those of vertex_test_rows.
+        // The solution holds the values of every inequality or those of
+        // vertex_test_rows alone; all values asked of the latter (the tool's
+        // exact answer) are made as they are written.
+        const bool all_held = solution_.ray_values.ncols() == system.ineqs.rows;
+        vertex_column_ = all_held ? system.homogenising_row : 0;
+        if (all_values && !all_held)
+            values_.emplace(system.ineqs);
         if (all_values)
             scales_ = system.ineq_scale;
         else if (system.homogenising_row != added_row)
@@ -89,11 +96,14 @@ public:
     void fill_values(std::size_t k, row_role role, const std::vector<std::size_t>& value_columns,
                      double* entries) const
     {
-        const exact_integer divisor = divisor_of(solution_.rays.row_data(k), role);
+        const exact_integer* ray = solution_.rays.row_data(k);
+        const exact_integer divisor = divisor_of(ray, role);
         const exact_integer* values = solution_.ray_values.row_data(k);
-        for (std::size_t c : value_columns)
-            *entries++ =
-                nearest_quotient(values[c], divisor, scales_[c] == 1 ? nullptr : &scales_[c]);
+        for (std::size_t c : value_columns) {
+            const mpq_class* scale = scales_[c] == 1 ? nullptr : &scales_[c];
+            *entries++ = values_ ? nearest_quotient(values_->at(c, ray), divisor, scale)
+                                 : nearest_quotient(values[c], divisor, scale);
+        }
     }
 
     std::size_t add_lineality(io::number_rows<double>& numbers, bool) const
@@ -118,7 +128,8 @@ private:
     std::size_t columns_;
     std::vector<mpq_class> scales_;  // the positive factor of each value column's inequality
     exact_solution solution_;
-    std::size_t vertex_column_;  // of x0 >= 0 in ray_values
+    std::size_t vertex_column_ = 0;           // of x0 >= 0 in ray_values
+    std::optional<exact_row_values> values_;  // the values not held, when written
 };
 
 bool finite(const std::vector<double>& entries)

@@ -169,6 +169,10 @@ cone_solution solve(const tool_options& options, io::representation kind, const 
     return solution;
 }
 
+// The exact answer's values are taken as the output is written
+// (cli/exact_row_values.hpp): the solve and the proof return x0 >= 0's alone.
+constexpr bool values_made_as_written = false;
+
 exact_answer solve_exact_system(const tool_options& options, io::representation kind,
                                 const exact_cone_system& system);
 
@@ -200,7 +204,7 @@ std::optional<io::output_block> proven_in_double(const tool_options& options,
 {
     std::optional<std::string> unproven;
     exact_answer answer = prove_or_solve_exactly(
-        exact, steps, settings, options.edges, options.values,
+        exact, steps, settings, options.edges, values_made_as_written,
         [&] { return solve_exact_system(options, input.kind, exact); }, unproven);
     if (unproven && !options.quiet)
         std::cerr << "vorlith: " << input.source << ": the double answer is not proven ("
@@ -315,7 +319,7 @@ exact_answer solve_exact_system(const tool_options& options, io::representation 
         default_solve_rows(kind, system, options.file_order, set_aside, options.threads);
     const auto solve_system = [&](const exact_cone_system& solved) {
         const std::vector<std::size_t> vertex_test = vertex_test_rows(solved.homogenising_row);
-        settings.value_rows = options.values ? nullptr : &vertex_test;
+        settings.value_rows = &vertex_test;
         return solve_cone_exact_integers(solved.ineqs, solved.eqs, settings);
     };
     exact_solution solution;
@@ -326,7 +330,6 @@ exact_answer solve_exact_system(const tool_options& options, io::representation 
         const std::vector<std::size_t> in_order = identity_order(rows.order.size());
         settings.row_order = &in_order;
         solution = solve_system(with_rows(system, rows.order));
-        widen_values(system, rows.order, solution, options.values);
     }
     exact_answer answer{std::move(solution), {}};
     answer.stats.seconds = seconds_since(start);

@@ -113,6 +113,7 @@ assemble_output(const io::problem& input, const std::vector<std::size_t>& ineq_s
         numbers.integral = solution->is_integral(k, role_of(*solution, k));
 
     if (request.edges) {
+        block.edges.reserve(edges.nrows());
         for (std::size_t e = 0; e < edges.nrows(); ++e) {
             const std::size_t a = edges(e, 0) + 1;
             const std::size_t b = edges(e, 1) + 1;

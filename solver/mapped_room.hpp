@@ -8,6 +8,7 @@
 #define VORLITH_SOLVER_MAPPED_ROOM_HPP
 
 #include <cstddef>
+#include <cstring>
 #include <new>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -27,7 +28,8 @@ inline void* map_room(std::size_t bytes)
         throw std::bad_alloc();
     return room;
 #else
-    return ::operator new(bytes);
+    // The callers count on zeroed room, as the system maps it.
+    return std::memset(::operator new(bytes), 0, bytes);
 #endif
 }
 

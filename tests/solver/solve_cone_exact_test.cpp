@@ -29,6 +29,20 @@ using vorlith::exact_cone;
 using vorlith::exact_options;
 using vorlith::integer_matrix;
 
+// The rows 1 + x_i >= 0 and 1 - x_i >= 0 of the cube [-1, 1]^d, homogenised in
+// column 0, with room for cols columns in all.
+integer_matrix cube_rows(std::size_t d, std::size_t cols)
+{
+    integer_matrix a(2 * d, cols);
+    for (std::size_t i = 0; i < d; ++i) {
+        a(2 * i, 0) = 1;
+        a(2 * i, 1 + i) = 1;
+        a(2 * i + 1, 0) = 1;
+        a(2 * i + 1, 1 + i) = -1;
+    }
+    return a;
+}
+
 std::string describe(const exact_options& o)
 {
     std::ostringstream out;
@@ -221,13 +235,7 @@ TEST(SolveConeExact, ThreadsGiveTheSameAnswerWithBigNumbers)
 TEST(SolveConeExact, ThreadsMakeTheSameRaysPrimitiveWithEquations)
 {
     const std::size_t d = 12;
-    integer_matrix a(2 * d, d + 2);
-    for (std::size_t i = 0; i < d; ++i) {
-        a(2 * i, 0) = 1;
-        a(2 * i, 1 + i) = 1;
-        a(2 * i + 1, 0) = 1;
-        a(2 * i + 1, 1 + i) = -1;
-    }
+    const integer_matrix a = cube_rows(d, d + 2);
     integer_matrix e(1, d + 2);
     e(0, 0) = 2;
     e(0, 1) = 3;
@@ -259,13 +267,7 @@ TEST(SolveConeExact, ThreadsMakeTheSameRaysPrimitiveWithEquations)
 TEST(SolveConeExact, StepReportsReachTheCallerAndMayStopTheSolve)
 {
     const std::size_t d = 13;
-    integer_matrix a(2 * d, d + 1);
-    for (std::size_t i = 0; i < d; ++i) {
-        a(2 * i, 0) = 1;
-        a(2 * i, 1 + i) = 1;
-        a(2 * i + 1, 0) = 1;
-        a(2 * i + 1, 1 + i) = -1;
-    }
+    const integer_matrix a = cube_rows(d, d + 1);
     exact_options o;
     std::size_t steps = 0;
     o.step_progress = [&](vorlith::solver_phase, std::size_t, std::size_t) { ++steps; };

@@ -15,6 +15,9 @@ import random
 import sys
 from fractions import Fraction
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import rounding_problems  # noqa: E402
+
 
 def text_of(x, rng):
     """x as a file spells it: an integer, p/q, or a decimal with or without
@@ -350,14 +353,7 @@ def problems(count, seed):
 
 
 def main():
-    folder = sys.argv[1]
-    count = int(sys.argv[2]) if len(sys.argv) > 2 else 200
-    seed = int(sys.argv[3]) if len(sys.argv) > 3 else 7
-    os.makedirs(folder, exist_ok=True)
-    for name, text in problems(count, seed):
-        with open(os.path.join(folder, name), "w") as f:
-            f.write(text)
-    return 0
+    return rounding_problems.write_problems(problems, 200, 7)
 
 
 if __name__ == "__main__":

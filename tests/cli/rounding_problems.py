@@ -86,15 +86,21 @@ def problems(count, seed):
         yield name, file_text(kind, rows, style)
 
 
-def main():
+def write_problems(make, count, seed):
+    """The command line of a generator: FOLDER [COUNT [SEED]], the files
+    make(count, seed) yields written into FOLDER."""
     folder = sys.argv[1]
-    count = int(sys.argv[2]) if len(sys.argv) > 2 else 160
-    seed = int(sys.argv[3]) if len(sys.argv) > 3 else 12
+    count = int(sys.argv[2]) if len(sys.argv) > 2 else count
+    seed = int(sys.argv[3]) if len(sys.argv) > 3 else seed
     os.makedirs(folder, exist_ok=True)
-    for name, text in problems(count, seed):
+    for name, text in make(count, seed):
         with open(os.path.join(folder, name), "w") as f:
             f.write(text)
     return 0
+
+
+def main():
+    return write_problems(problems, 160, 12)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,8 @@
 // The homogeneous system that the exact arithmetic solves for a problem.
 #include "cli/exact_cone_system.hpp"
 
+#include "solver/interrupt_point.hpp"
+
 #include <cstdint>
 #include <limits>
 #include <numeric>
@@ -115,6 +117,7 @@ exact_cone_system make_exact_cone_system(const io::problem& input, const io::pro
     exact_entries unit;
     row_scratch scratch;
     const auto add = [&](integer_matrix& target, const system_row& row) {
+        interrupt_point();
         switch (row.from) {
         case system_row::origin::input:
             return add_row(target, input.exact, row.index * n, n, scratch);

@@ -5,6 +5,7 @@
 // the small products.
 #include "cli/proven_double_answer.hpp"
 
+#include "solver/interrupt_point.hpp"
 #include "solver/simple_ray_certificate.hpp"
 
 #include <flint/fmpz.h>
@@ -101,8 +102,11 @@ std::optional<exact_solution> prove_double_answer(const exact_cone_system& exact
     for (std::size_t c = 0; c < value_rows.size(); ++c) {
         for (std::size_t j = 0; j < n; ++j)
             fmpz_set_mpz(row[j].raw(), exact.ineqs(value_rows[c], j).get_mpz_t());
-        for (std::size_t k = 0; k < p; ++k)
+        for (std::size_t k = 0; k < p; ++k) {
+            if (k % 256 == 0)
+                interrupt_point();
             out.ray_values(k, c) = Moravex::dot(row.data(), out.rays.row_data(k), n);
+        }
     }
     out.lineality = exact_matrix(0, n);
     out.rays_constructed = solution.stats.rays_constructed;

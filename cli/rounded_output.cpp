@@ -5,6 +5,7 @@
 #include "cli/exact_row_values.hpp"
 #include "cli/output_assembly.hpp"
 #include "numeric/nearest_double.hpp"
+#include "solver/interrupt_point.hpp"
 
 #include <flint/fmpz.h>
 
@@ -199,6 +200,7 @@ std::optional<rounded_solution> round_exact_solution(const exact_cone_system& sy
     for (std::size_t c = 0; c < w; ++c)
         value_columns[c] = c;
     for (std::size_t k = 0; k < p; ++k) {
+        interrupt_point();
         const row_role role =
             has_vertices && rows.is_vertex(k) ? row_role::vertex : row_role::generator;
         rows.fill_row(k, role, out.rays.mutable_data() + k * n);

@@ -5,6 +5,7 @@
 #include "gateway/exact_conversion.hpp"
 
 #include "numeric/nearest_double.hpp"
+#include "solver/interrupt_point.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -109,6 +110,7 @@ Moravex::matrix<double> normalized_rows(const integer_matrix& rows,
     Moravex::matrix<double> result(rows.rows, rows.cols);
     divisors.assign(rows.rows, mpz_class(1));
     for (std::size_t k = 0; k < rows.rows; ++k) {
+        interrupt_point();
         for (std::size_t j = 0; j < rows.cols; ++j)
             if (sgn(rows(k, j)) != 0) {
                 divisors[k] = abs(rows(k, j));

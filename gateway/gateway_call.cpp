@@ -5,6 +5,7 @@
 #include "gateway/array_conversion.hpp"
 #include "gateway/banner.hpp"
 #include "gateway/host_interrupt.hpp"
+#include "solver/interrupt_point.hpp"
 
 #include <climits>
 #include <cmath>
@@ -196,6 +197,9 @@ const char* run_call(arithmetic kind, int nlhs, mxArray* plhs[], int nrhs,
     call_inputs in;
     if (const char* message = read_inputs(nrhs, prhs, in, kind))
         return message;
+    // Ctrl-C also reaches the parts without the progress callback (the
+    // rounding of the exact answer).
+    const interrupt_check_scope interrupts(stop_if_interrupted);
     const call_results results =
         solve_call(kind, in, [](std::size_t, std::size_t, std::size_t) { stop_if_interrupted(); });
 

@@ -4,6 +4,7 @@
 #include "gateway/solve_call.hpp"
 
 #include "gateway/exact_conversion.hpp"
+#include "solver/interrupt_point.hpp"
 #include "solver/solve_cone_exact.hpp"
 
 #include <cstdint>
@@ -76,10 +77,12 @@ call_results solve_exactly(const call_inputs& in, const progress_callback& progr
     const std::size_t p = cone.ray_values.rows;
     const std::size_t m = cone.ray_values.cols;
     out.ray_values = Moravex::matrix<double>(p, m);
-    for (std::size_t k = 0; k < p; ++k)
+    for (std::size_t k = 0; k < p; ++k) {
+        interrupt_point();
         for (std::size_t i = 0; i < m; ++i)
             out.ray_values(k, i) =
                 nearest_double(cone.ray_values(k, i), -ineqs.row_shifts[i], divisors[k]);
+    }
     out.lineality = normalized_rows(cone.lineality, divisors);
     if (options.want_edges)
         out.edges = cone.edges;

@@ -1,5 +1,6 @@
 #include "solver/inner_point_filter.hpp"
 
+#include "solver/interrupt_point.hpp"
 #include "solver/order_rules.hpp"
 
 #include <gmp.h>
@@ -218,6 +219,7 @@ std::vector<std::size_t> rows_outside_probe(const Moravex::matrix<double>& rows,
         probe_order[k] = k;
     settings.row_order = &probe_order;
     settings.certified_doubles_first = true;
+    settings.progress = [](std::size_t, std::size_t, std::size_t) { interrupt_point(); };
     const std::vector<std::size_t> no_values;
     settings.value_rows = &no_values;
     const exact_cone cone = solve_cone_exact(probe, eqs, settings);

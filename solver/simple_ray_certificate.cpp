@@ -11,9 +11,10 @@
 #include "solver/simple_ray_certificate.hpp"
 
 #include "numeric/exact_memory.hpp"
-#include "solver/for_each_block.hpp"
+#include "solver/interrupt_point.hpp"
 #include "solver/kernel_set.hpp"
 #include "solver/line_by_minors.hpp"
+#include "solver/parallel_blocks.hpp"
 #include "solver/pairing_scan.hpp"
 #include "solver/scaled_doubles.hpp"
 
@@ -639,19 +640,40 @@ simple_ray_certificate certify_simple_rays(const exact_matrix& ineqs, const exac
     // through the reserve and ended the process (a Python solve of doubles
     // under an address-space limit).
     const Moravex::exact_memory_scope memory;
-    const std::thread::id caller = std::this_thread::get_id();
-    detail::for_each_block(p, threads, [&](std::size_t begin, std::size_t end) {
-        const detail::worker_integers integers(caller);
-        const Moravex::exact_memory_share share(&memory);
-        ray_workspace space(ineqs.nrows(), d);
-        for (std::size_t k = begin; k < end && !failed.load(std::memory_order_relaxed); ++k) {
-            Moravex::check_exact_memory();
-            faults[k] = recompute(problem, rays.row_data(k), k, space, tight.data() + k * z,
-                                  coords.mutable_data() + k * d);
-            if (!faults[k].empty())
-                failed.store(true, std::memory_order_relaxed);
+    // Blocks of rays taken in turn, so that the calling thread, which alone
+    // asks the host whether to stop (Ctrl-C in Python or Octave), works until
+    // the last block is taken: with one equal share each, it waited for the
+    // slowest share without asking (0.1 to 0.6 s on points8x100-V).
+    constexpr std::size_t block_rays = 64;
+    const std::size_t blocks = (p + block_rays - 1) / block_rays;
+    // Threads only where the rays are many, as before the blocks.
+    constexpr std::size_t fewest_rays_to_share = 4096;
+    const unsigned used_threads = p < fewest_rays_to_share ? 1 : threads;
+    struct thread_part {
+        thread_part(std::thread::id caller, const Moravex::exact_memory_scope& memory,
+                    std::size_t w, std::size_t d)
+            : integers(caller), share(&memory), space(w, d)
+        {
         }
-    });
+        const detail::worker_integers integers;
+        const Moravex::exact_memory_share share;
+        ray_workspace space;
+    };
+    const std::thread::id caller = std::this_thread::get_id();
+    detail::run_blocks(
+        blocks, used_threads, [&] { return thread_part(caller, memory, ineqs.nrows(), d); },
+        [&](thread_part& part, std::size_t b) {
+            const std::size_t end = std::min(p, (b + 1) * block_rays);
+            for (std::size_t k = b * block_rays; k < end && !failed.load(std::memory_order_relaxed);
+                 ++k) {
+                Moravex::check_exact_memory();
+                faults[k] = recompute(problem, rays.row_data(k), k, part.space,
+                                      tight.data() + k * z, coords.mutable_data() + k * d);
+                if (!faults[k].empty())
+                    failed.store(true, std::memory_order_relaxed);
+            }
+        },
+        [](std::size_t) { interrupt_point(); }, [] {});
     Moravex::check_exact_memory();
     for (const std::string& fault : faults)
         if (!fault.empty()) {

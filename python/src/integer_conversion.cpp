@@ -50,6 +50,17 @@ py::object to_python(const Moravex::exact_integer& value)
     return py::reinterpret_steal<py::object>(made);
 }
 
+// Ctrl-C while many entries are converted under the interpreter's lock (the
+// 100,000 large integers of an answer take a good part of a second): the
+// pending handlers run every few thousand entries.
+constexpr std::size_t entries_between_signal_checks = 4096;
+
+void check_signals_now_and_then(std::size_t k)
+{
+    if (k % entries_between_signal_checks == 0 && PyErr_CheckSignals() != 0)
+        throw py::error_already_set();
+}
+
 }  // namespace
 
 integer_matrix to_integer_matrix(const py::sequence& entries, std::size_t rows, std::size_t cols)
@@ -58,8 +69,10 @@ integer_matrix to_integer_matrix(const py::sequence& entries, std::size_t rows, 
     if ((cols != 0 && rows > entries.size() / cols) || entries.size() != rows * cols)
         throw py::value_error("exact matrix: the number of entries does not match its shape");
     integer_matrix target(rows, cols);
-    for (std::size_t k = 0; k < target.entries.size(); ++k)
+    for (std::size_t k = 0; k < target.entries.size(); ++k) {
+        check_signals_now_and_then(k);
         target.entries[k] = to_mpz(entries[k]);
+    }
     return target;
 }
 
@@ -73,6 +86,7 @@ py::array to_int_array(const Moravex::matrix<Moravex::exact_integer>& source)
     auto* slots = static_cast<PyObject**>(result.mutable_data());
     const Moravex::exact_integer* entries = source.data();
     for (std::size_t k = 0; k < source.size(); ++k) {
+        check_signals_now_and_then(k);
         PyObject* made = to_python(entries[k]).release().ptr();
         Py_XDECREF(slots[k]);
         slots[k] = made;

@@ -28,4 +28,9 @@ progress_callback make_interrupt_check()
     };
 }
 
+interrupt_scope::interrupt_scope()
+    : check_(make_interrupt_check()), installed_([this] { check_(0, 0, 0); })
+{
+}
+
 }  // namespace vorlith::python

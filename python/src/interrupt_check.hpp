@@ -5,6 +5,7 @@
 #ifndef VORLITH_PYTHON_INTERRUPT_CHECK_HPP
 #define VORLITH_PYTHON_INTERRUPT_CHECK_HPP
 
+#include "solver/interrupt_point.hpp"
 #include "solver/solve_cone.hpp"
 
 namespace vorlith::python {
@@ -19,6 +20,18 @@ struct interrupted {};
 /// milliseconds, so that other Python threads keep the lock to themselves
 /// while a solve of many short iterations runs.
 progress_callback make_interrupt_check();
+
+/// The same check for the parts of the run without a progress callback
+/// (solver/interrupt_point.hpp), on the calling thread while it lives; made
+/// after the lock is released and gone before it is taken back.
+class interrupt_scope {
+public:
+    interrupt_scope();
+
+private:
+    progress_callback check_;
+    interrupt_check_scope installed_;
+};
 
 }  // namespace vorlith::python
 

@@ -143,6 +143,7 @@ py::tuple solve_double(const double_array& ineqs_in, const double_array& eqs_in,
     std::optional<cli::rounded_solution> rounded;
     try {
         const py::gil_scoped_release unlocked;
+        const interrupt_scope interrupts;
         io::problem ineqs = as_problem(ineq_rows);
         io::problem eqs = as_problem(eq_rows);
         // An A without rows takes E's width, as the solver does.

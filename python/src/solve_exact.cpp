@@ -21,6 +21,7 @@ py::tuple solve_exact(const py::sequence& ineqs_in, std::size_t ineq_rows, std::
     cli::exact_solution cone;
     try {
         const py::gil_scoped_release unlocked;
+        const interrupt_scope interrupts;
         cone = solve_in_exact_engine(ineqs, eqs, options);
     } catch (const interrupted&) {
         throw py::error_already_set();

@@ -25,7 +25,13 @@ def _raise_timeout(signum, frame):
 
 
 def _signal_soon(signum, delay=0.3):
-    timer = threading.Timer(delay, os.kill, (os.getpid(), signum))
+    """A thread that sends signum after delay seconds; its attribute `sent`
+    is the time it did."""
+    def send():
+        timer.sent = time.monotonic()
+        os.kill(os.getpid(), signum)
+
+    timer = threading.Timer(delay, send)
     timer.start()
     return timer
 
@@ -58,6 +64,22 @@ def test_ctrl_c_stops_a_long_exact_solve():
     finally:
         faulthandler.cancel_dump_traceback_later()
     assert elapsed < 2.5, f"the solve went on for {elapsed:.1f} s after Ctrl-C"
+
+
+def test_ctrl_c_stops_the_proof_of_exact_facets():
+    # Points in general position: the double solve takes the first second or
+    # two, the proof of its facets (recomputed exactly) the rest of about 6 s.
+    # The proof ran to its end before it looked at signals: 1.8 to 3.4 s
+    # after Ctrl-C.
+    points = sphere_cone(140, 8, seed=1)[:, 1:]
+    timer = _signal_soon(signal.SIGINT, delay=3.0)
+    with pytest.raises(KeyboardInterrupt):
+        vorlith.facets(points, threads=2)
+    stopped = time.monotonic()
+    timer.join()
+    # The timer's thread sends the signal and ends at once.
+    late = stopped - timer.sent
+    assert late < 1.0, f"the proof went on for {late:.1f} s after Ctrl-C"
 
 
 def test_the_exception_of_another_signal_handler_comes_through():

@@ -1,4 +1,5 @@
 // The vorlith command-line tool: exit statuses and the messages of failures.
+#include "cli/deferred_flint.hpp"
 #include "cli/deliver_output.hpp"
 #include "cli/exact_memory.hpp"
 #include "io/input_error.hpp"
@@ -64,6 +65,8 @@ int main(int argc, char** argv)
             std::cout << "vorlith " VORLITH_VERSION "\n" << std::flush;
             return std::cout ? 0 : 1;
         }
+        // FLINT loads while the input is read.
+        const flint_loading loading;
         return run_tool(options);
     } catch (const usage_error& error) {
         std::cerr << "vorlith: " << error.what()

@@ -1,0 +1,56 @@
+#!/usr/bin/env python3
+"""The tool built to load FLINT after its start (cli/deferred_flint.hpp): runs
+that need no exact arithmetic never load it, and the runs that do get right
+answers from it on every thread. The dynamic loader's own report (LD_DEBUG)
+tells which libraries a run loaded."""
+
+import os
+import subprocess
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import test_cli  # noqa: E402
+
+VORLITH = test_cli.VORLITH
+
+
+def run_reporting_libraries(args, stdin=None):
+    environment = dict(os.environ, LD_DEBUG="files")
+    return subprocess.run([VORLITH] + args, input=stdin, capture_output=True, text=True,
+                          timeout=120, env=environment)
+
+
+def loads_flint(result):
+    return any("libflint" in line and "file=" in line for line in result.stderr.splitlines())
+
+
+MISSING_STAND_IN = ("FLINT was loaded at start: the tool calls a FLINT function that has no "
+                    "stand-in in cli/deferred_flint.cpp (the tool's undefined symbols from "
+                    "`nm -D --undefined-only` that FLINT defines name it)")
+
+
+class DeferredFlint(unittest.TestCase):
+    def test_runs_without_exact_arithmetic_do_not_load_flint(self):
+        for args, status in [(["--version"], 0), (["--help"], 0), (["--no-such-option"], 2)]:
+            with self.subTest(args=args):
+                result = run_reporting_libraries(args)
+                self.assertEqual(result.returncode, status, result.stderr[-2000:])
+                self.assertFalse(loads_flint(result), MISSING_STAND_IN)
+
+    def test_exact_runs_load_flint_and_agree_with_the_peer(self):
+        # One thread and several: the workers' integers come from the library
+        # the loading thread brought in, and their caches go back to it.
+        for name in ["cube.ine", "perm4.ine", "cyclic10-4.ext"]:
+            for threads in ["1", "4"]:
+                with self.subTest(name=name, threads=threads):
+                    result = run_reporting_libraries(
+                        ["--threads", threads, test_cli.data(name)])
+                    self.assertEqual(result.returncode, 0, result.stderr[-2000:])
+                    self.assertTrue(loads_flint(result))
+                    test_cli.agrees_with_expected(self, result.stdout, name, [])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]] + sys.argv[1:], verbosity=1)

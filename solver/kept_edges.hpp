@@ -8,6 +8,13 @@
 // step is what the mode costs; where the rays on the hyperplane are many
 // beside the rays the pair search would scan, the engine drops the edges and
 // searches the pairs from then on (pairing_description_impl.hpp).
+//
+// Where the rays keep their ids (ray_records.hpp), an edge that goes leaves
+// a hole in the list and an edge that crosses is rewired where it lies: the
+// list is read once at each iteration, where moving every edge after the
+// first that went, as the rays' ids changed, took a fifth of a hull of
+// points on a sphere. The holes go when the rays move up, or when they are
+// many.
 #ifndef VORLITH_SOLVER_KEPT_EDGES_HPP
 #define VORLITH_SOLVER_KEPT_EDGES_HPP
 
@@ -31,6 +38,10 @@ namespace vorlith::detail {
 
 using ray_pair = std::pair<std::uint32_t, std::uint32_t>;
 
+/// Where a kept edge went: no ray has this id.
+constexpr ray_pair edge_hole{std::numeric_limits<std::uint32_t>::max(),
+                             std::numeric_limits<std::uint32_t>::max()};
+
 // The kept edges, the largest array of the solve (rand01-12x64-V: 2.5
 // million), in chunks of room gained and freed as they grow and shrink: one
 // array, grown at nearly every iteration, held the old and the new array
@@ -39,7 +50,16 @@ class edge_list {
 public:
     static constexpr std::size_t chunk_edges = std::size_t{1} << 16;
 
+    /// The edges, holes included.
     std::size_t size() const { return count_; }
+    /// The holes among them.
+    std::size_t holes() const { return holes_; }
+    /// Edge u goes, leaving a hole.
+    void make_hole(std::size_t u)
+    {
+        (*this)[u] = edge_hole;
+        ++holes_;
+    }
     const ray_pair& operator[](std::size_t u) const
     {
         return chunks_[u / chunk_edges].get()[u % chunk_edges];
@@ -62,10 +82,12 @@ public:
         }
     }
 
-    /// Keeps the first n edges (n <= size()), freeing the room past them.
+    /// Keeps the first n edges (n <= size()), which hold no hole, freeing
+    /// the room past them.
     void shrink_to(std::size_t n)
     {
         count_ = n;
+        holes_ = 0;
         chunks_.resize((n + chunk_edges - 1) / chunk_edges);
     }
 
@@ -80,6 +102,7 @@ private:
     // (they need no destruction).
     std::vector<std::unique_ptr<ray_pair, unmap>> chunks_;
     std::size_t count_ = 0;
+    std::size_t holes_ = 0;
 };
 
 // The start of the solve: r rays in general position, every two adjacent.
@@ -98,12 +121,19 @@ inline edge_list start_edges(std::size_t rank)
 // What becomes of a kept edge at one iteration.
 enum class edge_fate : unsigned char { kept, dropped, new_first, new_second };
 
+// An edge that does not stay as it is.
+struct edge_change {
+    std::size_t edge;
+    edge_fate fate;
+};
+
 // The new rays of the edges that cross the hyperplane of the latest
-// classification, in edge order, and each edge's fate.
+// classification, in edge order, and the edges that change, in edge order
+// block by block (an edge not named is kept).
 template <class Number>
 struct crossing_rays {
     new_ray_blocks<Number> fresh;
-    std::vector<edge_fate> fate;
+    std::vector<std::vector<edge_change>> changes;
 };
 
 // Few edges are not worth starting threads for.
@@ -125,7 +155,7 @@ scan_kept_edges(const Arithmetic& arithmetic,
     const std::size_t d = records.dimension();
     crossing_rays<Number> result{
         new_ray_blocks<Number>(blocks, new_ray_block<Number>(d, records.words())),
-        std::vector<edge_fate>(total)};
+        std::vector<std::vector<edge_change>>(blocks)};
     struct scratch {
         basic_ray<Number> inside;
         basic_ray<Number> outside;
@@ -135,7 +165,10 @@ scan_kept_edges(const Arithmetic& arithmetic,
     static_assert(edge_list::chunk_edges % block == 0, "a block of edges lies in one chunk");
     auto body = [&](scratch& state, std::size_t b) {
         const ray_pair* in_block = &edges[b * block];
+        std::vector<edge_change>& changes = result.changes[b];
         for (std::size_t u = b * block; u < std::min(total, (b + 1) * block); ++u) {
+            if (in_block[u - b * block] == edge_hole)
+                continue;
             const std::size_t first = in_block[u - b * block].first;
             const std::size_t second = in_block[u - b * block].second;
             const int s1 = records.sign(first);
@@ -148,9 +181,9 @@ scan_kept_edges(const Arithmetic& arithmetic,
                 arithmetic.between(state.inside, records.value(in), state.outside,
                                    records.value(out), state.coords, state.values);
                 result.fresh[b].add(state.coords, records.support(in), records.support(out));
-                result.fate[u] = s1 > 0 ? edge_fate::new_second : edge_fate::new_first;
-            } else {
-                result.fate[u] = s1 <= 0 && s2 <= 0 ? edge_fate::dropped : edge_fate::kept;
+                changes.push_back({u, s1 > 0 ? edge_fate::new_second : edge_fate::new_first});
+            } else if (s1 <= 0 && s2 <= 0) {
+                changes.push_back({u, edge_fate::dropped});
             }
         }
     };
@@ -164,35 +197,52 @@ scan_kept_edges(const Arithmetic& arithmetic,
     return result;
 }
 
-// The id each ray keeps when records.keep_and_append() removes the rays
-// outside; rays outside get none.
-template <class Number>
-std::vector<std::uint32_t> ids_after_drop(const ray_records<Number>& records)
-{
-    constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
-    std::vector<std::uint32_t> ids(records.size(), none);
-    std::uint32_t next = 0;
-    for (std::size_t k = 0; k < records.size(); ++k)
-        if (records.sign(k) >= 0)
-            ids[k] = next++;
-    return ids;
-}
-
-// Applies the fates of scan_kept_edges to edges, in place and in order: ids
-// as ids_after_drop gives them, the new rays numbered from first_new on in
-// the order they were made.
-inline void rewire_edges(edge_list& edges, const std::vector<edge_fate>& fate,
-                         const std::vector<std::uint32_t>& ids, std::size_t first_new)
+// Applies the changes of scan_kept_edges to edges in order, the new rays
+// numbered from first_new on in the order they were made. With ids (as
+// records.ids_after_keep() gives them) the edges move up to close the holes,
+// renamed; without, the ids stay, and the edges that go leave holes, closed
+// once they are an eighth of the list.
+inline void rewire_edges(edge_list& edges, const std::vector<std::vector<edge_change>>& changes,
+                         const std::vector<std::uint32_t>* ids, std::size_t first_new)
 {
     auto next_new = static_cast<std::uint32_t>(first_new);
+    if (ids == nullptr) {
+        for (const auto& block : changes) {
+            for (const edge_change& change : block) {
+                const ray_pair e = edges[change.edge];
+                switch (change.fate) {
+                case edge_fate::kept: break;
+                case edge_fate::dropped: edges.make_hole(change.edge); break;
+                case edge_fate::new_first: edges[change.edge] = {e.second, next_new++}; break;
+                case edge_fate::new_second: edges[change.edge] = {e.first, next_new++}; break;
+                }
+            }
+        }
+        if (8 * edges.holes() <= edges.size())
+            return;
+    }
+    // Each edge's change, if any, is the next in order.
+    auto block = changes.begin();
+    std::size_t next = 0;
     std::size_t kept = 0;
     for (std::size_t u = 0; u < edges.size(); ++u) {
+        while (block != changes.end() && next == block->size()) {
+            ++block;
+            next = 0;
+        }
+        edge_fate fate = edge_fate::kept;
+        if (ids != nullptr && block != changes.end() && (*block)[next].edge == u)
+            fate = (*block)[next++].fate;
         const ray_pair e = edges[u];
-        switch (fate[u]) {
+        if (e == edge_hole)
+            continue;
+        switch (fate) {
         case edge_fate::dropped: continue;
-        case edge_fate::kept: edges[kept++] = {ids[e.first], ids[e.second]}; break;
-        case edge_fate::new_first: edges[kept++] = {ids[e.second], next_new++}; break;
-        case edge_fate::new_second: edges[kept++] = {ids[e.first], next_new++}; break;
+        case edge_fate::kept:
+            edges[kept++] = ids != nullptr ? ray_pair{(*ids)[e.first], (*ids)[e.second]} : e;
+            break;
+        case edge_fate::new_first: edges[kept++] = {(*ids)[e.second], next_new++}; break;
+        case edge_fate::new_second: edges[kept++] = {(*ids)[e.first], next_new++}; break;
         }
     }
     edges.shrink_to(kept);
@@ -299,12 +349,15 @@ std::size_t rays_from_kept_edges(const Arithmetic& arithmetic,
     Moravex::check_exact_memory();
     if (last) {
         edges.clear();
-        crossing.fate = std::vector<edge_fate>();
+        crossing.changes = std::vector<std::vector<edge_change>>();
         return keep_and_add_new_rays(crossing.fresh, records, m, threads);
     }
-    const std::vector<std::uint32_t> ids = ids_after_drop(records);
+    std::vector<std::uint32_t> ids;
+    const bool renamed = records.moves_up();
+    if (renamed)
+        ids = records.ids_after_keep();
     const std::size_t made = keep_and_add_new_rays(crossing.fresh, records, m, threads);
-    rewire_edges(edges, crossing.fate, ids, records.size() - made);
+    rewire_edges(edges, crossing.changes, renamed ? &ids : nullptr, records.size() - made);
     return made;
 }
 

@@ -184,7 +184,7 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
     for (std::size_t m = r; m < w; ++m) {
         log.log_stream.flush();
         progress.iteration = m + 1;
-        progress.rays = records.size();
+        progress.rays = records.live();
         if (request.progress != nullptr && *request.progress)
             (*request.progress)(progress.iteration, w, progress.rays);
         log.write("\n---------------------------------------------------------------- \n");
@@ -195,12 +195,13 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
         Moravex::check_exact_memory();
 
         detail::classify_rays(arithmetic, rows.row_data(m), records, request.threads);
-        std::size_t count[3] = {0, 0, 0};  // outside, on, inside
+        static_assert(detail::ray_records<Number>::gone == -2, "the counts start at holes");
+        std::size_t count[4] = {0, 0, 0, 0};  // holes, outside, on, inside
         for (std::size_t k = 0; k < records.size(); ++k)
-            ++count[records.sign(k) + 1];
-        const std::size_t n_in = count[2];
-        const std::size_t n_out = count[0];
-        const std::size_t n_on = count[1];
+            ++count[records.sign(k) + 2];
+        const std::size_t n_in = count[3];
+        const std::size_t n_out = count[1];
+        const std::size_t n_on = count[2];
         log.write("        The number of rays inside the current cone =   ", n_in, "\n");
         log.write("        The number of rays outside the current cone =  ", n_out, "\n");
         log.write("        The number of rays in the current hyperplane = ", n_on, "\n");
@@ -254,6 +255,7 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
     out.edges_constructed = made_total;
     // The kept edges are done with; the answer is copied out beside the records.
     kept = detail::edge_list();
+    records.close_holes(request.threads);
 
     const std::size_t n = records.size();
     if (request.want_edges) {

@@ -12,10 +12,15 @@
 // The rays lie in chunks of room of a few thousand rays each, which the
 // records gain and free as the cone grows and shrinks: one array of them,
 // grown or laid out anew, held the old and the new arrays at once, the
-// largest part of a solve's peak (rand01-12x64-V). After each iteration
-// the rays move up in place, the dropped ones freed chunk by chunk on the
-// worker threads: freeing a cone's numbers one after another on one thread
-// took a tenth of a threaded solve (fq48-19).
+// largest part of a solve's peak (rand01-12x64-V). A ray dropped by an
+// iteration leaves a hole, its numbers freed, and the new rays go after the
+// last: where few rays go at each step (hulls of points on a sphere: a dozen
+// of ten thousand), moving every ray after the first hole up took a third of
+// the solve. Once the holes are many the rays move up in place, in their
+// order, the dropped ones freed chunk by chunk on the worker threads:
+// freeing a cone's numbers one after another on one thread took a tenth of a
+// threaded solve (fq48-19). Either way the rays kept and made come in the
+// same order; only their ids differ.
 #ifndef VORLITH_SOLVER_RAY_RECORDS_HPP
 #define VORLITH_SOLVER_RAY_RECORDS_HPP
 
@@ -70,7 +75,8 @@ signed char product_sign(const Arithmetic&, const Moravex::exact_integer* a,
 
 /// Rays of the current cone with their supports over positions 0 .. w-1
 /// (bits of positions not yet processed are 0) and what the latest
-/// classification found.
+/// classification found. Ids 0 .. size()-1 include holes, of sign `gone`,
+/// which no scan takes and no edge names.
 template <class Number>
 class ray_records {
     static_assert(std::is_nothrow_default_constructible_v<Number> &&
@@ -81,16 +87,21 @@ class ray_records {
 public:
     /// The rays of one chunk of room.
     static constexpr std::size_t chunk_rays = 4096;
+    /// The sign of a hole.
+    static constexpr signed char gone = -2;
+    /// The id a ray outside gets from ids_after_keep.
+    static constexpr std::uint32_t no_id = 0xFFFFFFFFu;
 
     ray_records(std::size_t dimension, std::size_t positions)
         : d_(dimension), words_(positions / 32 + 1)
     {
     }
     ray_records(ray_records&& other) noexcept
-        : d_(other.d_), words_(other.words_), count_(other.count_), row_(other.row_),
-          chunks_(std::move(other.chunks_)), signs_(std::move(other.signs_))
+        : d_(other.d_), words_(other.words_), count_(other.count_), holes_(other.holes_),
+          row_(other.row_), chunks_(std::move(other.chunks_)), signs_(std::move(other.signs_))
     {
         other.count_ = 0;
+        other.holes_ = 0;
         other.chunks_.clear();
         other.signs_.clear();
     }
@@ -99,7 +110,10 @@ public:
     ray_records& operator=(ray_records&&) = delete;
     ~ray_records() { clear(1); }
 
+    /// The ids in use, holes included.
     std::size_t size() const { return count_; }
+    /// The rays of the cone: size() less the holes.
+    std::size_t live() const { return count_ - holes_; }
     std::size_t dimension() const { return d_; }
     /// The words of a support row.
     std::size_t words() const { return words_; }
@@ -142,61 +156,79 @@ public:
     /// until the one after; set before classify runs on any thread.
     void classify_by(const Number* row) { row_ = row; }
 
-    /// Sets the sign of rays from .. to-1 from their product with the row.
+    /// Sets the sign of rays from .. to-1 from their product with the row;
+    /// holes stay holes.
     template <class Arithmetic>
     void classify(const Arithmetic& arithmetic, std::size_t from, std::size_t to)
     {
-        for (std::size_t k = from; k < to; ++k)
-            sign_at(k) = product_sign(arithmetic, row_, coords(k), d_);
+        for (std::size_t k = from; k < to; ++k) {
+            const signed char s = product_sign(arithmetic, row_, coords(k), d_);
+            sign_at(k) = sign_at(k) == gone ? gone : s;
+        }
+    }
+
+    /// Whether keep_and_append moves the rays up, closing the holes: when
+    /// the holes, with the rays of sign -1 that go now, pass an eighth of
+    /// the ids. A hole costs a product at each classification and its room;
+    /// moving the rays up costs each ray after the first hole a move.
+    bool moves_up() const { return moves_up_after(outside()); }
+
+    /// The id each ray keeps under keep_and_append, no_id for rays of sign
+    /// -1 and holes.
+    std::vector<std::uint32_t> ids_after_keep() const
+    {
+        std::vector<std::uint32_t> ids(count_, no_id);
+        const bool moving = moves_up();
+        std::uint32_t next = 0;
+        for (std::size_t k = 0; k < count_; ++k) {
+            if (signs_[k] >= 0)
+                ids[k] = moving ? next : static_cast<std::uint32_t>(k);
+            next += signs_[k] >= 0;
+        }
+        return ids;
     }
 
     /// Keeps the rays of sign 0 and +1 in their order, dropping those of sign
     /// -1 (the kept rays of sign +1 get position p in their supports), and
     /// appends `added` rays of zero coordinates, empty supports and sign 0,
     /// to be filled through coords_at and support_at; returns the first new
-    /// one's number. Chunks of rays go to up to `threads` threads; a failed
-    /// allocation leaves the records as they were.
+    /// one's id. The dropped rays leave holes or, where moves_up(), the rays
+    /// move up (ids_after_keep). Chunks of rays go to up to `threads`
+    /// threads; a failed allocation leaves the records as they were.
     std::size_t keep_and_append(std::size_t p, std::size_t added, unsigned threads)
     {
-        std::size_t kept = 0;
-        for (std::size_t k = 0; k < count_; ++k)
-            kept += signs_[k] >= 0;
-        const std::size_t needed = chunks_for(kept + added);
-        // The room of the new rays first, so that nothing has changed when
-        // it cannot be had.
-        if (needed > chunks_.size())
-            add_chunks(needed - chunks_.size(), threads);
-        if (threads <= 1 || count_ < 2 * chunk_rays) {
-            // The rays move up in place, one after another.
-            compact_range(0, count_, 0, p);
-        } else if (kept == count_) {
-            run_on_chunks(chunks_for(count_), threads, [&](std::size_t c) {
-                compact_range(c * chunk_rays, std::min(count_, (c + 1) * chunk_rays),
-                              c * chunk_rays, p);
-            });
-        } else {
-            // Each chunk's rays move up within it on the worker threads, the
-            // dropped rays freed there, and then each chunk's rays to their
-            // place in turn: in place, a chunk's rays could land on those of
-            // another still to move, and moving a ray costs little beside
-            // freeing one.
-            const std::size_t old_chunks = chunks_for(count_);
-            std::vector<std::size_t> kept_in(old_chunks, 0);
-            run_on_chunks(old_chunks, threads, [&](std::size_t c) {
-                kept_in[c] = compact_range(c * chunk_rays, std::min(count_, (c + 1) * chunk_rays),
-                                           c * chunk_rays, p);
-            });
-            std::size_t to = kept_in[0];
-            for (std::size_t c = 1; c < old_chunks; ++c)
-                for (std::size_t k = c * chunk_rays; k < c * chunk_rays + kept_in[c]; ++k)
-                    move_ray(k, to++);
-            zero_rays(to, count_);
+        const std::uint32_t bit = std::uint32_t{1} << (p % 32);
+        const std::size_t word = p / 32;
+        const std::size_t going = outside();
+        if (!moves_up_after(going)) {
+            const std::size_t needed = chunks_for(count_ + added);
+            if (needed > chunks_.size())
+                add_chunks(needed - chunks_.size(), threads);
+            run_on_chunks(chunks_for(count_), count_ < 2 * chunk_rays ? 1 : threads,
+                          [&](std::size_t c) {
+                              for (std::size_t k = c * chunk_rays;
+                                   k < std::min(count_, (c + 1) * chunk_rays); ++k) {
+                                  const signed char s = signs_[k];
+                                  if (s > 0)
+                                      support_at(k)[word] |= bit;
+                                  else if (s == -1)
+                                      make_hole(k);
+                              }
+                          });
+            holes_ += going;
+            const std::size_t first = count_;
+            count_ += added;
+            return first;
         }
-        count_ = kept + added;
-        // One chunk past the rays stays, so that a cone whose size hovers
-        // about a chunk's edge does not take and give back room each time.
-        free_chunks_from(needed + 1);
-        return kept;
+        return move_up(bit, word, added, threads);
+    }
+
+    /// Closes the holes: the rays move up in their order (ids as
+    /// ids_after_keep gives them after a classification), their signs kept.
+    void close_holes(unsigned threads)
+    {
+        if (holes_ != 0)
+            move_up(0, 0, 0, threads);
     }
 
     /// Keeps the rays of sign 0 and +1 as keep_and_append does.
@@ -219,6 +251,7 @@ public:
         chunks_.clear();
         signs_.clear();
         count_ = 0;
+        holes_ = 0;
     }
 
     /// The room's bytes, for the statistics of a run.
@@ -236,6 +269,78 @@ private:
         Number* coords = nullptr;
         std::uint32_t* supports = nullptr;
     };
+
+    // The rays of sign -1.
+    std::size_t outside() const
+    {
+        std::size_t count = 0;
+        for (std::size_t k = 0; k < count_; ++k)
+            count += signs_[k] == -1;
+        return count;
+    }
+
+    bool moves_up_after(std::size_t going) const
+    {
+        return going != 0 && 8 * (holes_ + going) > count_;
+    }
+
+    // Ray k, of sign -1, becomes a hole, its numbers freed.
+    void make_hole(std::size_t k) noexcept
+    {
+        if (!std::is_trivially_destructible_v<Number>) {
+            Number* coords = coords_at(k);
+            for (std::size_t c = 0; c < d_; ++c)
+                coords[c] = Number();
+        }
+        signs_[k] = gone;
+    }
+
+    // The rays of sign 0 and +1 move up in their order, those of sign +1
+    // gaining `bit` in support word `word` (none when bit is 0), and `added`
+    // zero rays follow; returns the first new one's id.
+    std::size_t move_up(std::uint32_t bit, std::size_t word, std::size_t added, unsigned threads)
+    {
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < count_; ++k)
+            kept += signs_[k] >= 0;
+        const std::size_t needed = chunks_for(kept + added);
+        // The room of the new rays first, so that nothing has changed when
+        // it cannot be had.
+        if (needed > chunks_.size())
+            add_chunks(needed - chunks_.size(), threads);
+        if (threads <= 1 || count_ < 2 * chunk_rays) {
+            // The rays move up in place, one after another.
+            compact_range(0, count_, 0, bit, word);
+        } else if (kept == count_) {
+            run_on_chunks(chunks_for(count_), threads, [&](std::size_t c) {
+                compact_range(c * chunk_rays, std::min(count_, (c + 1) * chunk_rays),
+                              c * chunk_rays, bit, word);
+            });
+        } else {
+            // Each chunk's rays move up within it on the worker threads, the
+            // dropped rays freed there, and then each chunk's rays to their
+            // place in turn: in place, a chunk's rays could land on those of
+            // another still to move, and moving a ray costs little beside
+            // freeing one.
+            const std::size_t old_chunks = chunks_for(count_);
+            std::vector<std::size_t> kept_in(old_chunks, 0);
+            run_on_chunks(old_chunks, threads, [&](std::size_t c) {
+                kept_in[c] = compact_range(c * chunk_rays, std::min(count_, (c + 1) * chunk_rays),
+                                           c * chunk_rays, bit, word);
+            });
+            std::size_t to = kept_in[0];
+            for (std::size_t c = 1; c < old_chunks; ++c)
+                for (std::size_t k = c * chunk_rays; k < c * chunk_rays + kept_in[c]; ++k)
+                    move_ray(k, to++);
+            zero_rays(to, count_);
+        }
+        count_ = kept + added;
+        holes_ = 0;
+        // One chunk past the rays stays, so that a cone whose size hovers
+        // about a chunk's edge does not take and give back room each time.
+        free_chunks_from(needed + 1);
+        return kept;
+    }
 
     static std::size_t chunks_for(std::size_t rays) { return (rays + chunk_rays - 1) / chunk_rays; }
 
@@ -360,14 +465,13 @@ private:
     }
 
     // Moves the rays of sign 0 and +1 of from .. end-1 up in their order to
-    // into, into + 1, ..., those of sign +1 gaining position p, and makes
+    // into, into + 1, ..., those of sign +1 gaining `bit` in word `word`, and makes
     // the rest zero; rays into .. from-1 are not kept. Every number not kept
     // ends in the rest (a move of an exact number swaps it) and is freed
     // there. Returns how many were kept.
     std::size_t compact_range(std::size_t from, std::size_t end, std::size_t into,
-                              std::size_t p) noexcept
+                              std::uint32_t bit, std::size_t word) noexcept
     {
-        const std::uint32_t bit = std::uint32_t{1} << (p % 32);
         std::size_t to = into;
         for (std::size_t k = from; k < end; ++k) {
             const signed char s = signs_[k];
@@ -375,7 +479,7 @@ private:
                 continue;
             move_ray(k, to);
             if (s > 0)
-                support_at(to)[p / 32] |= bit;
+                support_at(to)[word] |= bit;
             ++to;
         }
         zero_rays(to, end);
@@ -385,6 +489,7 @@ private:
     std::size_t d_;
     std::size_t words_;
     std::size_t count_ = 0;
+    std::size_t holes_ = 0;
     const Number* row_ = nullptr;
     std::vector<chunk> chunks_;
     std::vector<signed char> signs_;  // of every ray of the chunks

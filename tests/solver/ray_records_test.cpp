@@ -1,7 +1,8 @@
 // The pairing engine's ray records from one iteration to the next: the rays
 // kept in their order with their supports, the rays outside gone, the room of
-// the new rays empty, whether the rays move up on one thread or chunk by chunk
-// on several, and across the chunks' edges.
+// the new rays empty, whether the dropped rays leave holes or the rays move
+// up on one thread or chunk by chunk on several, and across the chunks'
+// edges.
 #include "solver/ray_records.hpp"
 
 #include <gtest/gtest.h>
@@ -29,10 +30,11 @@ constexpr std::size_t marked = 33;     // the position of the iteration, in the 
 int sign_of(std::size_t k, int pattern)
 {
     switch (pattern) {
-    case 0: return +1;                                        // none outside
-    case 1: return -1;                                        // all outside
-    case 2: return static_cast<int>(k % 3) - 1;               // mixed
-    default: return k < 5000 ? -1 : static_cast<int>(k % 2);  // a long run dropped first
+    case 0: return +1;                                           // none outside
+    case 1: return -1;                                           // all outside
+    case 2: return static_cast<int>(k % 3) - 1;                  // mixed
+    case 3: return k < 5000 ? -1 : static_cast<int>(k % 2);      // a long run dropped first
+    default: return k % 97 == 5 ? -1 : static_cast<int>(k % 2);  // few dropped: holes
     }
 }
 
@@ -74,8 +76,9 @@ struct records_case {
 
 TEST(RayRecords, KeepTheRaysInsideAndOnInOrderOnAnyThreadCount)
 {
-    const records_case cases[] = {{0, 2, 3},    {7, 2, 0},     {4095, 2, 10},   {8192, 0, 0},
-                                  {8192, 0, 5}, {9001, 1, 40}, {9001, 2, 9000}, {20000, 3, 4097}};
+    const records_case cases[] = {{0, 2, 3},    {7, 2, 0},       {4095, 2, 10},   {8192, 0, 0},
+                                  {8192, 0, 5}, {9001, 1, 40},   {9001, 2, 9000}, {20000, 3, 4097},
+                                  {300, 4, 7},  {12000, 4, 5000}};
     const exact_integer row[d] = {exact_integer(1), exact_integer(0), exact_integer(0)};
     for (const records_case& c : cases) {
         for (unsigned threads : {1u, 3u, 8u}) {
@@ -87,6 +90,7 @@ TEST(RayRecords, KeepTheRaysInsideAndOnInOrderOnAnyThreadCount)
             fill(r, c.rays, c.pattern, all);
             r.classify_by(row);
             r.classify(signs_only{}, 0, r.size());
+            const std::vector<std::uint32_t> ids = r.ids_after_keep();
             const std::size_t first = r.keep_and_append(marked, c.added, threads);
 
             std::vector<expected_ray> kept;
@@ -96,16 +100,31 @@ TEST(RayRecords, KeepTheRaysInsideAndOnInOrderOnAnyThreadCount)
                         e.support[marked / 32] |= std::uint32_t{1} << (marked % 32);
                     kept.push_back(e);
                 }
-            ASSERT_EQ(first, kept.size());
-            ASSERT_EQ(r.size(), kept.size() + c.added);
-            for (std::size_t k = 0; k < r.size(); ++k) {
-                const bool fresh = k >= kept.size();
+            ASSERT_EQ(r.size(), first + c.added);
+            ASSERT_EQ(r.live(), kept.size() + c.added);
+            // The rays in order of id, holes left out, are those kept and
+            // the new ones; ids_after_keep told where each kept ray went.
+            std::vector<std::size_t> live;
+            for (std::size_t k = 0; k < r.size(); ++k)
+                if (r.sign(k) != records::gone)
+                    live.push_back(k);
+            ASSERT_EQ(live.size(), r.live());
+            std::size_t next = 0;
+            for (std::size_t k = 0; k < ids.size(); ++k)
+                if (all[k].sign >= 0)
+                    ASSERT_EQ(ids[k], live[next++]) << "ray " << k;
+                else
+                    ASSERT_EQ(ids[k], records::no_id) << "ray " << k;
+            for (std::size_t i = 0; i < live.size(); ++i) {
+                const std::size_t k = live[i];
+                const bool fresh = k >= first;
+                ASSERT_EQ(fresh, i >= kept.size()) << "ray " << k;
                 for (std::size_t j = 0; j < d; ++j)
-                    ASSERT_EQ(r.coords(k)[j], fresh ? exact_integer(0) : kept[k].coords[j])
+                    ASSERT_EQ(r.coords(k)[j], fresh ? exact_integer(0) : kept[i].coords[j])
                         << "ray " << k;
                 for (std::size_t w = 0; w < r.words(); ++w)
-                    ASSERT_EQ(r.support(k)[w], fresh ? 0u : kept[k].support[w]) << "ray " << k;
-                ASSERT_EQ(r.sign(k), fresh ? 0 : kept[k].sign) << "ray " << k;
+                    ASSERT_EQ(r.support(k)[w], fresh ? 0u : kept[i].support[w]) << "ray " << k;
+                ASSERT_EQ(r.sign(k), fresh ? 0 : kept[i].sign) << "ray " << k;
             }
 
             // The new rays are filled in place and survive the next round,
@@ -121,6 +140,14 @@ TEST(RayRecords, KeepTheRaysInsideAndOnInOrderOnAnyThreadCount)
                 ASSERT_EQ(r.coords(k)[1], exact_integer(static_cast<long>(k)));
                 ASSERT_EQ(r.support(k)[0], 1u);
             }
+
+            // Closing the holes moves the rays up in their order.
+            r.close_holes(threads);
+            ASSERT_EQ(r.size(), live.size());
+            for (std::size_t i = 0; i < kept.size(); ++i)
+                ASSERT_EQ(r.coords(i)[0], kept[i].coords[0]) << "ray " << i;
+            for (std::size_t i = kept.size(); i < r.size(); ++i)
+                ASSERT_EQ(r.coords(i)[1], exact_integer(static_cast<long>(live[i]))) << "ray " << i;
         }
     }
 }

@@ -131,6 +131,7 @@ template <class Number>
 struct scan_block_result {
     std::vector<new_ray_block<Number>> segments;
     std::vector<std::size_t> heavy;
+    std::vector<std::size_t> heavy_count;  // the candidates of heavy[k]
 };
 
 // A scanned ray with at least this many candidates has its candidates
@@ -244,6 +245,7 @@ pair_rays(const Arithmetic& arithmetic, const ray_records<typename Arithmetic::n
                     continue;
                 if (threads > 1 && state.candidates.rays.size() >= heavy_candidates) {
                     result.heavy.push_back(i);
+                    result.heavy_count.push_back(state.candidates.rays.size());
                     result.segments.push_back(empty);
                     continue;
                 }
@@ -259,17 +261,29 @@ pair_rays(const Arithmetic& arithmetic, const ray_records<typename Arithmetic::n
         end_thread);
 
     std::vector<std::size_t> heavy;
-    for (const scan_block_result<Number>& result : results)
+    std::vector<std::size_t> heavy_count;
+    for (const scan_block_result<Number>& result : results) {
         heavy.insert(heavy.end(), result.heavy.begin(), result.heavy.end());
+        heavy_count.insert(heavy_count.end(), result.heavy_count.begin(), result.heavy_count.end());
+    }
     // The new rays of heavy ray k are made[made_start[k] .. made_start[k + 1]-1].
     std::vector<new_ray_block<Number>> made;
     std::vector<std::size_t> made_start{0};
     if (heavy.size() >= 4 * std::size_t{threads}) {
-        // Enough of them to keep every thread busy with whole rays.
+        // Enough of them to keep every thread busy with whole rays, taken
+        // in decreasing number of candidates, so that no thread starts one
+        // of the largest when the others are nearly done (bv7).
+        std::vector<std::size_t> by_count(heavy.size());
+        for (std::size_t k = 0; k < heavy.size(); ++k)
+            by_count[k] = k;
+        std::stable_sort(by_count.begin(), by_count.end(), [&](std::size_t a, std::size_t b) {
+            return heavy_count[a] > heavy_count[b];
+        });
         made.resize(heavy.size(), empty);
         run_blocks(
             heavy.size(), threads, [&] { return pair_scan_state<Number>(n, tables.words()); },
-            [&](pair_scan_state<Number>& state, std::size_t k) {
+            [&](pair_scan_state<Number>& state, std::size_t t) {
+                const std::size_t k = by_count[t];
                 collect(heavy[k], state);
                 state.found.clear();
                 test_candidates(tables, heavy[k], bound, pairs_only, state.candidates, state.united,
@@ -283,31 +297,57 @@ pair_rays(const Arithmetic& arithmetic, const ray_records<typename Arithmetic::n
         for (std::size_t k = 0; k < heavy.size(); ++k)
             made_start.push_back(k + 1);
     } else if (!heavy.empty()) {
-        // Each ray's candidates in ranges, on every thread.
-        pair_scan_state<Number> own(n, tables.words());
-        for (std::size_t k = 0; k < heavy.size(); ++k) {
-            const std::size_t i = heavy[k];
-            collect(i, own);
-            prepare_candidates(tables, bound, own.candidates);
-            const candidate_list& candidates = own.candidates;
-            const std::size_t count = candidates.rays.size();
-            const std::size_t ranges = (count + heavy_range - 1) / heavy_range;
-            const std::size_t first = made.size();
-            made.resize(first + ranges, empty);
+        // Each ray's candidates in ranges, on every thread. The rays go in
+        // batches of one for each thread: their lists are collected and
+        // ordered at once, a ray to a thread (each list's room made on its
+        // thread the first time), and then the ranges of all the batch's
+        // rays are shared out together. One ray at a time kept the threads
+        // waiting on each ray's collection (fq48-19: 26 rays of about 7,000
+        // candidates over 10 iterations).
+        const std::size_t batch = std::min<std::size_t>(threads, heavy.size());
+        std::vector<std::optional<pair_scan_state<Number>>> gathered(batch);
+        for (std::size_t first = 0; first < heavy.size(); first += batch) {
+            const std::size_t last = std::min(heavy.size(), first + batch);
             run_blocks(
-                ranges, threads, [&] { return pair_making_state<Number>(tables.words()); },
+                last - first, threads, [] { return 0; },
+                [&](int, std::size_t k) {
+                    if (!gathered[k])
+                        gathered[k].emplace(n, tables.words());
+                    collect(heavy[first + k], *gathered[k]);
+                    prepare_candidates(tables, bound, gathered[k]->candidates);
+                },
+                [](std::size_t) {}, end_thread);
+            // Range g of the batch belongs to its ray k where range_start[k]
+            // <= g < range_start[k + 1].
+            std::vector<std::size_t> range_start{0};
+            for (std::size_t k = 0; k < last - first; ++k) {
+                const std::size_t count = gathered[k]->candidates.rays.size();
+                range_start.push_back(range_start.back() + (count + heavy_range - 1) / heavy_range);
+            }
+            const std::size_t base = made.size();
+            made.resize(base + range_start.back(), empty);
+            run_blocks(
+                range_start.back(), threads,
+                [&] { return pair_making_state<Number>(tables.words()); },
                 [&](pair_making_state<Number>& state, std::size_t g) {
+                    const std::size_t k = static_cast<std::size_t>(
+                        std::upper_bound(range_start.begin(), range_start.end(), g) -
+                        range_start.begin() - 1);
+                    const candidate_list& candidates = gathered[k]->candidates;
+                    const std::size_t from = (g - range_start[k]) * heavy_range;
                     state.found.clear();
-                    test_candidate_range(tables, i, pairs_only, candidates, g * heavy_range,
-                                         std::min(count, (g + 1) * heavy_range), state.united,
-                                         state.found);
-                    make_rays(state, made[first + g]);
+                    test_candidate_range(tables, heavy[first + k], pairs_only, candidates, from,
+                                         std::min(candidates.rays.size(), from + heavy_range),
+                                         state.united, state.found);
+                    make_rays(state, made[base + g]);
                 },
                 [&](std::size_t) {
-                    progress.report(solver_phase::edge_scan, scanned - heavy.size() + k, scanned);
+                    progress.report(solver_phase::edge_scan, scanned - heavy.size() + first,
+                                    scanned);
                 },
                 end_thread);
-            made_start.push_back(made.size());
+            for (std::size_t k = 1; k < range_start.size(); ++k)
+                made_start.push_back(base + range_start[k]);
         }
     }
 

@@ -1,5 +1,6 @@
 // The writers' rows, which are formatted on several threads block by block:
 // the text must be the same for every thread count, each row in its place.
+#include "io/row_text.hpp"
 #include "io/write_output.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 
 #include <cstddef>
 #include <sstream>
+#include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,6 +90,60 @@ TEST(WriteOutput, RowsComeInTheirOrderOnEveryThreadCount)
             EXPECT_EQ(text.back(), "* 40000: 79998");
         }
     }
+}
+
+// A stream buffer that fails once `room` bytes are written, as a full disk does.
+class failing_buffer : public std::streambuf {
+public:
+    explicit failing_buffer(std::size_t room) : room_(room) {}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        char one = traits_type::to_char_type(c);
+        xsputn(&one, 1);
+        return c;
+    }
+    std::streamsize xsputn(const char*, std::streamsize n) override
+    {
+        if (static_cast<std::size_t>(n) > room_)
+            throw std::runtime_error("disk full");
+        room_ -= static_cast<std::size_t>(n);
+        return n;
+    }
+
+private:
+    std::size_t room_;
+};
+
+// A row that cannot be formatted (an exhausted allocation on any thread) or
+// a write that fails stops the writing with that error, on every thread
+// count, whichever thread met it and however many blocks are under way.
+TEST(WriteOutput, AFailedRowOrWriteEndsTheWritingWithItsError)
+{
+    struct failure_case {
+        std::size_t failing_row;  // nrows: none
+        std::size_t room;         // bytes the stream takes
+    };
+    constexpr std::size_t nrows = 50000;
+    const failure_case cases[] = {
+        {0, 1u << 30}, {30000, 1u << 30}, {nrows - 1, 1u << 30}, {nrows, 0}, {nrows, 100000}};
+    for (const failure_case& c : cases)
+        for (const unsigned threads : {1u, 3u, 8u}) {
+            SCOPED_TRACE("row " + std::to_string(c.failing_row) + ", room " +
+                         std::to_string(c.room) + ", threads " + std::to_string(threads));
+            failing_buffer buffer(c.room);
+            std::ostream out(&buffer);
+            out.exceptions(std::ios::badbit | std::ios::failbit);
+            EXPECT_THROW(vorlith::io::write_rows(out, nrows, threads,
+                                                 [&](std::size_t i, std::string& text) {
+                                                     if (i == c.failing_row)
+                                                         throw std::bad_alloc();
+                                                     text += std::to_string(i);
+                                                     text += '\n';
+                                                 }),
+                         std::exception);
+        }
 }
 
 }  // namespace

@@ -111,11 +111,12 @@ std::atomic<bool> flint_ready{false};
 std::once_flag flint_loaded;
 
 // The allocation functions installed before FLINT was loaded, which it gets
-// at its load; until then FLINT's own ones are plain malloc, calloc, realloc
-// and free, as in the library itself. Guarded by memory_functions_lock, under
+// at its load; until someone installs any, FLINT's own ones, which are plain
+// malloc, calloc, realloc and free. Guarded by memory_functions_lock, under
 // which the load hands them over.
 std::mutex memory_functions_lock;
 memory_functions memory_before_load{std::malloc, std::calloc, std::realloc, std::free};
+bool installed_before_load = false;
 bool memory_functions_in_flint = false;
 
 // Only async-signal-safe calls: this may run on the loading thread while the
@@ -158,7 +159,8 @@ void load_flint()
     {
         const std::lock_guard<std::mutex> hold(memory_functions_lock);
         const memory_functions& m = memory_before_load;
-        entries.set_memory_functions(m.allocate, m.allocate_zeroed, m.reallocate, m.release);
+        if (installed_before_load)
+            entries.set_memory_functions(m.allocate, m.allocate_zeroed, m.reallocate, m.release);
         memory_functions_in_flint = true;
     }
     flint_ready.store(true, std::memory_order_release);
@@ -190,8 +192,10 @@ __flint_set_memory_functions(void* (*alloc_func)(size_t), void* (*calloc_func)(s
     const std::lock_guard<std::mutex> hold(memory_functions_lock);
     if (memory_functions_in_flint)
         entries.set_memory_functions(alloc_func, calloc_func, realloc_func, free_func);
-    else
+    else {
         memory_before_load = {alloc_func, calloc_func, realloc_func, free_func};
+        installed_before_load = true;
+    }
 }
 
 __attribute__((visibility("hidden"))) void

@@ -188,8 +188,9 @@ def rounded_rows(reference):
     return rows
 
 
-def faults_of(path, vorlith, timeout, modes):
-    """Lines 'file | mode | fault' for one problem."""
+def faults_of(path, vorlith, timeout, modes, round_trip=True):
+    """Lines 'file | mode | fault' for one problem (and of its answer read
+    back, unless round_trip is False)."""
     name = os.path.basename(path)
     reference = reference_of(path, timeout)
     if reference is None:
@@ -229,8 +230,8 @@ def faults_of(path, vorlith, timeout, modes):
         if obj is not None:
             faults += ["%s | %s | %s" % (name, mode, f)
                        for f in check_extras(obj, rep, input_pf, exact)]
-    return (faults + plain_cone_faults(path, reference, vorlith, timeout) +
-            round_trip_faults(path, reference, vorlith, timeout))
+    faults += plain_cone_faults(path, reference, vorlith, timeout)
+    return faults + round_trip_faults(path, reference, vorlith, timeout) if round_trip else faults
 
 
 ROUND_TRIP_LIMIT = 5  # seconds

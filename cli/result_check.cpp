@@ -217,8 +217,8 @@ Moravex::matrix<Moravex::exact_integer> exact_rows(const Moravex::matrix<double>
     return out;
 }
 
-// Where every ray, recomputed exactly from its tight rows, is a simple
-// extreme ray of the system of the doubles, the certificate of simple rays
+// Where every ray, recomputed exactly from its tight rows, is an extreme
+// ray of the system of the doubles (simple, or one of few degenerate ones), the certificate of simple rays
 // (solver/simple_ray_certificate.hpp) tells whether one is missing: the one
 // fault the other checks cannot see. Elsewhere it says nothing.
 std::optional<std::string> find_missing_ray(const checked_system& s,
@@ -235,8 +235,8 @@ std::optional<std::string> find_missing_ray(const checked_system& s,
             guess.row_sizes[i] += std::fabs(s.ineqs(i, j));
     const simple_ray_certificate proof = certify_simple_rays(ineqs, eqs, rays, threads, &guess);
     proven_complete = proof.complete;
-    if (proof.every_ray_simple && !proof.complete)
-        return refusal("every ray is simple, but the rays are not all of the cone's: " +
+    if (proof.every_ray_extreme && !proof.complete)
+        return refusal("every ray is extreme, but the rays are not all of the cone's: " +
                        proof.reason);
     return std::nullopt;
 }

@@ -3,7 +3,8 @@
 // (solver/simple_ray_certificate.hpp) proves its rays, recomputed exactly,
 // to be every extreme ray. Where a double solve is several times faster than
 // the exact one and every ray is simple, this gives the exact answer for the
-// price of the double solve and its proof.
+// price of the double solve and its proof; a few degenerate rays cost a
+// small exact solve each.
 #ifndef VORLITH_SOLVER_CERTIFIED_DOUBLE_SOLVE_HPP
 #define VORLITH_SOLVER_CERTIFIED_DOUBLE_SOLVE_HPP
 
@@ -22,8 +23,9 @@ namespace vorlith {
 /// double run's counters.
 /// Returns false, with out untouched, where the certificate does not hold or
 /// the request is one the attempt does not take (edges, a log, an order
-/// other than lexicographic_rows). The double solve stops at the first iteration that puts a
-/// ray on its hyperplane, so degenerate problems lose little.
+/// other than lexicographic_rows). The double solve stops once its
+/// iterations put more than a few rays on their hyperplanes, so degenerate
+/// problems lose little.
 bool solve_by_certified_doubles(const Moravex::matrix<Moravex::exact_integer>& rows,
                                 const cone_request<exact_arithmetic>& request,
                                 cone_generators<Moravex::exact_integer>& out);

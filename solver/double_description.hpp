@@ -56,8 +56,10 @@ struct cone_request {
     /// row i. The rays, edges and counters do not depend on it.
     const std::vector<std::size_t>* value_rows = nullptr;
     /// The pairing engine throws pairing_stopped when the cone has a
-    /// lineality space or an iteration finds a ray on its hyperplane: from
-    /// there on not every ray is simple (solver/simple_ray_certificate.hpp).
+    /// lineality space or its iterations find more than a few rays on their
+    /// hyperplanes: from there on the answer is likely to hold more
+    /// degenerate rays than the certificate carries
+    /// (solver/simple_ray_certificate.hpp).
     bool stop_unless_simple = false;
     /// Read by the pairing engine alone.
     pairing_mode pairing = pairing_mode::automatic;

@@ -113,6 +113,12 @@ void add_start_rays(const Arithmetic& arithmetic, const pairing_start<Arithmetic
     }
 }
 
+// How many rays met on the hyperplanes a solve under stop_unless_simple
+// lets by, of w rows: a few become degenerate rays that the certificate
+// carries; many mean a degenerate cone, whose proof would fail or cost more
+// than the exact solve saves.
+inline std::size_t rays_on_hyperplanes_allowed(std::size_t w) { return 4 + w / 16; }
+
 // The rays of records in the order of the tables of one iteration: the
 // scanned side, the side it pairs with, then the rays on the hyperplane.
 template <class Number>
@@ -181,6 +187,7 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
         kept = detail::start_edges(r);
 
     detail::progress_point progress{request.progress, request.step_progress, 0, w, 0};
+    std::size_t on_hyperplanes = 0;  // rays met on the hyperplanes so far
     for (std::size_t m = r; m < w; ++m) {
         log.log_stream.flush();
         progress.iteration = m + 1;
@@ -208,7 +215,8 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
         log.write("        Total number of rays =                         ", n_in + n_out + n_on,
                   "\n");
 
-        if (request.stop_unless_simple && n_on != 0)
+        on_hyperplanes += n_on;
+        if (request.stop_unless_simple && on_hyperplanes > detail::rays_on_hyperplanes_allowed(w))
             throw pairing_stopped{};
         if (n_in == 0 && n_on == 0) {
             log.write("The cone is subspace\n");

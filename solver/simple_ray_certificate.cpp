@@ -11,11 +11,14 @@
 #include "solver/simple_ray_certificate.hpp"
 
 #include "numeric/exact_memory.hpp"
+#include "solver/exact_arithmetic.hpp"
 #include "solver/interrupt_point.hpp"
 #include "solver/kernel_set.hpp"
 #include "solver/line_by_minors.hpp"
 #include "solver/parallel_blocks.hpp"
 #include "solver/pairing_scan.hpp"
+#include "solver/order_rules.hpp"
+#include "solver/pairing_description.hpp"
 #include "solver/scaled_doubles.hpp"
 
 #include <flint/fmpz.h>
@@ -241,6 +244,8 @@ struct ray_workspace {
     std::vector<double> scaled;       // the exact ray's scaled doubles
     std::vector<exact_integer> line;  // the exact ray
     std::vector<std::uint32_t> order;
+    std::vector<std::uint32_t> near;   // rows within a hair of zero
+    std::vector<std::uint32_t> zeros;  // rows found tight besides the line's own
     line_by_minors::workspace minors;
 };
 
@@ -307,12 +312,12 @@ bool within_hair(std::size_t w, const Closeness& closeness, std::size_t count, s
     return found == count;
 }
 
-// The primitive vector of the line that the tight rows and the equations
+// The primitive vector of the line that the z given rows and the equations
 // cut out, by a fraction-free nullspace; false where they cut out more.
-bool line_by_nullspace(const ray_problem& p, const std::uint32_t* tight, exact_integer* v)
+bool line_by_nullspace(const ray_problem& p, const std::uint32_t* tight, std::size_t z,
+                       exact_integer* v)
 {
     const std::size_t d = p.ineqs.ncols();
-    const std::size_t z = p.tight_count;
     const std::size_t k_eqs = p.eqs.nrows();
     flint_matrix system(z + k_eqs, d);
     for (std::size_t t = 0; t < z + k_eqs; ++t) {
@@ -364,12 +369,28 @@ double distance_in_ray_units(const ray_workspace& ws, std::size_t lead)
     return std::ldexp(bound, -q);
 }
 
-// Recomputes ray k from its approximation: its tight rows ascending into
-// tight and its coordinates into coords; the fault when it is not a simple
-// extreme ray.
-std::string recompute(const ray_problem& p, const double* approx, std::size_t k, ray_workspace& ws,
-                      std::uint32_t* tight, exact_integer* coords)
+// The rows within a hair of zero, ascending.
+template <class Closeness>
+void rows_within_hair(std::size_t w, const Closeness& closeness, std::vector<std::uint32_t>& out)
 {
+    out.clear();
+    for (std::size_t i = 0; i < w; ++i)
+        if (closeness(i) <= hair)
+            out.push_back(static_cast<std::uint32_t>(i));
+}
+
+// Recomputes ray k from its approximation: its tight rows ascending into
+// tight and its coordinates into coords; the fault when it is not an
+// extreme ray. A degenerate ray, tight at more rows than a simple one, has
+// all its tight rows ascending in full instead (full is left empty for a
+// simple ray, and tight is then unspecified): its line comes from the
+// tightest rows, or from every row within a hair of zero where those are
+// dependent, and every other row's exact sign, as for a simple ray, says
+// which rows are tight besides.
+std::string recompute(const ray_problem& p, const double* approx, std::size_t k, ray_workspace& ws,
+                      std::uint32_t* tight, exact_integer* coords, std::vector<std::uint32_t>& full)
+{
+    full.clear();
     const std::size_t w = p.ineqs.nrows();
     const std::size_t d = p.ineqs.ncols();
     const std::size_t z = p.tight_count;
@@ -393,24 +414,41 @@ std::string recompute(const ray_problem& p, const double* approx, std::size_t k,
     p.products(p.rows, ws.ray.data(), ws.sums.data(), ws.magnitudes.data());
 
     // The tight rows: the smallest products relative to the row.
-    if (p.values == nullptr) {
-        const double* sums = ws.sums.data();
-        const double* inverse_sizes = p.rows.inverse_sizes.data();
-        const auto closeness = [&](std::size_t i) { return std::fabs(sums[i]) * inverse_sizes[i]; };
-        if (!within_hair(w, closeness, z, tight))
-            closest_rows(w, closeness, z, ws.order, tight);
-    } else {
-        const double* values = p.values->values.row_data(k);
-        const double* sizes = p.values->row_sizes.data();
-        closest_rows(
-            w,
-            [&](std::size_t i) { return sizes[i] > 0.0 ? std::fabs(values[i]) / sizes[i] : 0.0; },
-            z, ws.order, tight);
-    }
+    std::vector<std::uint32_t>& near = ws.near;
+    near.clear();
+    const double* sums_at_ray = ws.sums.data();
+    const double* inverse_sizes = p.rows.inverse_sizes.data();
+    const double* values = p.values != nullptr ? p.values->values.row_data(k) : nullptr;
+    const double* value_sizes = p.values != nullptr ? p.values->row_sizes.data() : nullptr;
+    const auto by_products = [&](std::size_t i) {
+        return std::fabs(sums_at_ray[i]) * inverse_sizes[i];
+    };
+    const auto by_values = [&](std::size_t i) {
+        return value_sizes[i] > 0.0 ? std::fabs(values[i]) / value_sizes[i] : 0.0;
+    };
+    if (values != nullptr)
+        closest_rows(w, by_values, z, ws.order, tight);
+    else if (!within_hair(w, by_products, z, tight))
+        closest_rows(w, by_products, z, ws.order, tight);
     exact_integer* v = ws.line.data();
-    if (!p.minors.line(tight, z, v, ws.minors, ws.ray.data()) && !line_by_nullspace(p, tight, v))
-        return ray_name(k) + " is not simple: its " + std::to_string(z) +
-               " tightest inequalities and the equations do not cut out a line";
+    // The rows whose signs the line leaves to be tested: all but skip.
+    const std::uint32_t* skip = tight;
+    std::size_t skipped = z;
+    if (!p.minors.line(tight, z, v, ws.minors, ws.ray.data()) &&
+        !line_by_nullspace(p, tight, z, v)) {
+        // Dependent tightest rows: a degenerate ray, whose rows within a
+        // hair of zero may still cut out a line. Each of them is then
+        // exactly zero at it.
+        if (values != nullptr)
+            rows_within_hair(w, by_values, near);
+        else
+            rows_within_hair(w, by_products, near);
+        if (near.size() <= z || !line_by_nullspace(p, near.data(), near.size(), v))
+            return ray_name(k) + " is not extreme: its " + std::to_string(z) +
+                   " tightest inequalities and the equations do not cut out a line";
+        skip = near.data();
+        skipped = near.size();
+    }
     scaled_doubles(v->raw(), d, ws.scaled.data());
     if (ws.scaled[lead] * ws.ray[lead] < 0.0)
         for (std::size_t j = 0; j < d; ++j) {
@@ -441,13 +479,15 @@ std::string recompute(const ray_problem& p, const double* approx, std::size_t k,
     std::size_t open = 0;
     for (std::size_t i = 0; i < w; ++i)
         open += sums[i] > bound(i) ? 0 : 1;
-    for (std::size_t t = 0; t < z; ++t)
-        open -= ws.sums[tight[t]] > bound(tight[t]) ? 0 : 1;
+    for (std::size_t t = 0; t < skipped; ++t)
+        open -= ws.sums[skip[t]] > bound(skip[t]) ? 0 : 1;
     int direction = open == 0 ? 1 : 0;
-    std::size_t next_tight = 0;
+    std::vector<std::uint32_t>& zeros = ws.zeros;
+    zeros.clear();
+    std::size_t next_skip = 0;
     for (std::size_t i = 0; i < w && open != 0; ++i) {
-        if (next_tight < z && tight[next_tight] == i) {
-            ++next_tight;
+        if (next_skip < skipped && skip[next_skip] == i) {
+            ++next_skip;
             continue;
         }
         const double sum = ws.sums[i];
@@ -455,9 +495,10 @@ std::string recompute(const ray_problem& p, const double* approx, std::size_t k,
         const int sign = sum > within    ? 1
                          : sum < -within ? -1
                                          : exact_sign(p.ineqs.row_data(i), v, d);
-        if (sign == 0)
-            return ray_name(k) + " is not simple: inequality " + std::to_string(i + 1) +
-                   " is tight at it besides its " + std::to_string(z) + " tightest";
+        if (sign == 0) {
+            zeros.push_back(static_cast<std::uint32_t>(i));
+            continue;
+        }
         if (direction == 0)
             direction = sign;
         else if (sign != direction)
@@ -466,6 +507,10 @@ std::string recompute(const ray_problem& p, const double* approx, std::size_t k,
     }
     if (direction == 0)
         return ray_name(k) + " spans a line of the cone: the cone is not pointed";
+    if (skip != tight || !zeros.empty()) {
+        full.resize(skipped + zeros.size());
+        std::merge(skip, skip + skipped, zeros.begin(), zeros.end(), full.begin());
+    }
     // Swapped, not copied: the workspace's entries are written afresh for the next ray.
     for (std::size_t j = 0; j < d; ++j) {
         fmpz_swap(coords[j].raw(), v[j].raw());
@@ -483,24 +528,108 @@ std::uint64_t row_hash(std::uint32_t row)
     return x ^ (x >> 31);
 }
 
-// The test of completeness over the tight sets (p sets of z rows, ascending,
-// one after another): the empty string when every ray is distinct and each
-// of its sets less one row lies in exactly one other ray's set. Sets are
-// sorted by their hashes and compared row by row only where hashes meet.
-std::string find_missing_ray(const std::vector<std::uint32_t>& tight, std::size_t p, std::size_t z)
+// How many degenerate rays the proof takes of p rays.
+std::size_t max_degenerate_rays(std::size_t p) { return 64 + p / 16; }
+
+// A degenerate ray: its tight rows and the tight sets S of its edges
+// (edges_at_degenerate_ray), each ascending, one after another, with their
+// ends in edge_ends.
+struct degenerate_ray {
+    std::uint32_t ray = 0;
+    std::vector<std::uint32_t> rows;
+    std::vector<std::uint32_t> edge_rows;
+    std::vector<std::size_t> edge_ends;
+};
+
+// The edges at a degenerate extreme ray v of the cone C with tight rows F:
+// the extreme rays of its tangent cone T = {x : a_i . x >= 0 (i in F),
+// E x = 0}, whose lineality is v's line since F and E have rank d - 1. Near
+// v the cone C is v + T, so the faces of C at v are those of T: a ray e of
+// T (modulo the line) stands for the 2-face G = {x in C : a_i . x = 0, i in
+// S} with S = {i in F : a_i . e = 0}, and every 2-face at v is one of these.
+// G is a pointed 2-dimensional cone: it holds exactly one extreme ray u of
+// C besides v, and any extreme ray of C tight at every row of S lies in G,
+// so is an extreme ray of G, v or u. T is solved by the exact engine, so
+// the sets are exact. A 2-face of a cone of rank z + 1 + rank(E) is cut out
+// by rows of rank z - 1, so S has at least z - 1 rows. False where T is not
+// as said (never at an extreme ray).
+bool edges_at_degenerate_ray(const exact_matrix& ineqs, const exact_matrix& eqs, std::size_t z,
+                             const Moravex::exact_memory_scope& memory, degenerate_ray& at)
+{
+    const std::size_t d = ineqs.ncols();
+    const std::size_t t = at.rows.size();
+    const std::size_t k = eqs.nrows();
+    // An equation as two opposite inequalities.
+    exact_matrix rows(t + 2 * k, d);
+    for (std::size_t i = 0; i < t; ++i)
+        for (std::size_t j = 0; j < d; ++j)
+            rows(i, j) = ineqs(at.rows[i], j);
+    for (std::size_t q = 0; q < k; ++q)
+        for (std::size_t j = 0; j < d; ++j) {
+            rows(t + 2 * q, j) = eqs(q, j);
+            rows(t + 2 * q + 1, j) = -eqs(q, j);
+        }
+    const cone_request<exact_arithmetic> request{exact_arithmetic{&memory},
+                                                 false,
+                                                 lexicographic_rows,
+                                                 true,
+                                                 true,
+                                                 true,
+                                                 log_context{0, 0, std::clog},
+                                                 1,
+                                                 nullptr,
+                                                 nullptr};
+    cone_generators<exact_integer> tangent;
+    pairing_description(rows, request, tangent);
+    if (tangent.lineality.nrows() != 1)
+        return false;
+    at.edge_rows.clear();
+    at.edge_ends.clear();
+    for (std::size_t e = 0; e < tangent.rays.nrows(); ++e) {
+        for (std::size_t i = 0; i < t; ++i)
+            if (tangent.ray_values(e, i).sign() == 0)
+                at.edge_rows.push_back(at.rows[i]);
+        const std::size_t begin = at.edge_ends.empty() ? 0 : at.edge_ends.back();
+        if (at.edge_rows.size() - begin + 1 < z)
+            return false;
+        at.edge_ends.push_back(at.edge_rows.size());
+    }
+    return true;
+}
+
+// The test of completeness over the tight sets: of the simple rays (p sets
+// of z rows, ascending, one after another; a degenerate ray's set is not
+// read) and of the degenerate ones. The empty string when every ray is
+// distinct and each edge at each ray leads to another ray of the set: for a
+// simple ray v with tight set Z, the edge that drops row i of Z leads to the
+// ray other than v tight at Z - i; for a degenerate one, each edge's set S
+// (edges_at_degenerate_ray) to the ray other than v tight at S. Such a
+// ray, where the set has one, is the edge's other end (the 2-face's only
+// extreme ray besides v), so the set is closed under adjacency. Simple sets
+// are sorted by their hashes and compared row by row only where hashes
+// meet; the degenerate rays, few, are found through their rows.
+std::string find_missing_ray(const std::vector<std::uint32_t>& tight, std::size_t p, std::size_t z,
+                             const std::vector<degenerate_ray>& degenerate)
 {
     const auto set_of = [&](std::size_t r) { return tight.data() + r * z; };
+    std::vector<char> is_degenerate(p, 0);
+    for (const degenerate_ray& one : degenerate)
+        is_degenerate[one.ray] = 1;
     std::vector<std::uint64_t> totals(p, 0);
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> by_hash(p);
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> by_hash;
+    by_hash.reserve(p - degenerate.size());
     for (std::size_t r = 0; r < p; ++r) {
+        if (is_degenerate[r])
+            continue;
         for (std::size_t t = 0; t < z; ++t)
             totals[r] += row_hash(set_of(r)[t]);
-        by_hash[r] = {totals[r], static_cast<std::uint32_t>(r)};
+        by_hash.push_back({totals[r], static_cast<std::uint32_t>(r)});
     }
+    const std::size_t simple = by_hash.size();
     std::sort(by_hash.begin(), by_hash.end());
-    for (std::size_t q = 0; q < p;) {
+    for (std::size_t q = 0; q < simple;) {
         std::size_t end = q + 1;
-        while (end < p && by_hash[end].first == by_hash[q].first)
+        while (end < simple && by_hash[end].first == by_hash[q].first)
             ++end;
         for (std::size_t a = q; a < end; ++a)
             for (std::size_t b = a + 1; b < end; ++b)
@@ -510,10 +639,41 @@ std::string find_missing_ray(const std::vector<std::uint32_t>& tight, std::size_
                            std::to_string(by_hash[b].second + 1) + " are the same ray";
         q = end;
     }
+    // A ray's tight set decides the ray: a simple and a degenerate one
+    // differ in size, and degenerate ones are compared here.
+    std::vector<std::size_t> by_rows(degenerate.size());
+    std::iota(by_rows.begin(), by_rows.end(), std::size_t{0});
+    std::sort(by_rows.begin(), by_rows.end(), [&](std::size_t a, std::size_t b) {
+        return degenerate[a].rows < degenerate[b].rows;
+    });
+    for (std::size_t q = 0; q + 1 < by_rows.size(); ++q)
+        if (degenerate[by_rows[q]].rows == degenerate[by_rows[q + 1]].rows)
+            return "rays " + std::to_string(degenerate[by_rows[q]].ray + 1) + " and " +
+                   std::to_string(degenerate[by_rows[q + 1]].ray + 1) + " are the same ray";
     if (z == 0)
         return {};
 
-    // One key per ray and dropped row: the set less that row.
+    // Whether a degenerate ray other than the one at position skip is tight
+    // at every row of the ascending set S (n rows); the candidates are those
+    // tight at its first row.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> row_index;  // (row, degenerate ray)
+    for (std::size_t j = 0; j < degenerate.size(); ++j)
+        for (const std::uint32_t row : degenerate[j].rows)
+            row_index.push_back({row, static_cast<std::uint32_t>(j)});
+    std::sort(row_index.begin(), row_index.end());
+    const auto degenerate_ray_at = [&](const std::uint32_t* S, std::size_t n, std::size_t skip) {
+        if (n == 0)
+            return degenerate.size() > (skip < degenerate.size() ? 1u : 0u);
+        auto it = std::lower_bound(row_index.begin(), row_index.end(),
+                                   std::pair<std::uint32_t, std::uint32_t>{S[0], 0});
+        for (; it != row_index.end() && it->first == S[0]; ++it)
+            if (it->second != skip && std::includes(degenerate[it->second].rows.begin(),
+                                                    degenerate[it->second].rows.end(), S, S + n))
+                return true;
+        return false;
+    };
+
+    // One key per simple ray and dropped row: the set less that row.
     struct key {
         std::uint64_t hash;
         std::uint32_t ray;
@@ -530,7 +690,7 @@ std::string find_missing_ray(const std::vector<std::uint32_t>& tight, std::size_
     // of its hash's top bits (a few keys each), and the buckets are sorted
     // one by one in the cache, where one sort of them all took a tenth of
     // the proof (points8x100-V).
-    const std::size_t count = p * z;
+    const std::size_t count = simple * z;
     unsigned top_bits = 1;
     while (top_bits < 24 && (std::size_t{8} << top_bits) < count)
         ++top_bits;
@@ -539,17 +699,19 @@ std::string find_missing_ray(const std::vector<std::uint32_t>& tight, std::size_
     };
     std::vector<std::size_t> starts((std::size_t{1} << top_bits) + 1, 0);
     for (std::size_t r = 0; r < p; ++r)
-        for (std::size_t t = 0; t < z; ++t)
-            ++starts[bucket_of(totals[r] - row_hash(set_of(r)[t])) + 1];
+        if (!is_degenerate[r])
+            for (std::size_t t = 0; t < z; ++t)
+                ++starts[bucket_of(totals[r] - row_hash(set_of(r)[t])) + 1];
     std::partial_sum(starts.begin(), starts.end(), starts.begin());
     std::vector<key> keys(count);
     std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
     for (std::size_t r = 0; r < p; ++r)
-        for (std::size_t t = 0; t < z; ++t) {
-            const std::uint64_t hash = totals[r] - row_hash(set_of(r)[t]);
-            keys[next[bucket_of(hash)]++] = {hash, static_cast<std::uint32_t>(r),
-                                             static_cast<std::uint32_t>(t)};
-        }
+        if (!is_degenerate[r])
+            for (std::size_t t = 0; t < z; ++t) {
+                const std::uint64_t hash = totals[r] - row_hash(set_of(r)[t]);
+                keys[next[bucket_of(hash)]++] = {hash, static_cast<std::uint32_t>(r),
+                                                 static_cast<std::uint32_t>(t)};
+            }
     for (std::size_t b = 0; b + 1 < starts.size(); ++b)
         if (starts[b + 1] - starts[b] > 1)
             std::sort(keys.begin() + static_cast<std::ptrdiff_t>(starts[b]),
@@ -563,6 +725,7 @@ std::string find_missing_ray(const std::vector<std::uint32_t>& tight, std::size_
         }
         return 0;
     };
+    std::vector<std::uint32_t> dropped_set(z - 1);
     for (std::size_t q = 0; q < keys.size();) {
         std::size_t end = q + 1;
         while (end < keys.size() && keys[end].hash == keys[q].hash)
@@ -571,7 +734,8 @@ std::string find_missing_ray(const std::vector<std::uint32_t>& tight, std::size_
             q = end;
             continue;
         }
-        // Sets that share a hash: each set must come exactly twice.
+        // Sets that share a hash: each set must come exactly twice, or once
+        // where a degenerate ray is tight at it.
         std::sort(keys.begin() + static_cast<std::ptrdiff_t>(q),
                   keys.begin() + static_cast<std::ptrdiff_t>(end), [&](const key& a, const key& b) {
                       const int c = compare(a, b);
@@ -581,8 +745,14 @@ std::string find_missing_ray(const std::vector<std::uint32_t>& tight, std::size_
             std::size_t same = s + 1;
             while (same < end && compare(keys[s], keys[same]) == 0)
                 ++same;
-            if (same - s != 2) {
-                const key& k = keys[s];
+            const key& k = keys[s];
+            bool led = same - s == 2;
+            if (same - s == 1) {
+                for (std::size_t t = 0; t + 1 < z; ++t)
+                    dropped_set[t] = row_at(k, t);
+                led = degenerate_ray_at(dropped_set.data(), z - 1, degenerate.size());
+            }
+            if (!led) {
                 const std::string where = ray_name(k.ray) + " without inequality " +
                                           std::to_string(set_of(k.ray)[k.dropped] + 1) +
                                           " of its tight ones";
@@ -592,6 +762,37 @@ std::string find_missing_ray(const std::vector<std::uint32_t>& tight, std::size_
             s = same;
         }
         q = end;
+    }
+
+    // The edges at the degenerate rays.
+    const auto simple_ray_at = [&](const std::uint32_t* S, std::size_t n) {
+        if (n + 1 != z)
+            return false;
+        std::uint64_t hash = 0;
+        for (std::size_t t = 0; t < n; ++t)
+            hash += row_hash(S[t]);
+        auto it = std::lower_bound(keys.begin(), keys.end(), hash,
+                                   [](const key& k, std::uint64_t h) { return k.hash < h; });
+        for (; it != keys.end() && it->hash == hash; ++it) {
+            std::size_t t = 0;
+            while (t < n && row_at(*it, t) == S[t])
+                ++t;
+            if (t == n)
+                return true;
+        }
+        return false;
+    };
+    for (std::size_t j = 0; j < degenerate.size(); ++j) {
+        const degenerate_ray& one = degenerate[j];
+        std::size_t begin = 0;
+        for (const std::size_t end : one.edge_ends) {
+            const std::uint32_t* S = one.edge_rows.data() + begin;
+            const std::size_t n = end - begin;
+            if (!simple_ray_at(S, n) && !degenerate_ray_at(S, n, j))
+                return ray_name(one.ray) +
+                       " has an edge that leads to no other ray: at least one ray is missing";
+            begin = end;
+        }
     }
     return {};
 }
@@ -634,6 +835,8 @@ simple_ray_certificate certify_simple_rays(const exact_matrix& ineqs, const exac
     std::vector<std::uint32_t> tight(p * z);
     exact_matrix coords(p, d);
     std::vector<std::string> faults(p);
+    // The tight rows of each degenerate ray, empty for a simple one.
+    std::vector<std::vector<std::uint32_t>> full_sets(p);
     std::atomic<bool> failed{false};
     // Where GMP or FLINT run short, the recomputation stops at its next ray
     // with std::bad_alloc, as an exact solve does; unchecked, it went on
@@ -667,8 +870,9 @@ simple_ray_certificate certify_simple_rays(const exact_matrix& ineqs, const exac
             for (std::size_t k = b * block_rays; k < end && !failed.load(std::memory_order_relaxed);
                  ++k) {
                 Moravex::check_exact_memory();
-                faults[k] = recompute(problem, rays.row_data(k), k, part.space,
-                                      tight.data() + k * z, coords.mutable_data() + k * d);
+                faults[k] =
+                    recompute(problem, rays.row_data(k), k, part.space, tight.data() + k * z,
+                              coords.mutable_data() + k * d, full_sets[k]);
                 if (!faults[k].empty())
                     failed.store(true, std::memory_order_relaxed);
             }
@@ -680,8 +884,31 @@ simple_ray_certificate certify_simple_rays(const exact_matrix& ineqs, const exac
             out.reason = fault;
             return out;
         }
-    out.every_ray_simple = true;
-    out.reason = find_missing_ray(tight, p, z);
+    std::vector<degenerate_ray> degenerate;
+    for (std::size_t k = 0; k < p; ++k)
+        if (!full_sets[k].empty()) {
+            degenerate.emplace_back();
+            degenerate.back().ray = static_cast<std::uint32_t>(k);
+            degenerate.back().rows = std::move(full_sets[k]);
+        }
+    full_sets = std::vector<std::vector<std::uint32_t>>();
+    // Each degenerate ray costs a small exact solve: beyond a few the exact
+    // engine does better on the whole.
+    if (degenerate.size() > max_degenerate_rays(p)) {
+        out.reason = std::to_string(degenerate.size()) + " of the rays are degenerate";
+        return out;
+    }
+    for (degenerate_ray& one : degenerate) {
+        Moravex::check_exact_memory();
+        interrupt_point();
+        if (!edges_at_degenerate_ray(ineqs, eqs, z, memory, one)) {
+            out.reason = ray_name(one.ray) + " is not an extreme ray";
+            return out;
+        }
+    }
+    out.every_ray_extreme = true;
+    out.degenerate_rays = degenerate.size();
+    out.reason = find_missing_ray(tight, p, z, degenerate);
     out.complete = out.reason.empty();
     out.rays = std::move(coords);
     return out;

@@ -8,14 +8,24 @@
 // whose tight rows are independent (a simple ray), and it proves the cone
 // pointed: the lineality space lies in that line, which some row leaves.
 //
+// A few degenerate rays are carried too: where the tightest rows leave more
+// rows at zero, or are dependent and the rows near zero cut out the line,
+// the ray is still extreme (its tight rows have rank rank(C) - 1 - rank(E)
+// with E, and every other row is positive), with a larger tight set, found
+// exactly.
+//
 // Completeness is then combinatorial. At a simple ray v with tight set Z,
 // dropping one row i of Z leaves the 2-face {x in C : A_j x = 0, j in
 // Z - i}: near v it fills its plane, so it is a pointed 2-dimensional cone
 // and holds exactly one extreme ray besides v, whose tight set contains
-// Z - i. Every edge at v is one of these 2-faces. So when, for every ray
-// and every dropped row, exactly one other ray of the set contains Z - i,
-// the set is closed under adjacency, and since the graph of a pointed cone
-// is connected, it is every extreme ray.
+// Z - i. Every edge at v is one of these 2-faces. At a degenerate ray the
+// 2-faces are those of its tangent cone {x : A_Z x >= 0, E x = 0}, whose
+// rays an exact solve of those few rows gives, each with the set S of rows
+// of Z tight at it; the 2-face is then {x in C : A_S x = 0}. Any extreme
+// ray of C in a 2-face at v is v or the face's other ray. So when, for
+// every ray and every 2-face at it, another ray of the set lies in that
+// face, the set is closed under adjacency, and since the graph of a
+// pointed cone is connected, it is every extreme ray.
 #ifndef VORLITH_SOLVER_SIMPLE_RAY_CERTIFICATE_HPP
 #define VORLITH_SOLVER_SIMPLE_RAY_CERTIFICATE_HPP
 
@@ -29,16 +39,18 @@ namespace vorlith {
 
 /// What certify_simple_rays found.
 struct simple_ray_certificate {
-    /// Every ray was recomputed exactly as a simple extreme ray, so the
-    /// completeness test applies.
-    bool every_ray_simple = false;
-    /// every_ray_simple, the rays are distinct and none is missing: the
+    /// Every ray was recomputed exactly as an extreme ray, simple or one of
+    /// few degenerate ones, so the completeness test applies.
+    bool every_ray_extreme = false;
+    /// every_ray_extreme, the rays are distinct and none is missing: the
     /// rays are the cone's extreme rays, and the cone is pointed.
     bool complete = false;
+    /// How many of the rays are degenerate (when every_ray_extreme).
+    std::size_t degenerate_rays = 0;
     /// Why the rays are not certified (empty when complete). A ray or row
     /// is named by its 1-based row.
     std::string reason;
-    /// When every_ray_simple: the exact rays, one primitive integer row for
+    /// When every_ray_extreme: the exact rays, one primitive integer row for
     /// each approximate ray, in their order.
     Moravex::matrix<Moravex::exact_integer> rays;
 };

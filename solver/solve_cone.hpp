@@ -108,11 +108,12 @@ struct solver_params {
     /// each in this order (distinct rows of ineqs), for a caller that reads
     /// only a few; nullptr: all of them, p x m as above.
     const std::vector<std::size_t>* value_rows = nullptr;
-    /// For a caller that proves a double answer of simple rays and solves
-    /// exactly otherwise: the pairing engine under a fixed order then throws
-    /// pairing_stopped (solver/pairing_description.hpp) as soon as the cone
-    /// has a lineality space or a ray lies on a new hyperplane, where the
-    /// proof would not apply. Off, nothing changes.
+    /// For a caller that proves a double answer of simple rays (and a few
+    /// degenerate ones) and solves exactly otherwise: the pairing engine
+    /// under a fixed order then throws pairing_stopped
+    /// (solver/pairing_description.hpp) as soon as the cone has a lineality
+    /// space or more than a few rays lie on new hyperplanes, where the proof
+    /// would not apply or would cost more than it saves. Off, nothing changes.
     bool stop_unless_simple = false;
 };
 

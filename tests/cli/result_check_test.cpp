@@ -105,7 +105,7 @@ TEST(ResultCheck, RefusesWhatAnExtremeRayOrALinealitySpaceCannotBe)
         {"a ray on a facet", square, none, rows_of(3, {{1, 0, 1}}), none,
          "ray 1 is not extreme: its tight rows have rank 1"},
         {"a ray lost", square, none, rows_of(3, {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}}), none,
-         "every ray is simple, but the rays are not all of the cone's: ray 3 without "
+         "every ray is extreme, but the rays are not all of the cone's: ray 3 without "
          "inequality 1 of its tight ones leads to no other ray: at least one ray is missing"},
         {"a ray twice", square, none,
          rows_of(3, {{-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {2, 2, 2}}), none,
@@ -114,10 +114,10 @@ TEST(ResultCheck, RefusesWhatAnExtremeRayOrALinealitySpaceCannotBe)
          rows_of(4, {{-1, 0, 1, 0}, {1, 0, 1, 0}, {0, -1, 1, 0}, {0, 1, 1, 0}}),
          rows_of(4, {{1, 0, 0, -1}}), rows_of(4, {{-1, -1, 1, -1}, {1, -1, 1, 1}, {1, 1, 1, 1}}),
          none, "the rays are not all of the cone's"},
-        // Not simple at the apex: nothing is said of missing rays.
+        // Degenerate at the apex, whose edges the certificate finds too.
         {"the pyramid's vertices", pyramid, none, pyramid_rays, none, nullptr},
         {"the pyramid with a base vertex lost", pyramid, none, without_first(pyramid_rays), none,
-         nullptr},
+         "at least one ray is missing"},
         {"a ray off an equation", square, rows_of(3, {{1, -1, 0}}),
          rows_of(3, {{1, 1, 1}, {1, -1, 1}}), none,
          "ray 2 gives 1 times |row|_1 |ray|_max on equation 1"},

@@ -1,8 +1,9 @@
 // The certificate of simple rays on small cones whose answers the exact engine
 // gives: it holds on complete answers of simple cones in both representations
-// (with equations, and from noisy or reversed double rays), and it fails on
-// answers with a ray lost, a ray twice or a ray that is not extreme, on
-// degenerate cones and on cones with a lineality space. Then the exact entry's
+// (with equations, and from noisy or reversed double rays), with degenerate
+// rays among them, and it fails on answers with a ray lost (simple or
+// degenerate), a ray twice or a ray that is not extreme, and on cones with a
+// lineality space. Then the exact entry's
 // first attempt through it: taken where the certificate holds, with the exact
 // engine's rays and values, and left for the exact engine elsewhere.
 #include "solver/certified_double_solve.hpp"
@@ -89,6 +90,20 @@ exact_matrix octahedron_rows()
     return m;
 }
 
+// The pyramid over the square [-1, 1]^2 with apex (0, 0, 1): z >= 0 and
+// 1 - z +- x >= 0, 1 - z +- y >= 0. The apex lies on four facets, each base
+// vertex on three.
+exact_matrix pyramid_rows()
+{
+    return rows_of(4, {0, 0, 0, 1, 1, -1, 0, -1, 1, 1, 0, -1, 1, 0, -1, -1, 1, 0, 1, -1});
+}
+
+// The pyramid's five vertices as rows (1, x, y, z): its base facet holds four.
+exact_matrix pyramid_points()
+{
+    return rows_of(4, {1, -1, -1, 0, 1, 1, -1, 0, 1, -1, 1, 0, 1, 1, 1, 0, 1, 0, 0, 1});
+}
+
 // The rows with a column of zeros after them: a line along the new coordinate.
 exact_matrix with_free_column(const exact_matrix& rows)
 {
@@ -172,6 +187,37 @@ Moravex::matrix<double> noisy(const Moravex::matrix<double>& rays)
     return out;
 }
 
+// Without the ray of the most or the fewest tight rows, by the share of
+// exact zeros among its products with rows.
+tampering without_ray_of(const exact_matrix& rows, bool most)
+{
+    return [rows, most](const Moravex::matrix<double>& rays) {
+        std::size_t chosen = 0;
+        std::size_t chosen_zeros = most ? 0 : rows.nrows() + 1;
+        for (std::size_t k = 0; k < rays.nrows(); ++k) {
+            std::size_t zeros = 0;
+            for (std::size_t i = 0; i < rows.nrows(); ++i) {
+                double sum = 0.0;
+                for (std::size_t j = 0; j < rows.ncols(); ++j)
+                    sum += rows(i, j).to_double() * rays(k, j);
+                zeros += sum == 0.0 ? 1 : 0;
+            }
+            if (most ? zeros > chosen_zeros : zeros < chosen_zeros) {
+                chosen = k;
+                chosen_zeros = zeros;
+            }
+        }
+        Moravex::matrix<double> out(rays.nrows() - 1, rays.ncols());
+        for (std::size_t k = 0, target = 0; k < rays.nrows(); ++k)
+            if (k != chosen) {
+                for (std::size_t j = 0; j < rays.ncols(); ++j)
+                    out(target, j) = rays(k, j);
+                ++target;
+            }
+        return out;
+    };
+}
+
 // The first ray replaced by the middle of it and the next: on the cone, but
 // not extreme.
 Moravex::matrix<double> a_ray_between_two(const Moravex::matrix<double>& rays)
@@ -187,7 +233,7 @@ struct certificate_case {
     exact_matrix ineqs;
     exact_matrix eqs;
     tampering change;
-    bool every_ray_simple;
+    bool every_ray_extreme;
     bool complete;
     const char* reason;  // a part of the reason, when not complete
 };
@@ -209,9 +255,22 @@ std::vector<certificate_case> certificate_cases()
         {"a ray twice", cube_rows(), none, first_ray_twice, true, false, "same ray"},
         // Recomputed from its tightest rows, it comes out as one of the two.
         {"a ray between two others", cube_rows(), none, a_ray_between_two, true, false, "same ray"},
-        {"degenerate vertices", octahedron_rows(), none, unchanged, false, false, "not simple"},
+        // Degenerate rays: their edges come from an exact solve of their
+        // tight rows, and a lost ray shows on either side of an edge.
+        {"degenerate vertices", octahedron_rows(), none, unchanged, true, true, ""},
+        {"noisy degenerate vertices", octahedron_rows(), none, noisy, true, true, ""},
+        {"a degenerate vertex lost", octahedron_rows(), none, without_last_ray, true, false,
+         "missing"},
+        {"a vertex among simple ones", pyramid_rows(), none, unchanged, true, true, ""},
+        {"a degenerate facet (V)", pyramid_points(), none, unchanged, true, true, ""},
+        {"the degenerate vertex lost", pyramid_rows(), none, without_ray_of(pyramid_rows(), true),
+         true, false, "missing"},
+        {"a simple vertex beside it lost", pyramid_rows(), none,
+         without_ray_of(pyramid_rows(), false), true, false, "missing"},
+        {"the degenerate facet lost (V)", pyramid_points(), none,
+         without_ray_of(pyramid_points(), true), true, false, "missing"},
         {"a lineality space", with_free_column(cube_rows()), none, unchanged, false, false,
-         "not simple"},
+         "not pointed"},
     };
 }
 
@@ -224,7 +283,7 @@ TEST(SimpleRayCertificate, HoldsExactlyOnCompleteAnswersOfSimpleCones)
         for (const unsigned threads : {1u, 3u}) {
             const vorlith::simple_ray_certificate proof =
                 vorlith::certify_simple_rays(c.ineqs, c.eqs, rays, threads);
-            EXPECT_EQ(proof.every_ray_simple, c.every_ray_simple) << proof.reason;
+            EXPECT_EQ(proof.every_ray_extreme, c.every_ray_extreme) << proof.reason;
             EXPECT_EQ(proof.complete, c.complete) << proof.reason;
             EXPECT_NE(proof.reason.find(c.reason), std::string::npos) << proof.reason;
             if (proof.complete) {
@@ -268,9 +327,11 @@ TEST(CertifiedDoubleSolve, GivesTheExactEnginesAnswerOrLeavesTheSolveToIt)
     };
     const solve_case cases[] = {
         {"simple vertices", random_halfspace_rows(30), true},
-        // Simple, but its first rays lie on later hyperplanes: the attempt stops.
-        {"a cube", cube_rows(), false},
+        // Simple, but its first rays lie on later hyperplanes.
+        {"a cube", cube_rows(), true},
         {"simplicial facets", moment_curve_rows(12), true},
+        {"a degenerate vertex", pyramid_rows(), true},
+        // Every vertex on four facets: the attempt stops early.
         {"degenerate vertices", octahedron_rows(), false},
         {"a lineality space", with_free_column(cube_rows()), false},
     };

@@ -21,16 +21,20 @@
 #include "numeric/exact_memory.hpp"
 #include "numeric/exact_integer.hpp"
 #include "solver/double_description.hpp"
+#include "solver/for_each_block.hpp"
 #include "solver/mapped_room.hpp"
 #include "solver/parallel_blocks.hpp"
 #include "solver/pairing_scan.hpp"
+#include "solver/worker_integers.hpp"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -136,12 +140,57 @@ struct crossing_rays {
     std::vector<std::vector<edge_change>> changes;
 };
 
+/// Whether an edge between rays of signs s1 and s2 crosses a hyperplane.
+inline bool crosses(signed char s1, signed char s2) { return s1 * s2 < 0; }
+
+// The kept edges that the next iteration reads, told by the signs of their
+// endpoints at its row, found ahead: where some ray lies outside, it drops
+// the edges with no endpoint strictly inside, and the last iteration reads
+// only those that cross its hyperplane. The rest go at once, before they are
+// rewired and beside the records at the peak of a solve (rand01-12x64-V:
+// of 2.7 million edges before the last iteration 40,161 cross it; before the
+// others about a sixth go).
+class next_row_edges {
+public:
+    /// Every edge (no signs known).
+    next_row_edges() = default;
+    /// By the signs of the records at the next row (holes of sign -2 count
+    /// as none outside); last: it is the last.
+    next_row_edges(const std::vector<signed char>& signs, bool last)
+        : signs_(std::find(signs.begin(), signs.end(), -1) != signs.end() ? &signs : nullptr),
+          last_(last)
+    {
+    }
+
+    /// Whether any edge goes.
+    bool drops() const { return signs_ != nullptr; }
+    /// Whether the next iteration is the last.
+    bool last() const { return last_; }
+
+    /// Whether the edge between records a and b is read.
+    bool wanted(std::size_t a, std::size_t b) const
+    {
+        if (signs_ == nullptr)
+            return true;
+        const signed char s1 = (*signs_)[a];
+        const signed char s2 = (*signs_)[b];
+        return last_ ? crosses(s1, s2) : s1 > 0 || s2 > 0;
+    }
+
+private:
+    const std::vector<signed char>* signs_ = nullptr;
+    bool last_ = false;
+};
+
 // Few edges are not worth starting threads for.
 constexpr std::size_t smallest_threaded_edge_scan = 4 * edges_per_report;
 
 // A new ray on every edge whose endpoints lie strictly on opposite sides,
 // block by block of edges_per_report edges on the worker threads. An edge
-// with no endpoint strictly inside (a NaN classifies as 0) is dropped.
+// with no endpoint strictly inside (a NaN classifies as 0) is dropped. Each
+// block counts its crossing edges first and takes room for as many rays:
+// blocks grown by doubling held up to twice the new rays, beside the records
+// and the edges at the peak of a solve (rand01-12x64-V).
 template <class Arithmetic>
 crossing_rays<typename Arithmetic::number>
 scan_kept_edges(const Arithmetic& arithmetic,
@@ -166,6 +215,11 @@ scan_kept_edges(const Arithmetic& arithmetic,
     auto body = [&](scratch& state, std::size_t b) {
         const ray_pair* in_block = &edges[b * block];
         std::vector<edge_change>& changes = result.changes[b];
+        const std::size_t size = std::min(total, (b + 1) * block) - b * block;
+        result.fresh[b].reserve(static_cast<std::size_t>(
+            std::count_if(in_block, in_block + size, [&](const ray_pair& e) {
+                return e != edge_hole && crosses(records.sign(e.first), records.sign(e.second));
+            })));
         for (std::size_t u = b * block; u < std::min(total, (b + 1) * block); ++u) {
             if (in_block[u - b * block] == edge_hole)
                 continue;
@@ -201,11 +255,17 @@ scan_kept_edges(const Arithmetic& arithmetic,
 // numbered from first_new on in the order they were made. With ids (as
 // records.ids_after_keep() gives them) the edges move up to close the holes,
 // renamed; without, the ids stay, and the edges that go leave holes, closed
-// once they are an eighth of the list.
+// once they are an eighth of the list. Of the edges, those that the next
+// iteration reads stay (under the same ids, only where it is the last).
 inline void rewire_edges(edge_list& edges, const std::vector<std::vector<edge_change>>& changes,
-                         const std::vector<std::uint32_t>* ids, std::size_t first_new)
+                         const std::vector<std::uint32_t>* ids, std::size_t first_new,
+                         const next_row_edges& next_reads = next_row_edges())
 {
     auto next_new = static_cast<std::uint32_t>(first_new);
+    // Under the same ids, where few rays went, a pass over every edge would
+    // cost more than the rewiring: the next iteration drops its edges
+    // itself, and only the edges that the last one does not read go here.
+    const bool filtered = ids != nullptr || next_reads.last();
     if (ids == nullptr) {
         for (const auto& block : changes) {
             for (const edge_change& change : block) {
@@ -218,6 +278,10 @@ inline void rewire_edges(edge_list& edges, const std::vector<std::vector<edge_ch
                 }
             }
         }
+        if (next_reads.drops() && filtered)
+            for (std::size_t u = 0; u < edges.size(); ++u)
+                if (edges[u] != edge_hole && !next_reads.wanted(edges[u].first, edges[u].second))
+                    edges.make_hole(u);
         if (8 * edges.holes() <= edges.size())
             return;
     }
@@ -236,14 +300,18 @@ inline void rewire_edges(edge_list& edges, const std::vector<std::vector<edge_ch
         const ray_pair e = edges[u];
         if (e == edge_hole)
             continue;
+        ray_pair rewired = e;
         switch (fate) {
         case edge_fate::dropped: continue;
         case edge_fate::kept:
-            edges[kept++] = ids != nullptr ? ray_pair{(*ids)[e.first], (*ids)[e.second]} : e;
+            if (ids != nullptr)
+                rewired = {(*ids)[e.first], (*ids)[e.second]};
             break;
-        case edge_fate::new_first: edges[kept++] = {(*ids)[e.second], next_new++}; break;
-        case edge_fate::new_second: edges[kept++] = {(*ids)[e.first], next_new++}; break;
+        case edge_fate::new_first: rewired = {(*ids)[e.second], next_new++}; break;
+        case edge_fate::new_second: rewired = {(*ids)[e.first], next_new++}; break;
         }
+        if (!filtered || next_reads.wanted(rewired.first, rewired.second))
+            edges[kept++] = rewired;
     }
     edges.shrink_to(kept);
 }
@@ -253,11 +321,13 @@ inline void rewire_edges(edge_list& edges, const std::vector<std::vector<edge_ch
 // positions 0 .. last: all rays of the cone, or those on the hyperplane of
 // position last, which are a face of the new cone (a ray that refutes a pair
 // of them lies on that hyperplane too). The edges come in the order of the
-// scan, the same for every thread count; returns how many.
+// scan, the same for every thread count; returns how many were found, of
+// which those the next iteration reads (`next`) are appended.
 template <class Number>
 std::size_t edges_among(const ray_records<Number>& records, std::vector<std::size_t> among,
                         std::size_t rank, std::size_t last, unsigned threads,
-                        const progress_point& progress, edge_list& edges)
+                        const progress_point& progress, edge_list& edges,
+                        const next_row_edges& next = next_row_edges())
 {
     const std::size_t h = among.size();
     if (h < 2)
@@ -276,6 +346,7 @@ std::size_t edges_among(const ray_records<Number>& records, std::vector<std::siz
     const std::size_t blocks = (h + block - 1) / block;
     // Each block's edges as record ids, in the width the kept edges have.
     std::vector<std::vector<ray_pair>> found(blocks);
+    std::vector<std::size_t> found_count(blocks, 0);
     struct scratch {
         candidate_list candidates;
         zero_lists::counts counts;
@@ -301,10 +372,16 @@ std::size_t edges_among(const ray_records<Number>& records, std::vector<std::siz
                                 state.pairs);
             }
         }
-        found[b].reserve(state.pairs.size());
+        found_count[b] = state.pairs.size();
+        const auto appended = [&](const std::pair<std::size_t, std::size_t>& pair) {
+            return next.wanted(tables.record(pair.first), tables.record(pair.second));
+        };
+        found[b].reserve(static_cast<std::size_t>(
+            std::count_if(state.pairs.begin(), state.pairs.end(), appended)));
         for (const auto& pair : state.pairs)
-            found[b].emplace_back(static_cast<std::uint32_t>(tables.record(pair.first)),
-                                  static_cast<std::uint32_t>(tables.record(pair.second)));
+            if (appended(pair))
+                found[b].emplace_back(static_cast<std::uint32_t>(tables.record(pair.first)),
+                                      static_cast<std::uint32_t>(tables.record(pair.second)));
     };
     const bool threaded = threads > 1 && h * h >= smallest_threaded_scan;
     run_blocks(
@@ -313,41 +390,65 @@ std::size_t edges_among(const ray_records<Number>& records, std::vector<std::siz
             progress.report(solver_phase::edge_construction, std::min(h, done * block), h);
         },
         [] { Moravex::release_thread_integers(); });
-    std::size_t count = 0;
     for (auto& pairs : found) {
-        count += pairs.size();
         edges.append(pairs.data(), pairs.data() + pairs.size());
         pairs = std::vector<ray_pair>();
     }
-    return count;
+    return std::accumulate(found_count.begin(), found_count.end(), std::size_t{0});
 }
 
 // The edges among the rays on the hyperplane of position last (sign 0).
 template <class Number>
 std::size_t hyperplane_edges(const ray_records<Number>& records, std::size_t rank, std::size_t last,
-                             unsigned threads, const progress_point& progress, edge_list& edges)
+                             unsigned threads, const progress_point& progress, edge_list& edges,
+                             const next_row_edges& next = next_row_edges())
 {
     std::vector<std::size_t> on;
     for (std::size_t k = 0; k < records.size(); ++k)
         if (records.sign(k) == 0)
             on.push_back(k);
-    return edges_among(records, std::move(on), rank, last, threads, progress, edges);
+    return edges_among(records, std::move(on), rank, last, threads, progress, edges, next);
+}
+
+// The signs of the rays of records at a row (d entries) not yet classified,
+// as the classification will find them (holes stay holes), on the worker
+// threads.
+template <class Arithmetic>
+std::vector<signed char>
+signs_at(const Arithmetic& arithmetic, const typename Arithmetic::number* row,
+         const ray_records<typename Arithmetic::number>& records, unsigned threads)
+{
+    using records_type = ray_records<typename Arithmetic::number>;
+    std::vector<signed char> signs(records.size());
+    const std::thread::id caller = std::this_thread::get_id();
+    for_each_block(records.size(), threads, [&](std::size_t begin, std::size_t end) {
+        const worker_integers integers(caller);
+        for (std::size_t k = begin; k < end; ++k)
+            signs[k] = records.sign(k) == records_type::gone
+                           ? records_type::gone
+                           : product_sign(arithmetic, row, records.coords(k), records.dimension());
+    });
+    return signs;
 }
 
 // The new rays of one iteration from the kept edges, joined to records after
-// the rays outside are dropped (their supports gain position m), and the
-// edges rewired to the new ids, or freed before the records grow when this
-// is the last iteration; returns the number of new rays.
+// the rays outside are dropped (their supports gain position m); returns the
+// number of new rays. At the last iteration (no next_row) the edges are
+// freed before the records grow; else the signs of the rays at next_row (d
+// entries; next_is_last: the row of the last iteration) are set in `ahead`,
+// and of the edges rewired to the new ids those the next iteration reads stay.
 template <class Arithmetic>
 std::size_t rays_from_kept_edges(const Arithmetic& arithmetic,
                                  ray_records<typename Arithmetic::number>& records,
-                                 edge_list& edges, std::size_t m, bool last, unsigned threads,
+                                 edge_list& edges, std::size_t m,
+                                 const typename Arithmetic::number* next_row, bool next_is_last,
+                                 std::vector<signed char>& ahead, unsigned threads,
                                  const progress_point& progress)
 {
     crossing_rays<typename Arithmetic::number> crossing =
         scan_kept_edges(arithmetic, records, edges, threads, progress);
     Moravex::check_exact_memory();
-    if (last) {
+    if (next_row == nullptr) {
         edges.clear();
         crossing.changes = std::vector<std::vector<edge_change>>();
         return keep_and_add_new_rays(crossing.fresh, records, m, threads);
@@ -357,7 +458,9 @@ std::size_t rays_from_kept_edges(const Arithmetic& arithmetic,
     if (renamed)
         ids = records.ids_after_keep();
     const std::size_t made = keep_and_add_new_rays(crossing.fresh, records, m, threads);
-    rewire_edges(edges, crossing.changes, renamed ? &ids : nullptr, records.size() - made);
+    ahead = signs_at(arithmetic, next_row, records, threads);
+    rewire_edges(edges, crossing.changes, renamed ? &ids : nullptr, records.size() - made,
+                 next_row_edges(ahead, next_is_last));
     return made;
 }
 

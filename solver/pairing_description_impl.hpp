@@ -45,6 +45,7 @@
 #include "solver/value_columns.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -186,6 +187,9 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
     if (choice.keeping())
         kept = detail::start_edges(r);
 
+    // The signs at the next position, where the kept edges' iteration found
+    // them ahead.
+    std::optional<std::vector<signed char>> ahead;
     detail::progress_point progress{request.progress, request.step_progress, 0, w, 0};
     std::size_t on_hyperplanes = 0;  // rays met on the hyperplanes so far
     for (std::size_t m = r; m < w; ++m) {
@@ -201,7 +205,13 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
         // on this thread or a worker (numeric/exact_memory.hpp).
         Moravex::check_exact_memory();
 
-        detail::classify_rays(arithmetic, rows.row_data(m), records, request.threads);
+        if (ahead) {
+            records.classify_by(rows.row_data(m));
+            records.set_signs(*ahead);
+            ahead.reset();
+        } else {
+            detail::classify_rays(arithmetic, rows.row_data(m), records, request.threads);
+        }
         static_assert(detail::ray_records<Number>::gone == -2, "the counts start at holes");
         std::size_t count[4] = {0, 0, 0, 0};  // holes, outside, on, inside
         for (std::size_t k = 0; k < records.size(); ++k)
@@ -232,8 +242,12 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
         std::size_t made = 0;
         const bool keeping = choice.keeping();
         if (keeping) {
-            made = detail::rays_from_kept_edges(arithmetic, records, kept, m, m + 1 == w,
-                                                request.threads, progress);
+            std::vector<signed char>& signs = ahead.emplace();
+            made = detail::rays_from_kept_edges(arithmetic, records, kept, m,
+                                                m + 1 < w ? rows.row_data(m + 1) : nullptr,
+                                                m + 2 == w, signs, request.threads, progress);
+            if (m + 1 == w)
+                ahead.reset();
         } else {
             const int scanned_sign = n_in <= n_out ? +1 : -1;
             const std::size_t scanned = scanned_sign > 0 ? n_in : n_out;
@@ -250,11 +264,14 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
             kept = detail::edge_list();
             log.write("    The pair search takes over from the kept edges\n");
         } else if (keeping && m + 1 < w) {
-            // The last iteration needs no edges after it.
+            // The last iteration needs no edges after it. The next one's
+            // classification was made with the new rays, and of the edges it
+            // reads only those it keeps or makes rays of (kept_edges.hpp).
+            const detail::next_row_edges next(*ahead, m + 2 == w);
             log.write("    Constructing new edges in the current hyperplane...\n");
-            const std::size_t appended =
-                detail::hyperplane_edges(records, r, m, request.threads, progress, kept);
-            log.write("                ", appended, " new edges constructed\n");
+            const std::size_t found =
+                detail::hyperplane_edges(records, r, m, request.threads, progress, kept, next);
+            log.write("                ", found, " new edges constructed\n");
         }
         Moravex::check_exact_memory();
         made_total += static_cast<std::int64_t>(made);

@@ -37,6 +37,15 @@ public:
 
     std::size_t size() const { return count_; }
 
+    // Room for `rays` rays in all, so that a block whose count is known takes
+    // no more than it needs (grown by doubling, the blocks of an iteration
+    // held up to twice their rays).
+    void reserve(std::size_t rays)
+    {
+        coords_.reserve(rays * d_);
+        supports_.reserve(rays * words_);
+    }
+
     // A ray on the hyperplane between rays of supports a and b: its support
     // is their union.
     void add(const Moravex::vector<Number>& coords, const std::uint32_t* a, const std::uint32_t* b)

@@ -156,6 +156,14 @@ public:
     /// until the one after; set before classify runs on any thread.
     void classify_by(const Number* row) { row_ = row; }
 
+    /// Sets the signs of all rays to those classify would give them, found
+    /// ahead (signs[k] for ray k); holes stay holes.
+    void set_signs(const std::vector<signed char>& signs)
+    {
+        for (std::size_t k = 0; k < count_; ++k)
+            sign_at(k) = sign_at(k) == gone ? gone : signs[k];
+    }
+
     /// Sets the sign of rays from .. to-1 from their product with the row;
     /// holes stay holes.
     template <class Arithmetic>

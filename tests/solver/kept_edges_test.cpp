@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -121,6 +122,75 @@ TEST(KeptEdges, RewiringInPlaceLeavesHolesUntilTheyAreMany)
         EXPECT_EQ(edges.holes(), c.squeezed ? 0 : left.size() - squeezed.size());
         for (std::size_t u = 0; u < expected.size(); ++u)
             ASSERT_EQ(edges[u], expected[u]) << "edge " << u;
+    }
+}
+
+// Of the rewired edges only those the next iteration reads stay, as the
+// signs of its row say: with a ray outside, those with an end strictly
+// inside (where the ids change) or, before the last iteration, those that
+// cross its hyperplane; with none outside (a hole's sign -2 is none), all.
+TEST(KeptEdges, RewiringKeepsOnlyTheEdgesTheNextIterationReads)
+{
+    struct next_case {
+        bool renamed;
+        int lowest_sign;
+        bool last;
+    };
+    const next_case cases[] = {{true, -1, false}, {true, -1, true},  {false, -1, false},
+                               {false, -1, true}, {false, -2, true}, {true, 0, true}};
+    for (const next_case c : cases) {
+        SCOPED_TRACE(testing::Message() << "renamed " << c.renamed << ", lowest sign "
+                                        << c.lowest_sign << ", last " << c.last);
+        constexpr std::size_t count = 60;
+        std::vector<ray_pair> pairs;
+        for (std::size_t u = 0; u < count; ++u)
+            pairs.push_back(edge_of(2 * u));
+        edge_list edges;
+        edges.append(pairs.data(), pairs.data() + pairs.size());
+        // Ids 2k under renaming, the same ids else; new rays from 1000 on.
+        std::vector<std::uint32_t> ids(2 * count);
+        for (std::size_t k = 0; k < ids.size(); ++k)
+            ids[k] = static_cast<std::uint32_t>(c.renamed ? 2 * k : k);
+        constexpr std::uint32_t first_new = 1000;
+        std::vector<std::vector<edge_change>> changes(1);
+        std::vector<ray_pair> rewired;
+        std::uint32_t next_new = first_new;
+        for (std::size_t u = 0; u < count; ++u) {
+            const ray_pair e = pairs[u];
+            if (u % 5 == 0) {
+                changes[0].push_back({u, edge_fate::dropped});
+            } else if (u % 4 == 0) {
+                changes[0].push_back({u, edge_fate::new_first});
+                rewired.push_back({ids[e.second], next_new++});
+            } else {
+                rewired.push_back({ids[e.first], ids[e.second]});
+            }
+        }
+        // Signs -1, 0, +1 in turn, none below lowest_sign; where that is -2
+        // (holes), every fourth id a hole and no -1.
+        std::vector<signed char> next_signs(next_new);
+        for (std::size_t k = 0; k < next_signs.size(); ++k) {
+            const int sign = std::max(c.lowest_sign == -1 ? -1 : 0, static_cast<int>(k % 3) - 1);
+            next_signs[k] = static_cast<signed char>(c.lowest_sign == -2 && k % 4 == 3 ? -2 : sign);
+        }
+        std::vector<ray_pair> wanted;
+        for (const ray_pair& e : rewired) {
+            const int s1 = next_signs[e.first];
+            const int s2 = next_signs[e.second];
+            if (c.lowest_sign != -1 || (c.last ? s1 * s2 < 0 : !c.renamed || s1 > 0 || s2 > 0))
+                wanted.push_back(e);
+        }
+        if (c.lowest_sign == -1 && (c.renamed || c.last)) {
+            ASSERT_LT(wanted.size(), rewired.size());
+        }
+        vorlith::detail::rewire_edges(edges, changes, c.renamed ? &ids : nullptr, first_new,
+                                      vorlith::detail::next_row_edges(next_signs, c.last));
+        std::vector<ray_pair> left;
+        for (std::size_t u = 0; u < edges.size(); ++u)
+            if (edges[u] != edge_hole)
+                left.push_back(edges[u]);
+        EXPECT_EQ(left, wanted);
+        EXPECT_EQ(edges.holes(), edges.size() - left.size());
     }
 }
 

@@ -199,5 +199,75 @@ TEST(ThreadCountsOfHeavyRays, LeaveThePairingEngineOutputsAsOnOneThread)
     }
 }
 
+// A pyramid over the 12-cube times the 3-cube, its eight apexes cut off by
+// the last row: each apex, scanned, has the 4,096 base vertices below it
+// among its candidates, so every ray scanned in that iteration has its
+// candidates shared out. On two threads there are enough of them for whole
+// rays to a thread (the largest first); on three they go in batches of
+// three, the last one short; on eight in one batch. Rows (b, -a) over
+// (1, x_1 .. x_12, t, u_1 .. u_3).
+vorlith::integer_matrix apexes_cut_off()
+{
+    constexpr std::size_t k = 12;
+    constexpr std::size_t j = 3;
+    constexpr std::size_t cols = 1 + k + 1 + j;
+    constexpr std::size_t t = 1 + k;
+    std::vector<std::vector<long>> rows;
+    auto row = [&] { return std::vector<long>(cols, 0); };
+    for (std::size_t i = 0; i < k; ++i)
+        for (const long s : {1L, -1L}) {
+            std::vector<long> r = row();  // 1 - s x_i - t >= 0
+            r[0] = 1;
+            r[1 + i] = -s;
+            r[t] = -1;
+            rows.push_back(r);
+        }
+    std::vector<long> base = row();  // t >= 0
+    base[t] = 1;
+    rows.push_back(base);
+    for (std::size_t l = 0; l < j; ++l) {
+        std::vector<long> low = row();  // u_l >= 0
+        low[t + 1 + l] = 1;
+        rows.push_back(low);
+        std::vector<long> high = row();  // 1 - u_l >= 0
+        high[0] = 1;
+        high[t + 1 + l] = -1;
+        rows.push_back(high);
+    }
+    std::vector<long> x0 = row();
+    x0[0] = 1;
+    rows.push_back(x0);
+    std::vector<long> cut = row();  // 1 - 2 t >= 0
+    cut[0] = 1;
+    cut[t] = -2;
+    rows.push_back(cut);
+    vorlith::integer_matrix a(rows.size(), cols);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t c = 0; c < cols; ++c)
+            a(i, c) = rows[i][c];
+    return a;
+}
+
+TEST(ThreadCountsOfHeavyRays, ManyInOneIterationAsOnOneThread)
+{
+    const vorlith::integer_matrix a = apexes_cut_off();
+    const vorlith::integer_matrix no_equations(0, a.cols);
+    vorlith::exact_options opt;
+    opt.order = vorlith::minindex;
+    opt.engine = vorlith::cone_engine::pairs;
+    opt.pairing = vorlith::pairing_mode::pair_search;
+    const vorlith::exact_cone one = vorlith::solve_cone_exact(a, no_equations, opt);
+    // The 4,096 x 8 base vertices and as many made by the cut.
+    ASSERT_EQ(one.rays.rows, std::size_t{2 * 4096 * 8});
+    for (int threads : {2, 3, 8}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        opt.threads = threads;
+        const vorlith::exact_cone got = vorlith::solve_cone_exact(a, no_equations, opt);
+        EXPECT_EQ(got.rays.entries, one.rays.entries);
+        EXPECT_EQ(got.ray_values.entries, one.ray_values.entries);
+        EXPECT_EQ(got.rays_constructed, one.rays_constructed);
+    }
+}
+
 }  // namespace
 }  // namespace vorlith_test

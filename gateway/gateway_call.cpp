@@ -5,6 +5,7 @@
 #include "gateway/array_conversion.hpp"
 #include "gateway/banner.hpp"
 #include "gateway/host_interrupt.hpp"
+#include "numeric/thread_storage.hpp"
 #include "solver/interrupt_point.hpp"
 
 #include <climits>
@@ -194,6 +195,8 @@ const char* run_call(arithmetic kind, int nlhs, mxArray* plhs[], int nrhs,
         return nullptr;
     }
 
+    // Before the inputs are copied (numeric/thread_storage.hpp says why).
+    Moravex::claim_thread_storage();
     call_inputs in;
     if (const char* message = read_inputs(nrhs, prhs, in, kind))
         return message;

@@ -16,6 +16,8 @@
 #define VORLITH_SOLVER_WORKER_POOL_HPP
 
 #if defined(__unix__) || defined(__APPLE__)
+#include "numeric/thread_storage.hpp"
+
 #include <pthread.h>
 #include <signal.h>
 #endif
@@ -128,6 +130,9 @@ private:
         void serve()
         {
             hold_back_signals();
+            // Now, while there is memory: the C library would end the
+            // process where it cannot make them later.
+            Moravex::claim_thread_storage();
             std::unique_lock<std::mutex> hold(lock);
             for (;;) {
                 ++idle;

@@ -87,6 +87,9 @@ py::array to_int_array(const Moravex::matrix<Moravex::exact_integer>& source)
     const Moravex::exact_integer* entries = source.data();
     for (std::size_t k = 0; k < source.size(); ++k) {
         check_signals_now_and_then(k);
+        // Each large entry's digits are made by FLINT: with its reserve
+        // gone, the next one would end the process.
+        Moravex::check_exact_memory();
         PyObject* made = to_python(entries[k]).release().ptr();
         Py_XDECREF(slots[k]);
         slots[k] = made;

@@ -16,6 +16,7 @@
 #include "cli/proven_double_solve.hpp"
 #include "cli/rounded_output.hpp"
 #include "io/problem.hpp"
+#include "numeric/thread_storage.hpp"
 #include "solver/order_rules.hpp"
 #include "solver/solve_cone.hpp"
 
@@ -122,6 +123,7 @@ void unscale_values(const cli::cone_system& system, cli::cone_solution& solution
 py::tuple solve_double(const double_array& ineqs_in, const double_array& eqs_in,
                        const cone_options& options, double eps)
 {
+    Moravex::claim_thread_storage();
     check_options(options);
     if (!(eps >= 0.0 && eps < 1.0))
         throw py::value_error("eps must be a non-negative number below 1");

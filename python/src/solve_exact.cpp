@@ -5,6 +5,8 @@
 #include "interrupt_check.hpp"
 #include "solve_bindings.hpp"
 
+#include "numeric/thread_storage.hpp"
+
 namespace py = pybind11;
 
 namespace vorlith::python {
@@ -13,6 +15,7 @@ py::tuple solve_exact(const py::sequence& ineqs_in, std::size_t ineq_rows, std::
                       const py::sequence& eqs_in, std::size_t eq_rows, std::size_t eq_cols,
                       const cone_options& options)
 {
+    Moravex::claim_thread_storage();
     check_options(options);
     const integer_matrix ineqs = to_integer_matrix(ineqs_in, ineq_rows, ineq_cols);
     const integer_matrix eqs = to_integer_matrix(eqs_in, eq_rows, eq_cols);

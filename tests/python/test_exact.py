@@ -155,3 +155,39 @@ def test_integers_that_exhaust_memory_raise_memory_error_and_the_interpreter_goe
                            capture_output=True, text=True, timeout=120)
     assert child.returncode == 0, child.stderr
     assert child.stdout.splitlines() == ["['MemoryError']", "[[1, 0], [0, 1]]"], child.stderr
+
+
+# Worker threads that run out: the C library makes a thread's block of the
+# C++ runtime's, FLINT's and MPFR's thread-local variables at its first use,
+# and ends the process where it cannot ("cannot allocate memory for
+# thread-local data"); a worker's first exception (the std::bad_alloc of the
+# solve) used to be that first use, with the memory gone. Which limit met it
+# varied from run to run: several are tried.
+WORKERS_RUN_OUT_CHILD = """
+import resource, sys
+import numpy as np
+import vorlith
+points = np.random.default_rng(1).integers(0, 2, size=(64, 12))
+size = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
+resource.setrlimit(resource.RLIMIT_AS, (size + int(sys.argv[1]) * 2**20, resource.RLIM_INFINITY))
+outcomes = []
+for _ in range(2):
+    try:
+        vorlith.facets(points, threads=4)
+        outcomes.append("solved")
+    except MemoryError:
+        outcomes.append("MemoryError")
+print(sorted(set(outcomes)))
+print(vorlith.solve_cone([[1, 0], [0, 1]]).rays.tolist())
+"""
+
+
+@pytest.mark.skipif("asan" in os.environ.get("LD_PRELOAD", ""),
+                    reason="the sanitizer reserves more address space than the limit")
+def test_worker_threads_that_exhaust_memory_leave_the_interpreter_alive():
+    for megabytes in (100, 150, 200, 250):
+        child = subprocess.run([sys.executable, "-c", WORKERS_RUN_OUT_CHILD, str(megabytes)],
+                               capture_output=True, text=True, timeout=120)
+        assert child.returncode == 0, (megabytes, child.stderr)
+        assert child.stdout.splitlines() == ["['MemoryError']", "[[1.0, 0.0], [0.0, 1.0]]"], \
+            (megabytes, child.stderr)

@@ -104,6 +104,7 @@ struct flint_entries {
     decltype(&::flint_cleanup) cleanup = nullptr;
     decltype(&::flint_vprintf) vprintf = nullptr;
     decltype(&::flint_abort) abort = nullptr;
+    decltype(&::flint_get_num_threads) get_num_threads = nullptr;
 };
 
 flint_entries entries;
@@ -156,6 +157,7 @@ void load_flint()
     resolve(library, "flint_cleanup", entries.cleanup);
     resolve(library, "flint_vprintf", entries.vprintf);
     resolve(library, "flint_abort", entries.abort);
+    resolve(library, "flint_get_num_threads", entries.get_num_threads);
     {
         const std::lock_guard<std::mutex> hold(memory_functions_lock);
         const memory_functions& m = memory_before_load;
@@ -196,6 +198,14 @@ __flint_set_memory_functions(void* (*alloc_func)(size_t), void* (*calloc_func)(s
         memory_before_load = {alloc_func, calloc_func, realloc_func, free_func};
         installed_before_load = true;
     }
+}
+
+// Asked by each thread as it starts, so that its block of FLINT's
+// thread-local variables is made then (numeric/thread_storage.hpp); before
+// FLINT is loaded there is none to make, and nothing is loaded for it.
+__attribute__((visibility("hidden"))) int flint_get_num_threads(void)
+{
+    return flint_ready.load(std::memory_order_acquire) ? entries.get_num_threads() : 1;
 }
 
 __attribute__((visibility("hidden"))) void

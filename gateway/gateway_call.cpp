@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace vorlith::gateway {
 
@@ -90,13 +91,18 @@ public:
 
     double* add_matrix(std::size_t rows, std::size_t cols)
     {
-        mxArray* array =
-            mxCreateDoubleMatrix(static_cast<mwSize>(rows), static_cast<mwSize>(cols), mxREAL);
+        mxArray* array = made([=] {
+            return mxCreateDoubleMatrix(static_cast<mwSize>(rows), static_cast<mwSize>(cols),
+                                        mxREAL);
+        });
         arrays_[count_++] = array;
         return mxGetPr(array);
     }
 
-    void add_scalar(double value) { arrays_[count_++] = mxCreateDoubleScalar(value); }
+    void add_scalar(double value)
+    {
+        arrays_[count_++] = made([=] { return mxCreateDoubleScalar(value); });
+    }
 
     /// Moves every array into plhs; the host owns them from here on.
     void hand_over(mxArray* plhs[])
@@ -108,6 +114,23 @@ public:
     }
 
 private:
+    // A creation fails only for want of memory: GNU Octave reports it by its
+    // own error ("failed to allocate ..."), which came out as an internal
+    // error; a host that returns null instead would have been written through.
+    template <class Create>
+    static mxArray* made(const Create& create)
+    {
+        mxArray* array = nullptr;
+        try {
+            array = create();
+        } catch (...) {
+            throw std::bad_alloc();
+        }
+        if (array == nullptr)
+            throw std::bad_alloc();
+        return array;
+    }
+
     mxArray* arrays_[max_outputs] = {};
     int count_ = 0;
 };

@@ -29,7 +29,9 @@ void count_creation()
 {
     if (creations_left == 0) {
         creations_left = -1;
-        throw std::bad_alloc();
+        // As GNU Octave reports it: its error, which leaves the module as a
+        // C++ exception of its own, not as std::bad_alloc.
+        throw standin::mex_error("failed to allocate 213505536 bytes of memory");
     }
     if (creations_left > 0)
         --creations_left;

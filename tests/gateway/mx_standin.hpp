@@ -73,7 +73,8 @@ mxArray* make_scalar(double value);
 
 /// Arrays made and not yet destroyed.
 int live_arrays();
-/// The next `count` creations by the gateway succeed, the one after throws std::bad_alloc; -1: never.
+/// The next `count` creations by the gateway succeed, the one after fails as
+/// GNU Octave's does (its error, a mex_error here); -1: never.
 void fail_creation_after(int count);
 
 /// The check of a pending interrupt `count` checks from now reports one (0:

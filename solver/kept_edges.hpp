@@ -42,9 +42,9 @@ namespace vorlith::detail {
 
 using ray_pair = std::pair<std::uint32_t, std::uint32_t>;
 
-/// Where a kept edge went: no ray has this id.
-constexpr ray_pair edge_hole{std::numeric_limits<std::uint32_t>::max(),
-                             std::numeric_limits<std::uint32_t>::max()};
+/// Where a kept edge went: no edge joins a ray to itself, and the scan
+/// reads the signs of a hole's ends as of any edge's.
+constexpr ray_pair edge_hole{0, 0};
 
 // The kept edges, the largest array of the solve (rand01-12x64-V: 2.5
 // million), in chunks of room gained and freed as they grow and shrink: one
@@ -214,19 +214,26 @@ scan_kept_edges(const Arithmetic& arithmetic,
     static_assert(edge_list::chunk_edges % block == 0, "a block of edges lies in one chunk");
     auto body = [&](scratch& state, std::size_t b) {
         const ray_pair* in_block = &edges[b * block];
+        const signed char* signs = records.signs();
         std::vector<edge_change>& changes = result.changes[b];
-        const std::size_t size = std::min(total, (b + 1) * block) - b * block;
+        const std::size_t end = std::min(total, (b + 1) * block);
+        // Most edges stay: both ends on or inside and one inside, where the
+        // signs' bits make 1 (-1 and holes' -2 have every high bit).
+        auto stays = [&](const ray_pair& e) {
+            return (signs[e.first] | signs[e.second]) == 1 || e == edge_hole;
+        };
         result.fresh[b].reserve(static_cast<std::size_t>(
-            std::count_if(in_block, in_block + size, [&](const ray_pair& e) {
-                return e != edge_hole && crosses(records.sign(e.first), records.sign(e.second));
+            std::count_if(in_block, in_block + (end - b * block), [&](const ray_pair& e) {
+                return !stays(e) && crosses(signs[e.first], signs[e.second]);
             })));
-        for (std::size_t u = b * block; u < std::min(total, (b + 1) * block); ++u) {
-            if (in_block[u - b * block] == edge_hole)
+        for (std::size_t u = b * block; u < end; ++u) {
+            const ray_pair e = in_block[u - b * block];
+            if (stays(e))
                 continue;
-            const std::size_t first = in_block[u - b * block].first;
-            const std::size_t second = in_block[u - b * block].second;
-            const int s1 = records.sign(first);
-            const int s2 = records.sign(second);
+            const std::size_t first = e.first;
+            const std::size_t second = e.second;
+            const int s1 = signs[first];
+            const int s2 = signs[second];
             if (s1 * s2 < 0) {
                 const std::size_t in = s1 > 0 ? first : second;
                 const std::size_t out = s1 > 0 ? second : first;
@@ -234,7 +241,7 @@ scan_kept_edges(const Arithmetic& arithmetic,
                 state.outside.coords.assign(d, records.coords(out));
                 arithmetic.between(state.inside, records.value(in), state.outside,
                                    records.value(out), state.coords, state.values);
-                result.fresh[b].add(state.coords, records.support(in), records.support(out));
+                result.fresh[b].add(state.coords, records, in, out);
                 changes.push_back({u, s1 > 0 ? edge_fate::new_second : edge_fate::new_first});
             } else if (s1 <= 0 && s2 <= 0) {
                 changes.push_back({u, edge_fate::dropped});
@@ -404,9 +411,10 @@ std::size_t hyperplane_edges(const ray_records<Number>& records, std::size_t ran
                              const next_row_edges& next = next_row_edges())
 {
     std::vector<std::size_t> on;
-    for (std::size_t k = 0; k < records.size(); ++k)
+    records.for_each_not_inside(0, records.size(), [&](std::size_t k) {
         if (records.sign(k) == 0)
             on.push_back(k);
+    });
     return edges_among(records, std::move(on), rank, last, threads, progress, edges, next);
 }
 
@@ -418,15 +426,11 @@ std::vector<signed char>
 signs_at(const Arithmetic& arithmetic, const typename Arithmetic::number* row,
          const ray_records<typename Arithmetic::number>& records, unsigned threads)
 {
-    using records_type = ray_records<typename Arithmetic::number>;
     std::vector<signed char> signs(records.size());
     const std::thread::id caller = std::this_thread::get_id();
     for_each_block(records.size(), threads, [&](std::size_t begin, std::size_t end) {
         const worker_integers integers(caller);
-        for (std::size_t k = begin; k < end; ++k)
-            signs[k] = records.sign(k) == records_type::gone
-                           ? records_type::gone
-                           : product_sign(arithmetic, row, records.coords(k), records.dimension());
+        records.signs_at(arithmetic, row, signs.data(), begin, end);
     });
     return signs;
 }

@@ -212,13 +212,10 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
         } else {
             detail::classify_rays(arithmetic, rows.row_data(m), records, request.threads);
         }
-        static_assert(detail::ray_records<Number>::gone == -2, "the counts start at holes");
-        std::size_t count[4] = {0, 0, 0, 0};  // holes, outside, on, inside
-        for (std::size_t k = 0; k < records.size(); ++k)
-            ++count[records.sign(k) + 2];
-        const std::size_t n_in = count[3];
-        const std::size_t n_out = count[1];
-        const std::size_t n_on = count[2];
+        const auto counts = records.count_signs();
+        const std::size_t n_in = counts.inside;
+        const std::size_t n_out = counts.outside;
+        const std::size_t n_on = counts.on;
         log.write("        The number of rays inside the current cone =   ", n_in, "\n");
         log.write("        The number of rays outside the current cone =  ", n_out, "\n");
         log.write("        The number of rays in the current hyperplane = ", n_on, "\n");

@@ -46,13 +46,14 @@ public:
         supports_.reserve(rays * words_);
     }
 
-    // A ray on the hyperplane between rays of supports a and b: its support
-    // is their union.
-    void add(const Moravex::vector<Number>& coords, const std::uint32_t* a, const std::uint32_t* b)
+    // A ray on the hyperplane between rays a and b of records: its support
+    // is the union of theirs.
+    void add(const Moravex::vector<Number>& coords, const ray_records<Number>& records,
+             std::size_t a, std::size_t b)
     {
         coords_.insert(coords_.end(), coords.data(), coords.data() + d_);
-        for (std::size_t k = 0; k < words_; ++k)
-            supports_.push_back(a[k] | b[k]);
+        supports_.resize(supports_.size() + words_);
+        records.unite_supports(a, b, supports_.data() + supports_.size() - words_);
         ++count_;
     }
 
@@ -160,13 +161,17 @@ constexpr std::size_t smallest_threaded_scan = std::size_t{1} << 18;
 // two supports, about eight rays to an instruction where AVX2 runs. An entry
 // costs as much as about sixteen words compared (measured on mit, where the
 // counts read a few hundred entries a ray). Lists too long to pay are dropped.
+// Making the lists also costs a few passes over the positions, which is
+// what they cost for the few rays on a hyperplane of a hull of many points
+// (sphere4x1600-V: twenty rays of 1600 positions, a tenth of the solve).
 inline std::optional<zero_lists> lists_if_cheaper(const record_tables& tables, unsigned threads)
 {
     std::optional<zero_lists> lists;
     const std::size_t scanned = tables.scanned();
     const double by_comparing = static_cast<double>(scanned) * static_cast<double>(tables.size()) *
                                 static_cast<double>(tables.words()) / 16;
-    double by_lists = 2 * static_cast<double>(tables.zeros());
+    double by_lists =
+        2 * static_cast<double>(tables.zeros()) + static_cast<double>(tables.last() + 1);
     if (by_lists >= by_comparing)
         return lists;
     // The lengths of the lists tell the entries read without the lists.
@@ -229,7 +234,7 @@ pair_rays(const Arithmetic& arithmetic, const ray_records<typename Arithmetic::n
             state.outside.coords.assign(d, records.coords(out));
             arithmetic.between(state.inside, records.value(in), state.outside, records.value(out),
                                state.coords, state.values);
-            target.add(state.coords, records.support(in), records.support(out));
+            target.add(state.coords, records, in, out);
         }
     };
     // Few pair tests are done on this thread alone, but for the rays with

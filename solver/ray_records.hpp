@@ -21,6 +21,13 @@
 // freeing a cone's numbers one after another on one thread took a tenth of a
 // threaded solve (fq48-19). Either way the rays kept and made come in the
 // same order; only their ids differ.
+//
+// Nor does a ray inside gain its bit in the support row at each iteration,
+// a write to every row (a seventh of the same solve): each ray has a mark,
+// the position from which it is nonzero at every position processed, and
+// its row holds the positions below the mark. A ray on the hyperplane fills
+// its row to the position and moves its mark past it; reading a support
+// fills in the positions from the mark.
 #ifndef VORLITH_SOLVER_RAY_RECORDS_HPP
 #define VORLITH_SOLVER_RAY_RECORDS_HPP
 
@@ -32,6 +39,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <thread>
@@ -91,6 +99,8 @@ public:
     static constexpr signed char gone = -2;
     /// The id a ray outside gets from ids_after_keep.
     static constexpr std::uint32_t no_id = 0xFFFFFFFFu;
+    /// The mark of a ray whose row holds its whole support.
+    static constexpr std::uint32_t unmarked = 0xFFFFFFFFu;
 
     ray_records(std::size_t dimension, std::size_t positions)
         : d_(dimension), words_(positions / 32 + 1)
@@ -98,12 +108,15 @@ public:
     }
     ray_records(ray_records&& other) noexcept
         : d_(other.d_), words_(other.words_), count_(other.count_), holes_(other.holes_),
-          row_(other.row_), chunks_(std::move(other.chunks_)), signs_(std::move(other.signs_))
+          done_(other.done_), any_unmarked_(other.any_unmarked_), row_(other.row_),
+          chunks_(std::move(other.chunks_)), signs_(std::move(other.signs_)),
+          marks_(std::move(other.marks_))
     {
         other.count_ = 0;
         other.holes_ = 0;
         other.chunks_.clear();
         other.signs_.clear();
+        other.marks_.clear();
     }
     ray_records(const ray_records&) = delete;
     ray_records& operator=(const ray_records&) = delete;
@@ -122,16 +135,78 @@ public:
     {
         return chunks_[k / chunk_rays].coords + k % chunk_rays * d_;
     }
-    const std::uint32_t* support(std::size_t k) const
+    /// Writes the first `count` words (at most words()) of the support of
+    /// ray k to out.
+    void copy_support(std::size_t k, std::uint32_t* out, std::size_t count) const
     {
-        return chunks_[k / chunk_rays].supports + k % chunk_rays * words_;
+        const std::uint32_t* row = row_of(k);
+        std::copy(row, row + count, out);
+        const std::size_t end = std::min(done_, 32 * count);
+        if (marks_[k] < end)
+            fill_ones(out, marks_[k], end);
+    }
+    /// Writes the support of ray k (words() words) to out.
+    void copy_support(std::size_t k, std::uint32_t* out) const { copy_support(k, out, words_); }
+    /// Writes the union of the supports of rays a and b to out.
+    void unite_supports(std::size_t a, std::size_t b, std::uint32_t* out) const
+    {
+        copy_support(a, out);
+        const std::uint32_t* row = row_of(b);
+        for (std::size_t w = 0; w < words_; ++w)
+            out[w] |= row[w];
+        if (marks_[b] < done_)
+            fill_ones(out, marks_[b], done_);
     }
     /// The value at the inequality of the latest classification, until
     /// keep_and_append: the product with its row, taken again.
     Number value(std::size_t k) const { return dot_product(row_, coords(k), d_); }
     signed char sign(std::size_t k) const { return signs_[k]; }
+    /// The signs of rays 0 .. size()-1.
+    const signed char* signs() const { return signs_.data(); }
 
-    /// Appends a ray whose coordinates are moved from coords (d entries).
+    /// The rays of each sign: outside, on and inside.
+    struct sign_counts {
+        std::size_t outside = 0;
+        std::size_t on = 0;
+        std::size_t inside = 0;
+    };
+    sign_counts count_signs() const
+    {
+        sign_counts counts;
+        for (std::size_t k = 0; k < count_; ++k) {
+            const signed char s = signs_[k];
+            counts.outside += s == -1;
+            counts.on += s == 0;
+            counts.inside += s == 1;
+        }
+        return counts;
+    }
+
+    /// body(k) for the rays from .. to-1 not of sign +1, in order: most rays
+    /// are inside, and eight signs of +1 are passed at once.
+    template <class Body>
+    void for_each_not_inside(std::size_t from, std::size_t to, const Body& body) const
+    {
+        constexpr std::uint64_t all_inside = 0x0101010101010101u;
+        std::size_t k = from;
+        while (k < to) {
+            if (k % 8 == 0 && k + 8 <= to) {
+                std::uint64_t eight;
+                std::memcpy(&eight, signs_.data() + k, 8);
+                if (eight == all_inside) {
+                    k += 8;
+                    continue;
+                }
+            }
+            if (signs_[k] != 1)
+                body(k);
+            ++k;
+        }
+    }
+
+    /// Appends a ray whose coordinates are moved from coords (d entries),
+    /// of the given support over the positions below the next
+    /// keep_and_append's.
     void append(Number* coords, const std::uint32_t* support)
     {
         if (count_ == chunks_.size() * chunk_rays)
@@ -140,6 +215,8 @@ public:
         for (std::size_t k = 0; k < d_; ++k)
             to[k] = std::move(coords[k]);
         std::copy(support, support + words_, support_at(count_));
+        marks_[count_] = unmarked;
+        any_unmarked_ = true;
         ++count_;
     }
 
@@ -147,6 +224,7 @@ public:
     {
         return chunks_[k / chunk_rays].coords + k % chunk_rays * d_;
     }
+    /// The support row of a new ray of keep_and_append, to be filled.
     std::uint32_t* support_at(std::size_t k)
     {
         return chunks_[k / chunk_rays].supports + k % chunk_rays * words_;
@@ -161,7 +239,7 @@ public:
     void set_signs(const std::vector<signed char>& signs)
     {
         for (std::size_t k = 0; k < count_; ++k)
-            sign_at(k) = sign_at(k) == gone ? gone : signs[k];
+            signs_[k] = signs_[k] == gone ? gone : signs[k];
     }
 
     /// Sets the sign of rays from .. to-1 from their product with the row;
@@ -169,10 +247,31 @@ public:
     template <class Arithmetic>
     void classify(const Arithmetic& arithmetic, std::size_t from, std::size_t to)
     {
-        for (std::size_t k = from; k < to; ++k) {
-            const signed char s = product_sign(arithmetic, row_, coords(k), d_);
-            sign_at(k) = sign_at(k) == gone ? gone : s;
+        signs_at(arithmetic, row_, signs_.data(), from, to);
+    }
+
+    /// Writes to out[k] the sign classify would give ray k (from <= k < to)
+    /// at row (d entries); holes stay holes. out may be signs().
+    template <class Arithmetic>
+    void signs_at(const Arithmetic& arithmetic, const Number* row, signed char* out,
+                  std::size_t from, std::size_t to) const
+    {
+        // The products of few doubles in full, for the hulls of points in
+        // few dimensions, where the classification is a fifth of the solve;
+        // the sums are the same, in the same order.
+        if constexpr (std::is_same_v<Number, double>) {
+            switch (d_) {
+            case 3: return signs_in_chunks<3>(arithmetic, row, out, from, to);
+            case 4: return signs_in_chunks<4>(arithmetic, row, out, from, to);
+            case 5: return signs_in_chunks<5>(arithmetic, row, out, from, to);
+            case 6: return signs_in_chunks<6>(arithmetic, row, out, from, to);
+            case 7: return signs_in_chunks<7>(arithmetic, row, out, from, to);
+            case 8: return signs_in_chunks<8>(arithmetic, row, out, from, to);
+            case 9: return signs_in_chunks<9>(arithmetic, row, out, from, to);
+            default: break;
+            }
         }
+        signs_in_chunks<0>(arithmetic, row, out, from, to);
     }
 
     /// Whether keep_and_append moves the rays up, closing the holes: when
@@ -205,30 +304,36 @@ public:
     /// threads; a failed allocation leaves the records as they were.
     std::size_t keep_and_append(std::size_t p, std::size_t added, unsigned threads)
     {
-        const std::uint32_t bit = std::uint32_t{1} << (p % 32);
-        const std::size_t word = p / 32;
         const std::size_t going = outside();
+        std::size_t first = count_;
         if (!moves_up_after(going)) {
             const std::size_t needed = chunks_for(count_ + added);
             if (needed > chunks_.size())
                 add_chunks(needed - chunks_.size(), threads);
-            run_on_chunks(chunks_for(count_), count_ < 2 * chunk_rays ? 1 : threads,
-                          [&](std::size_t c) {
-                              for (std::size_t k = c * chunk_rays;
-                                   k < std::min(count_, (c + 1) * chunk_rays); ++k) {
-                                  const signed char s = signs_[k];
-                                  if (s > 0)
-                                      support_at(k)[word] |= bit;
-                                  else if (s == -1)
-                                      make_hole(k);
-                              }
-                          });
+            mark_appended(p);
+            run_on_chunks(
+                chunks_for(count_), count_ < 2 * chunk_rays ? 1 : threads, [&](std::size_t c) {
+                    for_each_not_inside(c * chunk_rays, std::min(count_, (c + 1) * chunk_rays),
+                                        [&](std::size_t k) {
+                                            const signed char s = signs_[k];
+                                            if (s == 0)
+                                                zero_at(k, p);
+                                            else if (s == -1)
+                                                make_hole(k);
+                                        });
+                });
             holes_ += going;
-            const std::size_t first = count_;
             count_ += added;
-            return first;
+        } else {
+            mark_appended(p);
+            first = move_up(p, true, added, threads);
         }
-        return move_up(bit, word, added, threads);
+        // The new rays' rows are filled to p, where they are zero.
+        std::fill(marks_.begin() + static_cast<std::ptrdiff_t>(first),
+                  marks_.begin() + static_cast<std::ptrdiff_t>(first + added),
+                  static_cast<std::uint32_t>(p + 1));
+        done_ = std::max(done_, p + 1);
+        return first;
     }
 
     /// Closes the holes: the rays move up in their order (ids as
@@ -236,7 +341,7 @@ public:
     void close_holes(unsigned threads)
     {
         if (holes_ != 0)
-            move_up(0, 0, 0, threads);
+            move_up(0, false, 0, threads);
     }
 
     /// Keeps the rays of sign 0 and +1 as keep_and_append does.
@@ -258,6 +363,7 @@ public:
         release_rays_below(count_, threads);
         chunks_.clear();
         signs_.clear();
+        marks_.clear();
         count_ = 0;
         holes_ = 0;
     }
@@ -266,7 +372,7 @@ public:
     std::size_t bytes() const
     {
         return chunks_.size() * chunk_rays *
-               (d_ * sizeof(Number) + words_ * sizeof(std::uint32_t) + 1);
+               (d_ * sizeof(Number) + (words_ + 1) * sizeof(std::uint32_t) + 1);
     }
 
 private:
@@ -279,17 +385,48 @@ private:
     };
 
     // The rays of sign -1.
-    std::size_t outside() const
-    {
-        std::size_t count = 0;
-        for (std::size_t k = 0; k < count_; ++k)
-            count += signs_[k] == -1;
-        return count;
-    }
+    std::size_t outside() const { return count_signs().outside; }
 
     bool moves_up_after(std::size_t going) const
     {
         return going != 0 && 8 * (holes_ + going) > count_;
+    }
+
+    const std::uint32_t* row_of(std::size_t k) const
+    {
+        return chunks_[k / chunk_rays].supports + k % chunk_rays * words_;
+    }
+
+    // Sets the bits of positions from .. to-1 of row.
+    static void fill_ones(std::uint32_t* row, std::size_t from, std::size_t to) noexcept
+    {
+        for (; from < to && from % 32 != 0; ++from)
+            row[from / 32] |= std::uint32_t{1} << (from % 32);
+        for (; from + 32 <= to; from += 32)
+            row[from / 32] = ~std::uint32_t{0};
+        for (; from < to; ++from)
+            row[from / 32] |= std::uint32_t{1} << (from % 32);
+    }
+
+    // The rays appended since the last keep_and_append hold their supports
+    // below p.
+    void mark_appended(std::size_t p) noexcept
+    {
+        if (!any_unmarked_)
+            return;
+        for (std::size_t k = 0; k < count_; ++k)
+            if (marks_[k] == unmarked)
+                marks_[k] = static_cast<std::uint32_t>(p);
+        any_unmarked_ = false;
+    }
+
+    // Ray k is zero at position p: its row takes the positions from its mark
+    // to p.
+    void zero_at(std::size_t k, std::size_t p) noexcept
+    {
+        if (marks_[k] < p)
+            fill_ones(support_at(k), marks_[k], p);
+        marks_[k] = static_cast<std::uint32_t>(p + 1);
     }
 
     // Ray k, of sign -1, becomes a hole, its numbers freed.
@@ -303,10 +440,10 @@ private:
         signs_[k] = gone;
     }
 
-    // The rays of sign 0 and +1 move up in their order, those of sign +1
-    // gaining `bit` in support word `word` (none when bit is 0), and `added`
-    // zero rays follow; returns the first new one's id.
-    std::size_t move_up(std::uint32_t bit, std::size_t word, std::size_t added, unsigned threads)
+    // The rays of sign 0 and +1 move up in their order, those of sign 0
+    // zero at position p where `at_p`, and `added` zero rays follow; returns
+    // the first new one's id.
+    std::size_t move_up(std::size_t p, bool at_p, std::size_t added, unsigned threads)
     {
         std::size_t kept = 0;
         for (std::size_t k = 0; k < count_; ++k)
@@ -318,11 +455,11 @@ private:
             add_chunks(needed - chunks_.size(), threads);
         if (threads <= 1 || count_ < 2 * chunk_rays) {
             // The rays move up in place, one after another.
-            compact_range(0, count_, 0, bit, word);
+            compact_range(0, count_, 0, p, at_p);
         } else if (kept == count_) {
             run_on_chunks(chunks_for(count_), threads, [&](std::size_t c) {
                 compact_range(c * chunk_rays, std::min(count_, (c + 1) * chunk_rays),
-                              c * chunk_rays, bit, word);
+                              c * chunk_rays, p, at_p);
             });
         } else {
             // Each chunk's rays move up within it on the worker threads, the
@@ -334,7 +471,7 @@ private:
             std::vector<std::size_t> kept_in(old_chunks, 0);
             run_on_chunks(old_chunks, threads, [&](std::size_t c) {
                 kept_in[c] = compact_range(c * chunk_rays, std::min(count_, (c + 1) * chunk_rays),
-                                           c * chunk_rays, bit, word);
+                                           c * chunk_rays, p, at_p);
             });
             std::size_t to = kept_in[0];
             for (std::size_t c = 1; c < old_chunks; ++c)
@@ -352,7 +489,23 @@ private:
 
     static std::size_t chunks_for(std::size_t rays) { return (rays + chunk_rays - 1) / chunk_rays; }
 
-    signed char& sign_at(std::size_t k) { return signs_[k]; }
+    // signs_at over rays of D coordinates (D = 0: d_).
+    template <std::size_t D, class Arithmetic>
+    void signs_in_chunks(const Arithmetic& arithmetic, const Number* row, signed char* out,
+                         std::size_t from, std::size_t to) const
+    {
+        const std::size_t d = D != 0 ? D : d_;
+        const signed char* signs = signs_.data();
+        while (from < to) {
+            const std::size_t end = std::min(to, (from / chunk_rays + 1) * chunk_rays);
+            const Number* x = coords(from);
+            for (std::size_t k = from; k < end; ++k, x += d) {
+                const signed char s = product_sign(arithmetic, row, x, d);
+                out[k] = signs[k] == gone ? gone : s;
+            }
+            from = end;
+        }
+    }
 
     // body(c) for every chunk c < count, on up to `threads` threads when
     // there are several. The bodies cannot fail; should the loop's own
@@ -395,6 +548,7 @@ private:
         const std::size_t total = chunks_.size() + count;
         chunks_.reserve(total);
         signs_.reserve(total * chunk_rays);
+        marks_.reserve(total * chunk_rays);
         std::vector<chunk> fresh(count);
         try {
             for (chunk& room : fresh) {
@@ -415,6 +569,7 @@ private:
         });
         chunks_.insert(chunks_.end(), fresh.begin(), fresh.end());
         signs_.resize(total * chunk_rays, 0);
+        marks_.resize(total * chunk_rays, 0);
     }
 
     void deallocate(chunk& room) const noexcept
@@ -443,6 +598,7 @@ private:
         if (first < chunks_.size()) {
             chunks_.resize(first);
             signs_.resize(first * chunk_rays);
+            marks_.resize(first * chunk_rays);
         }
     }
 
@@ -467,18 +623,19 @@ private:
             return;
         Number* source = coords_at(from);
         std::move(source, source + d_, coords_at(to));
-        const std::uint32_t* bits = support(from);
+        const std::uint32_t* bits = row_of(from);
         std::copy(bits, bits + words_, support_at(to));
         signs_[to] = signs_[from];
+        marks_[to] = marks_[from];
     }
 
     // Moves the rays of sign 0 and +1 of from .. end-1 up in their order to
-    // into, into + 1, ..., those of sign +1 gaining `bit` in word `word`, and makes
+    // into, into + 1, ..., those of sign 0 zero at p where at_p, and makes
     // the rest zero; rays into .. from-1 are not kept. Every number not kept
     // ends in the rest (a move of an exact number swaps it) and is freed
     // there. Returns how many were kept.
-    std::size_t compact_range(std::size_t from, std::size_t end, std::size_t into,
-                              std::uint32_t bit, std::size_t word) noexcept
+    std::size_t compact_range(std::size_t from, std::size_t end, std::size_t into, std::size_t p,
+                              bool at_p) noexcept
     {
         std::size_t to = into;
         for (std::size_t k = from; k < end; ++k) {
@@ -486,8 +643,8 @@ private:
             if (s < 0)
                 continue;
             move_ray(k, to);
-            if (s > 0)
-                support_at(to)[word] |= bit;
+            if (s == 0 && at_p)
+                zero_at(to, p);
             ++to;
         }
         zero_rays(to, end);
@@ -498,9 +655,12 @@ private:
     std::size_t words_;
     std::size_t count_ = 0;
     std::size_t holes_ = 0;
+    std::size_t done_ = 0;  // the positions below are processed
+    bool any_unmarked_ = false;
     const Number* row_ = nullptr;
     std::vector<chunk> chunks_;
     std::vector<signed char> signs_;  // of every ray of the chunks
+    std::vector<std::uint32_t> marks_;
 };
 
 }  // namespace vorlith::detail

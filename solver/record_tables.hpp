@@ -37,9 +37,8 @@ public:
         for_each_block(n_, threads, [&](std::size_t begin, std::size_t end) {
             std::size_t own = 0;
             for (std::size_t t = begin; t < end; ++t) {
-                const std::uint32_t* from = records.support(order_[t]);
-                std::copy(from, from + words_, support_row(t));
-                const std::size_t size = bit_count(from, positions);
+                records.copy_support(order_[t], support_row(t), words_);
+                const std::size_t size = bit_count(support_row(t), positions);
                 own += positions - size;
                 mark_simple_ray(t, size);
             }

@@ -122,8 +122,10 @@ TEST(RayRecords, KeepTheRaysInsideAndOnInOrderOnAnyThreadCount)
                 for (std::size_t j = 0; j < d; ++j)
                     ASSERT_EQ(r.coords(k)[j], fresh ? exact_integer(0) : kept[i].coords[j])
                         << "ray " << k;
+                std::uint32_t support[2];
+                r.copy_support(k, support);
                 for (std::size_t w = 0; w < r.words(); ++w)
-                    ASSERT_EQ(r.support(k)[w], fresh ? 0u : kept[i].support[w]) << "ray " << k;
+                    ASSERT_EQ(support[w], fresh ? 0u : kept[i].support[w]) << "ray " << k;
                 ASSERT_EQ(r.sign(k), fresh ? 0 : kept[i].sign) << "ray " << k;
             }
 
@@ -138,7 +140,9 @@ TEST(RayRecords, KeepTheRaysInsideAndOnInOrderOnAnyThreadCount)
             EXPECT_EQ(r.keep_and_append(marked, 0, threads), size);
             for (std::size_t k = first; k < r.size(); ++k) {
                 ASSERT_EQ(r.coords(k)[1], exact_integer(static_cast<long>(k)));
-                ASSERT_EQ(r.support(k)[0], 1u);
+                std::uint32_t support[2];
+                r.copy_support(k, support);
+                ASSERT_EQ(support[0], 1u);
             }
 
             // Closing the holes moves the rays up in their order.
@@ -148,6 +152,84 @@ TEST(RayRecords, KeepTheRaysInsideAndOnInOrderOnAnyThreadCount)
                 ASSERT_EQ(r.coords(i)[0], kept[i].coords[0]) << "ray " << i;
             for (std::size_t i = kept.size(); i < r.size(); ++i)
                 ASSERT_EQ(r.coords(i)[1], exact_integer(static_cast<long>(live[i]))) << "ray " << i;
+        }
+    }
+}
+
+// Supports over many iterations, against a model that sets every bit: a ray
+// inside gains each position, a ray on the hyperplane does not, whether the
+// records leave holes or move up, and new rays start from their rows. Ray
+// (1, x, x^2) against row (a, b, c) has the sign of a + b x + c x^2: one
+// ray j is made zero ((x - j)^2) or dropped (4 (x - j)^2 - 1) at a time.
+TEST(RayRecords, SupportsGainThePositionsWhereTheRaysAreInside)
+{
+    constexpr std::size_t wide = 100;  // four support words
+    constexpr std::size_t start = 30;
+    struct model_ray {
+        long x;
+        std::vector<bool> bits;
+    };
+    for (unsigned threads : {1u, 3u}) {
+        SCOPED_TRACE(threads);
+        records r(d, wide);
+        std::vector<model_ray> model;
+        for (long x = 0; x < 200; ++x) {
+            std::vector<std::uint32_t> support(r.words(), 0);
+            model_ray ray{x, std::vector<bool>(wide, false)};
+            for (std::size_t q = 0; q < start; ++q)
+                if ((x * 31 + static_cast<long>(q) * 7) % 5 < 2) {
+                    support[q / 32] |= std::uint32_t{1} << (q % 32);
+                    ray.bits[q] = true;
+                }
+            exact_integer coords[d] = {exact_integer(1), exact_integer(x), exact_integer(x * x)};
+            r.append(coords, support.data());
+            model.push_back(ray);
+        }
+        for (std::size_t p = start; p < wide; ++p) {
+            const long j = static_cast<long>(p * 13 % 200);
+            const bool drop = p % 3 == 0;
+            const exact_integer row[d] = {exact_integer(drop ? 4 * j * j - 1 : j * j),
+                                          exact_integer(drop ? -8 * j : -2 * j),
+                                          exact_integer(drop ? 4 : 1)};
+            r.classify_by(row);
+            r.classify(signs_only{}, 0, r.size());
+            const std::size_t added = p % 10 == 0 ? 2 : 0;
+            const std::size_t first = r.keep_and_append(p, added, threads);
+            std::vector<model_ray> next;
+            for (model_ray& ray : model) {
+                if (ray.x == j && drop)
+                    continue;
+                ray.bits[p] = ray.x != j;
+                next.push_back(ray);
+            }
+            for (std::size_t a = 0; a < added; ++a) {
+                const long x = 1000 + static_cast<long>(p + a);
+                model_ray ray{x, std::vector<bool>(wide, false)};
+                r.coords_at(first + a)[0] = exact_integer(1);
+                r.coords_at(first + a)[1] = exact_integer(x);
+                r.coords_at(first + a)[2] = exact_integer(x * x);
+                for (std::size_t q = 0; q < p; q += 3) {
+                    r.support_at(first + a)[q / 32] |= std::uint32_t{1} << (q % 32);
+                    ray.bits[q] = true;
+                }
+                next.push_back(ray);
+            }
+            model = std::move(next);
+
+            std::size_t i = 0;
+            std::vector<std::uint32_t> support(r.words());
+            for (std::size_t k = 0; k < r.size(); ++k) {
+                if (r.sign(k) == records::gone)
+                    continue;
+                ASSERT_LT(i, model.size());
+                ASSERT_EQ(r.coords(k)[1], exact_integer(model[i].x)) << "position " << p;
+                r.copy_support(k, support.data());
+                for (std::size_t q = 0; q < wide; ++q)
+                    ASSERT_EQ((support[q / 32] >> (q % 32)) & 1u, model[i].bits[q] ? 1u : 0u)
+                        << "position " << p << ", ray " << model[i].x << ", bit " << q;
+                ++i;
+            }
+            ASSERT_EQ(i, model.size()) << "position " << p;
         }
     }
 }

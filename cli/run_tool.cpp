@@ -174,7 +174,7 @@ cone_solution solve(const tool_options& options, io::representation kind, const 
 constexpr bool values_made_as_written = false;
 
 exact_answer solve_exact_system(const tool_options& options, io::representation kind,
-                                const exact_cone_system& system);
+                                exact_cone_system& system);
 
 // The exact answer written rounded to doubles; nothing when a number of it
 // is beyond the range of doubles.
@@ -197,8 +197,7 @@ std::optional<io::output_block> rounded_exact_answer(const tool_options& options
 // written rounded to doubles. Nothing when a number of the answer is beyond
 // the range of doubles.
 std::optional<io::output_block> proven_in_double(const tool_options& options,
-                                                 const io::problem& input,
-                                                 const exact_cone_system& exact,
+                                                 const io::problem& input, exact_cone_system& exact,
                                                  const double_solve_steps& steps,
                                                  const double_solve_settings& settings)
 {
@@ -233,12 +232,12 @@ std::optional<io::output_block> solve_in_double(const tool_options& options, io:
     // proven answer is the same, and so are its rounded numbers. Like the
     // default it needs neither the layout nor the input's numbers.
     if (options.check && options.order == lexicographic_rows && !options.file_order) {
-        const exact_cone_system exact = make_exact_cone_system(input, equations);
+        exact_cone_system exact = make_exact_cone_system(input, equations);
         for (io::problem* p : {&input, equations})
             if (p != nullptr)
                 release_numbers(*p);
-        return rounded_exact_answer(options, input, exact,
-                                    solve_exact_system(options, input.kind, exact));
+        exact_answer answer = solve_exact_system(options, input.kind, exact);
+        return rounded_exact_answer(options, input, exact, std::move(answer));
     }
     // The layout is all that reads the exact entries (a GMP rational each,
     // twelve times a double's room): they go before the solves.
@@ -296,9 +295,32 @@ std::optional<io::output_block> solve_in_double(const tool_options& options, io:
     return block;
 }
 
-// The exact answer for system, the rows of a problem of the given kind.
+// The GMP rows of a system are the largest part of a long input's peak,
+// beside the solve's own copies in its integers (cube16-V: 65,536 rows of 17
+// entries, 53 MB): they are converted once, let go of while the solve runs
+// and made again from the converted rows for the output (cube16-V 110 -> 93
+// MB; their digits stay as free heap among the system's other numbers). A
+// solve that fails leaves them empty, as the tool then ends.
+template <class Solve>
+exact_solution solve_with_rows_lent(integer_matrix& rows, const Solve& solve)
+{
+    Moravex::matrix<Moravex::exact_integer> lent(rows.rows, rows.cols);
+    Moravex::exact_integer* to = lent.mutable_data();
+    for (const mpz_class& x : rows.entries)
+        *to++ = Moravex::exact_integer(x);
+    rows = integer_matrix();
+    exact_solution solution = solve(lent);
+    rows = integer_matrix(lent.nrows(), lent.ncols());
+    const Moravex::exact_integer* from = lent.data();
+    for (mpz_class& x : rows.entries)
+        x = (from++)->to_mpz();
+    return solution;
+}
+
+// The exact answer for system, the rows of a problem of the given kind; its
+// inequalities are lent to the solve (solve_with_rows_lent).
 exact_answer solve_exact_system(const tool_options& options, io::representation kind,
-                                const exact_cone_system& system)
+                                exact_cone_system& system)
 {
     progress_display progress(options);
     exact_options settings;
@@ -317,10 +339,12 @@ exact_answer solve_exact_system(const tool_options& options, io::representation 
     const bool set_aside = options.order == lexicographic_rows && !options.log;
     const solve_rows rows =
         default_solve_rows(kind, system, options.file_order, set_aside, options.threads);
-    const auto solve_system = [&](const exact_cone_system& solved) {
+    const auto solve_system = [&](exact_cone_system& solved) {
         const std::vector<std::size_t> vertex_test = vertex_test_rows(solved.homogenising_row);
         settings.value_rows = &vertex_test;
-        return solve_cone_exact_integers(solved.ineqs, solved.eqs, settings);
+        return solve_with_rows_lent(solved.ineqs, [&](const auto& lent) {
+            return solve_cone_exact_integers(lent, solved.eqs, settings);
+        });
     };
     exact_solution solution;
     if (rows.all) {
@@ -329,7 +353,8 @@ exact_answer solve_exact_system(const tool_options& options, io::representation 
     } else {
         const std::vector<std::size_t> in_order = identity_order(rows.order.size());
         settings.row_order = &in_order;
-        solution = solve_system(with_rows(system, rows.order));
+        exact_cone_system picked = with_rows(system, rows.order);
+        solution = solve_system(picked);
     }
     exact_answer answer{std::move(solution), {}};
     answer.stats.seconds = seconds_since(start);
@@ -343,8 +368,12 @@ io::output_block solve_exactly(const tool_options& options, io::problem& input,
                                io::problem* equations)
 {
     // The system holds the rows as integers: the input's numbers (a GMP
-    // rational and a double per entry, the largest part of a long input) go.
-    const exact_cone_system system = make_exact_cone_system(input, equations);
+    // rational and a double per entry, the largest part of a long input) go,
+    // the doubles, which the system is not made from, before it is made.
+    for (io::problem* p : {&input, equations})
+        if (p != nullptr)
+            std::vector<double>().swap(p->entries);
+    exact_cone_system system = make_exact_cone_system(input, equations);
     release_numbers(input);
     if (equations != nullptr)
         release_numbers(*equations);

@@ -98,17 +98,13 @@ exact_matrix times_basis(const exact_matrix& rows, const exact_matrix& basis, un
 
 }  // namespace
 
-cone_generators<exact_integer> solve_cone_exact_integers(const integer_matrix& ineqs,
-                                                         const integer_matrix& eqs,
-                                                         const exact_options& options)
+namespace {
+
+// The solve of rows a and equations e, within the scope `memory`.
+cone_generators<exact_integer> solve_exact_rows(const exact_matrix& a, const exact_matrix& e,
+                                                const exact_options& options,
+                                                const Moravex::exact_memory_scope& memory)
 {
-    if (eqs.rows != 0 && eqs.cols != ineqs.cols)
-        throw std::invalid_argument("The numbers of columns in matrices are different");
-    // From here on a GMP or FLINT allocation that fails ends in std::bad_alloc
-    // at the next ray or row, not in the end of the process.
-    const Moravex::exact_memory_scope memory;
-    const exact_matrix a = to_exact(ineqs, "inequalities");
-    const exact_matrix e = to_exact(eqs, "equations");
     if (options.value_rows != nullptr)
         detail::value_columns_of(options.value_rows, a.nrows());
 
@@ -166,6 +162,33 @@ cone_generators<exact_integer> solve_cone_exact_integers(const integer_matrix& i
         make_rows_primitive(out.rays, &out.ray_values, request.threads);
     make_rows_primitive(out.lineality, nullptr, request.threads);
     return out;
+}
+
+}  // namespace
+
+cone_generators<exact_integer> solve_cone_exact_integers(const integer_matrix& ineqs,
+                                                         const integer_matrix& eqs,
+                                                         const exact_options& options)
+{
+    if (eqs.rows != 0 && eqs.cols != ineqs.cols)
+        throw std::invalid_argument("The numbers of columns in matrices are different");
+    // From here on a GMP or FLINT allocation that fails ends in std::bad_alloc
+    // at the next ray or row, not in the end of the process.
+    const Moravex::exact_memory_scope memory;
+    const exact_matrix a = to_exact(ineqs, "inequalities");
+    const exact_matrix e = to_exact(eqs, "equations");
+    return solve_exact_rows(a, e, options, memory);
+}
+
+cone_generators<exact_integer>
+solve_cone_exact_integers(const Moravex::matrix<exact_integer>& ineqs, const integer_matrix& eqs,
+                          const exact_options& options)
+{
+    if (eqs.rows != 0 && eqs.cols != ineqs.ncols())
+        throw std::invalid_argument("The numbers of columns in matrices are different");
+    const Moravex::exact_memory_scope memory;
+    const exact_matrix e = to_exact(eqs, "equations");
+    return solve_exact_rows(ineqs, e, options, memory);
 }
 
 exact_cone solve_cone_exact(const integer_matrix& ineqs, const integer_matrix& eqs,

@@ -18,6 +18,14 @@ cone_generators<Moravex::exact_integer> solve_cone_exact_integers(const integer_
                                                                   const integer_matrix& eqs,
                                                                   const exact_options& options);
 
+/// The same for inequalities given in the solver's integers (primitive or
+/// not), which a caller that holds its rows as GMP integers converts once and
+/// lets go of during the solve: 16 bytes and an allocation an entry (65,536
+/// rows of 17 entries: 53 MB) beside the solve's own copies.
+cone_generators<Moravex::exact_integer>
+solve_cone_exact_integers(const Moravex::matrix<Moravex::exact_integer>& ineqs,
+                          const integer_matrix& eqs, const exact_options& options);
+
 }  // namespace vorlith
 
 #endif  // VORLITH_SOLVER_SOLVE_CONE_EXACT_INTEGERS_HPP

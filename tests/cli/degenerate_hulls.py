@@ -6,6 +6,7 @@ on a few hyperplanes, duplicated and nearly duplicated points, points of
 three decimals in a box (some on its faces), many points on one facet,
 integer points on a sphere, simple hulls with one degenerate facet (exact or
 1e-13 off, so that a double solve proves some rays and not others),
+degenerate facets side by side,
 half-spaces with a degenerate vertex, and polytopes whose answer or
 intermediate ray count sits at 4,096 rays, the size of a chunk of ray
 records.
@@ -140,6 +141,26 @@ def simple_but_one(rng, d):
     return rows
 
 
+def square_base(rng, d):
+    """Points near a sphere cap above a base, the cube [-1/2, 1/2]^(d-1) at
+    x_d = 0, with points on the base's edges and inside it: degenerate
+    facets side by side (the base and the facets through its edges), or,
+    with the edge points 1e-15 outside, a few simple facets close together."""
+    rows = [[1] + [Fraction(c, 2) for c in p] + [0]
+            for p in itertools.product((-1, 1), repeat=d - 1)]
+    tiny = rng.choice([0, 0, Fraction(1, 10 ** 15)])
+    for _ in range(rng.randint(d, 6 * d)):
+        p = [Fraction(rng.randint(-499, 499), 1000) for _ in range(d - 1)]
+        if rng.random() < 0.7:  # on an edge of the base (a ridge)
+            k = rng.randrange(d - 1)
+            p[k] = rng.choice([-1, 1]) * (Fraction(1, 2) + tiny * rng.choice([0, 1]))
+        rows.append([1] + p + [0])
+    for r in held_out_problems.sphere_points(rng, d, rng.randint(d, 6 * d), False):
+        rows.append([1] + [x * Fraction(2, 5) for x in r[1:-1]] + [abs(r[-1]) + Fraction(1, 10)])
+    rng.shuffle(rows)
+    return rows
+
+
 def degenerate_vertex(rng, d):
     """Half-spaces of a box, random half-spaces far from a point v and d + 1
     to d + 3 through v: v a vertex on more rows than it needs, the others
@@ -165,7 +186,7 @@ def degenerate_vertex(rng, d):
 def problem(rng):
     """(kind, rows) of one problem."""
     shape = rng.choice(["lattice", "hyperplanes", "duplicates", "box", "box", "facet",
-                        "sphere", "simple", "simple", "vertex"])
+                        "sphere", "simple", "simple", "vertex", "base", "base"])
     if shape == "lattice":
         return "V", lattice(rng, rng.randint(3, 8))
     if shape == "hyperplanes":
@@ -180,6 +201,8 @@ def problem(rng):
         return "V", integer_sphere(rng, rng.choice([3, 3, 4, 5]))
     if shape == "simple":
         return "V", simple_but_one(rng, rng.choice([3, 3, 4, 5, 6]))
+    if shape == "base":
+        return "V", square_base(rng, rng.choice([3, 3, 4, 5]))
     return "H", degenerate_vertex(rng, rng.choice([3, 4, 5, 6]))
 
 

@@ -98,6 +98,17 @@ TEST_P(ThreadCounts, LeaveEveryOutputOfADoubleSolveAsOnOneThread)
     }
 }
 
+// Every output of an exact solve on several threads as on one.
+void expect_same_exact_solve(const vorlith::exact_cone& got, const vorlith::exact_cone& one)
+{
+    EXPECT_EQ(got.rays.entries, one.rays.entries);
+    EXPECT_EQ(got.ray_values.entries, one.ray_values.entries);
+    EXPECT_EQ(got.lineality.entries, one.lineality.entries);
+    EXPECT_TRUE(same_bytes(got.edges, one.edges));
+    EXPECT_EQ(got.rays_constructed, one.rays_constructed);
+    EXPECT_EQ(got.edges_constructed, one.edges_constructed);
+}
+
 vorlith::integer_matrix exact_copy(const dmatrix& m)
 {
     vorlith::integer_matrix copy(m.nrows(), m.ncols());
@@ -129,12 +140,7 @@ TEST_P(ThreadCounts, LeaveEveryOutputOfAnExactSolveAsOnOneThread)
             std::ostringstream log;
             opt.log = &log;
             const vorlith::exact_cone got = vorlith::solve_cone_exact(a, no_equations, opt);
-            EXPECT_EQ(got.rays.entries, one.rays.entries);
-            EXPECT_EQ(got.ray_values.entries, one.ray_values.entries);
-            EXPECT_EQ(got.lineality.entries, one.lineality.entries);
-            EXPECT_TRUE(same_bytes(got.edges, one.edges));
-            EXPECT_EQ(got.rays_constructed, one.rays_constructed);
-            EXPECT_EQ(got.edges_constructed, one.edges_constructed);
+            expect_same_exact_solve(got, one);
             EXPECT_EQ(log.str(), log_one.str());
         }
     }
@@ -187,10 +193,7 @@ TEST(ThreadCountsOfHeavyRays, LeaveThePairingEngineOutputsAsOnOneThread)
         SCOPED_TRACE("threads " + std::to_string(threads));
         opt.threads = threads;
         const vorlith::exact_cone got = vorlith::solve_cone_exact(a, no_equations, opt);
-        EXPECT_EQ(got.rays.entries, one.rays.entries);
-        EXPECT_EQ(got.ray_values.entries, one.ray_values.entries);
-        EXPECT_EQ(got.rays_constructed, one.rays_constructed);
-        EXPECT_EQ(got.edges_constructed, one.edges_constructed);
+        expect_same_exact_solve(got, one);
         in_double.threads = threads;
         const result got_double = solve(doubles, in_double);
         EXPECT_TRUE(same_bytes(got_double.rays, one_double.rays));
@@ -263,9 +266,7 @@ TEST(ThreadCountsOfHeavyRays, ManyInOneIterationAsOnOneThread)
         SCOPED_TRACE("threads " + std::to_string(threads));
         opt.threads = threads;
         const vorlith::exact_cone got = vorlith::solve_cone_exact(a, no_equations, opt);
-        EXPECT_EQ(got.rays.entries, one.rays.entries);
-        EXPECT_EQ(got.ray_values.entries, one.ray_values.entries);
-        EXPECT_EQ(got.rays_constructed, one.rays_constructed);
+        expect_same_exact_solve(got, one);
     }
 }
 

@@ -11,6 +11,9 @@
 
 namespace vorlith {
 
+/// Calls the check installed on this thread, which may throw; does nothing
+/// where none is (the tool, where SIGINT ends the process, and the worker
+/// threads, which stop when the calling thread's part throws).
 void interrupt_point();
 
 /// Installs check on the calling thread while the object lives (the one
@@ -28,11 +31,6 @@ private:
     std::function<void()> check_;
     const interrupt_check_scope* previous_;
 };
-
-/// Calls the check installed on this thread, which may throw; does nothing
-/// where none is (the tool, where SIGINT ends the process, and the worker
-/// threads, which stop when the calling thread's part throws).
-void interrupt_point();
 
 }  // namespace vorlith
 

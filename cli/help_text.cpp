@@ -180,8 +180,12 @@ OUTPUT
         Also write the value of every input inequality at every output row
         (rows times inequalities numbers, kept in memory until written).
     --stats
-        Also write the arithmetic, the number of rays and edges constructed and
-        the time.
+        Also write the arithmetic, the number of rays and edges constructed,
+        the time, and what answered: the double attempt proven (with how many
+        degenerate rays), or the exact engine and in a word why the attempt
+        did not answer (stopped: more rays on hyperplanes than the proof
+        carries; unproven, incomplete, lineality; edges, log, order, engine:
+        a request the attempt does not take).
     --log
         Write the solver's progress log to standard error.
     --no-check

@@ -169,6 +169,15 @@ cone_solution solve(const tool_options& options, io::representation kind, const 
     return solution;
 }
 
+// How --stats names the double attempt proven by the certificate.
+std::string proven_attempt(std::size_t degenerate_rays)
+{
+    if (degenerate_rays == 0)
+        return "double attempt, proven";
+    return "double attempt, proven with " + std::to_string(degenerate_rays) +
+           (degenerate_rays == 1 ? " degenerate ray" : " degenerate rays");
+}
+
 // The exact answer's values are taken as the output is written
 // (cli/exact_row_values.hpp): the solve and the proof return x0 >= 0's alone.
 constexpr bool values_made_as_written = false;
@@ -287,6 +296,7 @@ std::optional<io::output_block> solve_in_double(const tool_options& options, io:
     if (block && !settings.check) {
         const char* said = "unproven: the double engine's answer, neither checked nor proven";
         block->unproven = true;
+        block->stats.answered_by = "double engine, unproven";
         block->comment = block->comment.empty() ? said : block->comment + "; " + said;
         if (!options.quiet)
             std::cerr << "vorlith: " << input.source << ": " << said
@@ -335,6 +345,8 @@ exact_answer solve_exact_system(const tool_options& options, io::representation 
     settings.step_progress = progress.steps();
     settings.engine = options.engine;
     settings.certified_doubles_first = true;
+    exact_path path;
+    settings.path = &path;
     const auto start = std::chrono::steady_clock::now();
     const bool set_aside = options.order == lexicographic_rows && !options.log;
     const solve_rows rows =
@@ -357,6 +369,8 @@ exact_answer solve_exact_system(const tool_options& options, io::representation 
         solution = solve_system(picked);
     }
     exact_answer answer{std::move(solution), {}};
+    answer.stats.answered_by = path.certified ? proven_attempt(path.degenerate_rays)
+                                              : std::string("exact engine (") + path.declined + ")";
     answer.stats.seconds = seconds_since(start);
     answer.stats.rays_constructed = answer.solution.rays_constructed;
     answer.stats.edges_constructed = answer.solution.edges_constructed;

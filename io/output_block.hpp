@@ -35,6 +35,9 @@ struct run_stats {
     std::int64_t rays_constructed = 0;
     std::int64_t edges_constructed = 0;
     double seconds = 0.0;
+    /// Which way the answer came ("double attempt, proven", "exact engine
+    /// (stopped)", ...); not written when empty.
+    std::string answered_by;
 };
 
 /// Makes the entries of one output row: fill(i, entries) writes the

@@ -95,6 +95,8 @@ void write_json(std::ostream& out, const output_block& block)
             << "\", \"rays_constructed\": " << block.stats.rays_constructed
             << ", \"edges_constructed\": " << block.stats.edges_constructed << ", \"seconds\": ";
         write_value(out, block.stats.seconds);
+        if (!block.stats.answered_by.empty())
+            out << ", \"answered_by\": \"" << block.stats.answered_by << '"';
         out << '}';
     }
     out << "\n}\n";

@@ -64,6 +64,8 @@ void write_plain(std::ostream& out, const output_block& block, unsigned threads)
             << block.stats.rays_constructed << "\n# edges constructed "
             << block.stats.edges_constructed << "\n# seconds " << format_number(block.stats.seconds)
             << '\n';
+    if (block.has_stats && !block.stats.answered_by.empty())
+        out << "# answered by " << block.stats.answered_by << '\n';
 }
 
 }  // namespace vorlith::io

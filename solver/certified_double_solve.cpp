@@ -76,22 +76,38 @@ exact_matrix exact_values(const exact_matrix& rows, const std::vector<std::size_
     return values;
 }
 
-// Under the other orders the start basis is chosen by magnitudes, which the
-// scaling of the rows and rounding change: the rays would come in another
-// order than the exact engine's.
-bool takes(const cone_request<exact_arithmetic>& request)
+// Why the attempt does not take the request, or "". Under the other orders
+// the start basis is chosen by magnitudes, which the scaling of the rows and
+// rounding change: the rays would come in another order than the exact
+// engine's.
+const char* declined_request(const cone_request<exact_arithmetic>& request)
 {
-    return !request.want_edges && !request.log.is_on() && request.order == lexicographic_rows;
+    if (request.want_edges)
+        return "edges";
+    if (request.log.is_on())
+        return "log";
+    if (request.order != lexicographic_rows)
+        return "order";
+    return "";
+}
+
+bool decline(exact_path* path, const char* why)
+{
+    if (path != nullptr)
+        *path = exact_path{false, 0, why};
+    return false;
 }
 
 }  // namespace
 
 bool solve_by_certified_doubles(const exact_matrix& rows,
                                 const cone_request<exact_arithmetic>& request,
-                                cone_generators<exact_integer>& out)
+                                cone_generators<exact_integer>& out, exact_path* path)
 {
-    if (!takes(request) || rows.nrows() == 0 || rows.ncols() == 0)
-        return false;
+    if (*declined_request(request) != '\0')
+        return decline(path, declined_request(request));
+    if (rows.nrows() == 0 || rows.ncols() == 0)
+        return decline(path, "empty");
     std::vector<std::size_t> sorted;
     const std::vector<std::size_t>* row_order = request.row_order;
     if (request.order == lexicographic_rows && row_order == nullptr) {
@@ -121,10 +137,10 @@ bool solve_by_certified_doubles(const exact_matrix& rows,
     try {
         pairing_description(double_rows, attempt, approximate);
     } catch (const pairing_stopped&) {
-        return false;
+        return decline(path, "stopped");
     }
     if (approximate.lineality.nrows() != 0)
-        return false;
+        return decline(path, "lineality");
     const exact_matrix no_equations;
     simple_ray_certificate proof =
         certify_simple_rays(rows, no_equations, approximate.rays, request.threads);
@@ -133,7 +149,9 @@ bool solve_by_certified_doubles(const exact_matrix& rows,
     // Let go before the exact values are made.
     approximate = cone_generators<double>();
     if (!proof.complete)
-        return false;
+        return decline(path, proof.every_ray_extreme ? "incomplete" : "unproven");
+    if (path != nullptr)
+        *path = exact_path{true, proof.degenerate_rays, ""};
 
     const std::size_t d = rows.ncols();
     const detail::value_columns columns =

@@ -12,6 +12,7 @@
 #include "numeric/matrix.hpp"
 #include "solver/double_description.hpp"
 #include "solver/exact_arithmetic.hpp"
+#include "solver/solve_cone_exact.hpp"
 
 namespace vorlith {
 
@@ -25,10 +26,11 @@ namespace vorlith {
 /// the request is one the attempt does not take (edges, a log, an order
 /// other than lexicographic_rows). The double solve stops once its
 /// iterations put more than a few rays on their hyperplanes, so degenerate
-/// problems lose little.
+/// problems lose little. path, when given, says which way it went.
 bool solve_by_certified_doubles(const Moravex::matrix<Moravex::exact_integer>& rows,
                                 const cone_request<exact_arithmetic>& request,
-                                cone_generators<Moravex::exact_integer>& out);
+                                cone_generators<Moravex::exact_integer>& out,
+                                exact_path* path = nullptr);
 
 }  // namespace vorlith
 

@@ -131,12 +131,20 @@ cone_generators<exact_integer> solve_exact_rows(const exact_matrix& a, const exa
     // The certificate's rays are primitive rows already.
     bool certified = false;
     const auto solve = [&](const exact_matrix& rows) {
-        if (options.engine != cone_engine::pairs)
+        exact_path path;
+        if (options.engine != cone_engine::pairs) {
+            path.declined = "engine";
             double_description(rows, request, out);
-        else if (options.certified_doubles_first && solve_by_certified_doubles(rows, request, out))
+        } else if (options.certified_doubles_first &&
+                   solve_by_certified_doubles(rows, request, out, &path)) {
             certified = true;
-        else
+        } else {
+            if (!options.certified_doubles_first)
+                path.declined = "off";
             pairing_description(rows, request, out);
+        }
+        if (options.path != nullptr)
+            *options.path = path;
     };
     if (e.nrows() == 0) {
         solve(a);

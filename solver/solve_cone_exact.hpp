@@ -38,6 +38,25 @@ struct integer_matrix {
     }
 };
 
+/// Which way the exact entry reached its answer: the double attempt proven
+/// by the certificate of simple rays (some of them perhaps degenerate), or
+/// the exact engine, and then why the attempt did not answer. The tool's
+/// --stats reports it; the answer itself does not depend on it.
+struct exact_path {
+    /// The double attempt's rays, proven by the certificate, are the answer.
+    bool certified = false;
+    /// How many of those rays are degenerate (when certified).
+    std::size_t degenerate_rays = 0;
+    /// Why the exact engine solved, in a word (when not certified): "edges",
+    /// "log", "order" or "engine" (the attempt does not take the request),
+    /// "off" (the caller asked for no attempt),
+    /// "empty" (no rows or columns), "stopped" (the double engine met more
+    /// rays on hyperplanes than the certificate carries), "lineality",
+    /// "unproven" (a ray was not proven extreme) or "incomplete" (the rays
+    /// were extreme but not closed under adjacency).
+    const char* declined = "";
+};
+
 /// The options of solve_cone that apply to exact arithmetic (there is no
 /// tolerance); defaults as in the module.
 struct exact_options {
@@ -73,6 +92,8 @@ struct exact_options {
     /// where rounding changed a sign on the way, and the counters are the
     /// double solve's.
     bool certified_doubles_first = false;
+    /// When set, told which way the answer came (exact_path above).
+    exact_path* path = nullptr;
     /// How the pairing engine goes about it; the default chooses by cost.
     pairing_mode pairing = pairing_mode::automatic;
 };

@@ -852,6 +852,31 @@ class Json(unittest.TestCase):
                     self.assertGreaterEqual(stats["seconds"], 0.0)
 
 
+class AnsweredBy(unittest.TestCase):
+    # --stats names the path that answered, so that a run shows whether the
+    # default's double attempt was proven or the exact engine solved, and why.
+    CASES = [
+        ("cube.ine", [], "double attempt, proven"),
+        ("sampleh6.ine", [], "double attempt, proven with 2 degenerate rays"),
+        ("cross4.ine", [], "exact engine (stopped)"),
+        ("inf.ine", [], "exact engine (unproven)"),
+        ("cube.ine", ["--edges"], "exact engine (edges)"),
+        ("cube.ine", ["--maxindex"], "exact engine (order)"),
+        ("cube.ine", ["--double"], "double attempt, proven"),
+        ("cube.ine", ["--double", "--maxindex"], "double engine, proven"),
+        ("cube.ine", ["--double", "--no-check", "-q"], "double engine, unproven"),
+    ]
+
+    def test_stats_name_the_path_in_every_format(self):
+        for name, options, path in self.CASES:
+            with self.subTest(name=name, options=options):
+                cdd = solve(["--stats"] + options + [data(name)]).stdout
+                self.assertIn("* answered by: %s\n" % path, cdd)
+                document = json.loads(solve(["--stats", "--format", "json"] + options +
+                                            [data(name)]).stdout)
+                self.assertEqual(document["stats"]["answered_by"], path)
+
+
 class Plain(unittest.TestCase):
     def test_cone_of_a_plain_matrix(self):
         result = solve(["--edges", "--values", "-"], stdin=EXAMPLE_CONE)

@@ -37,6 +37,7 @@
 #include "solver/worker_integers.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -464,20 +465,15 @@ private:
         } else {
             // Each chunk's rays move up within it on the worker threads, the
             // dropped rays freed there, and then each chunk's rays to their
-            // place in turn: in place, a chunk's rays could land on those of
-            // another still to move, and moving a ray costs little beside
-            // freeing one.
+            // place, also on the worker threads (one after another that took
+            // two thirds of the moving on eight threads, fq48-19).
             const std::size_t old_chunks = chunks_for(count_);
             std::vector<std::size_t> kept_in(old_chunks, 0);
             run_on_chunks(old_chunks, threads, [&](std::size_t c) {
                 kept_in[c] = compact_range(c * chunk_rays, std::min(count_, (c + 1) * chunk_rays),
                                            c * chunk_rays, p, at_p);
             });
-            std::size_t to = kept_in[0];
-            for (std::size_t c = 1; c < old_chunks; ++c)
-                for (std::size_t k = c * chunk_rays; k < c * chunk_rays + kept_in[c]; ++k)
-                    move_ray(k, to++);
-            zero_rays(to, count_);
+            move_chunks_to_place(kept_in, kept, threads);
         }
         count_ = kept + added;
         holes_ = 0;
@@ -488,6 +484,59 @@ private:
     }
 
     static std::size_t chunks_for(std::size_t rays) { return (rays + chunk_rays - 1) / chunk_rays; }
+
+    // Moves the first kept_in[c] rays of each chunk c, in their order, to
+    // follow those of the chunks before it, on up to `threads` threads; the
+    // room left past the `kept` rays is made zero. A chunk's rays land below
+    // their own, on room that dropped rays left or that rays of earlier
+    // chunks leave as they move: a chunk moves its rays a piece at a time,
+    // each once the rays of those chunks are out of its way. Waiting for
+    // whole chunks would chain them where most rays are kept (each landing
+    // on the one before). The chunks are taken in order, so the earliest
+    // chunk still moving never waits. A move swaps the numbers, so the room
+    // a ray leaves holds the zeros of its new place.
+    void move_chunks_to_place(const std::vector<std::size_t>& kept_in, std::size_t kept,
+                              unsigned threads) noexcept
+    {
+        constexpr std::size_t piece = 256;
+        const std::size_t count = kept_in.size();
+        std::vector<std::size_t> place(count + 1, 0);
+        for (std::size_t c = 0; c < count; ++c)
+            place[c + 1] = place[c] + kept_in[c];
+        // moved[c]: the rays of chunk c out of their room, all of them for
+        // a chunk whose rays stay.
+        const std::unique_ptr<std::atomic<std::size_t>[]> moved(
+            new std::atomic<std::size_t>[count]);
+        for (std::size_t c = 0; c < count; ++c)
+            moved[c].store(place[c] == c * chunk_rays ? kept_in[c] : 0, std::memory_order_relaxed);
+        run_on_chunks(count, threads, [&](std::size_t c) {
+            const std::size_t from = c * chunk_rays;
+            const std::size_t to = place[c];
+            const std::size_t n = kept_in[c];
+            if (to == from)
+                return;
+            for (std::size_t done = 0; done < n;) {
+                const std::size_t next = std::min(n, done + piece);
+                // The rays of earlier chunks on room to + done .. to + next-1.
+                const std::size_t end = to + next;
+                for (std::size_t o = (to + done) / chunk_rays; o < c && o * chunk_rays < end; ++o) {
+                    const std::size_t needed = std::min(kept_in[o], end - o * chunk_rays);
+                    const auto out = [&] {
+                        return moved[o].load(std::memory_order_acquire) >= needed;
+                    };
+                    while (!spin_until(out)) {
+                    }
+                }
+                for (std::size_t k = done; k < next; ++k)
+                    move_ray(from + k, to + k);
+                done = next;
+                moved[c].store(done, std::memory_order_release);
+            }
+            // No ray lands past the kept ones: the room left there is
+            // this chunk's alone.
+            zero_rays(std::max(from, kept), std::max(from + n, kept));
+        });
+    }
 
     // signs_at over rays of D coordinates (D = 0: d_).
     template <std::size_t D, class Arithmetic>

@@ -1,8 +1,8 @@
 // The pairing engine's ray records from one iteration to the next: the rays
 // kept in their order with their supports, the rays outside gone, the room of
 // the new rays empty, whether the dropped rays leave holes or the rays move
-// up on one thread or chunk by chunk on several, and across the chunks'
-// edges.
+// up on one thread or chunk by chunk on several (each chunk's rays landing
+// on room that earlier chunks' rays leave), and across the chunks' edges.
 #include "solver/ray_records.hpp"
 
 #include <gtest/gtest.h>
@@ -34,6 +34,7 @@ int sign_of(std::size_t k, int pattern)
     case 1: return -1;                                           // all outside
     case 2: return static_cast<int>(k % 3) - 1;                  // mixed
     case 3: return k < 5000 ? -1 : static_cast<int>(k % 2);      // a long run dropped first
+    case 5: return k % 7 == 3 ? -1 : static_cast<int>(k % 2);    // most kept, yet moved up
     default: return k % 97 == 5 ? -1 : static_cast<int>(k % 2);  // few dropped: holes
     }
 }
@@ -76,9 +77,9 @@ struct records_case {
 
 TEST(RayRecords, KeepTheRaysInsideAndOnInOrderOnAnyThreadCount)
 {
-    const records_case cases[] = {{0, 2, 3},    {7, 2, 0},       {4095, 2, 10},   {8192, 0, 0},
-                                  {8192, 0, 5}, {9001, 1, 40},   {9001, 2, 9000}, {20000, 3, 4097},
-                                  {300, 4, 7},  {12000, 4, 5000}};
+    const records_case cases[] = {{0, 2, 3},    {7, 2, 0},        {4095, 2, 10},   {8192, 0, 0},
+                                  {8192, 0, 5}, {9001, 1, 40},    {9001, 2, 9000}, {20000, 3, 4097},
+                                  {300, 4, 7},  {12000, 4, 5000}, {41000, 5, 100}};
     const exact_integer row[d] = {exact_integer(1), exact_integer(0), exact_integer(0)};
     for (const records_case& c : cases) {
         for (unsigned threads : {1u, 3u, 8u}) {

@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""The quick form of the held-out hunt (hunt_problems.py and
+number_spellings.py, fixed seeds): integers at the edges of 64- and 128-bit
+words and minors beyond them, rows of very different sizes, hyperplanes
+that leave few rays outside, each solved in the default, --double and
+--edges --values against lrs with the other modes in turn and the same
+bytes from 1, 2 and 8 threads; numbers in every spelling the files allow
+read exactly, and malformed tokens refused with their line. The tool is
+named by the environment variable VORLITH."""
+
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import hunt_problems  # noqa: E402
+import modes_against_lrs  # noqa: E402
+import number_spellings  # noqa: E402
+import threads_identical  # noqa: E402
+
+VORLITH = os.environ.get("VORLITH", "vorlith")
+if os.sep in VORLITH:
+    VORLITH = os.path.abspath(VORLITH)
+
+MODES = modes_against_lrs.EXACT_MODES + modes_against_lrs.DOUBLE_MODES
+ALWAYS = [m for m in MODES if m[0] in ("default", "double", "edges", "double edges")]
+TURNS = [m for m in MODES if m not in ALWAYS]
+
+
+def written(folder, problems):
+    for name, text in problems:
+        path = os.path.join(folder, name)
+        with open(path, "w") as f:
+            f.write(text)
+        yield name, text, path
+
+
+@unittest.skipUnless(shutil.which("lrs"), "lrs (lrslib) not installed; make check installs it")
+class HuntAgainstLrs(unittest.TestCase):
+    def test_every_family_in_every_mode(self):
+        with tempfile.TemporaryDirectory() as folder:
+            problems = hunt_problems.problems(8, 1)
+            for k, (name, text, path) in enumerate(written(folder, problems)):
+                chosen = ALWAYS + [TURNS[(2 * k + j) % len(TURNS)] for j in range(2)]
+                with self.subTest(name=name, modes=[m[0] for m in chosen]):
+                    faults = modes_against_lrs.faults_of(path, VORLITH, 60, chosen, k % 3 == 0)
+                    if k % 4 == 0:
+                        faults += threads_identical.faults_of(VORLITH, path, 60,
+                                                              threads_identical.MODES[:4])
+                    self.assertEqual(faults, [], text)
+
+
+class Spellings(unittest.TestCase):
+    def test_numbers_at_word_edges_are_read_exactly(self):
+        self.assertEqual(number_spellings.reading_faults(VORLITH, 60, 400, 7), [])
+
+    def test_spellings_give_the_same_bytes_and_bad_tokens_their_line(self):
+        with tempfile.TemporaryDirectory() as folder:
+            problems = hunt_problems.problems(3, 77)
+            for name, text, path in written(folder, problems):
+                with self.subTest(name=name):
+                    self.assertEqual(number_spellings.faults_of(VORLITH, path, 60, 1, 1), [])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]] + sys.argv[1:], verbosity=1)

@@ -5,6 +5,8 @@
 // the small products.
 #include "cli/proven_double_answer.hpp"
 
+#include "numeric/word_fmpz.hpp"
+
 #include "solver/interrupt_point.hpp"
 #include "solver/simple_ray_certificate.hpp"
 
@@ -44,7 +46,7 @@ exact_matrix rows_in_solved_coordinates(const integer_matrix& rows,
     exact_integer* target = out.mutable_data();
     for (std::size_t i = 0; i < rows.rows; ++i)
         for (std::size_t j = 0; j < rows.cols; ++j, ++target) {
-            fmpz_set_mpz(target->raw(), rows(i, j).get_mpz_t());
+            Moravex::word_fmpz::set_mpz(target->raw(), rows(i, j).get_mpz_t());
             fmpz_mul_2exp(target->raw(), target->raw(), shifts[j]);
         }
     return out;
@@ -101,7 +103,7 @@ std::optional<exact_solution> prove_double_answer(const exact_cone_system& exact
     out.ray_values = exact_matrix(p, value_rows.size());
     for (std::size_t c = 0; c < value_rows.size(); ++c) {
         for (std::size_t j = 0; j < n; ++j)
-            fmpz_set_mpz(row[j].raw(), exact.ineqs(value_rows[c], j).get_mpz_t());
+            Moravex::word_fmpz::set_mpz(row[j].raw(), exact.ineqs(value_rows[c], j).get_mpz_t());
         for (std::size_t k = 0; k < p; ++k) {
             if (k % 256 == 0)
                 interrupt_point();

@@ -2,6 +2,8 @@
 // already the nearest double: GMP rationals only for the others.
 #include "cli/rounded_output.hpp"
 
+#include "numeric/word_fmpz.hpp"
+
 #include "cli/exact_row_values.hpp"
 #include "cli/output_assembly.hpp"
 #include "numeric/nearest_double.hpp"
@@ -29,13 +31,13 @@ constexpr flint_bitcnt_t exact_double_bits = 53;
 // rounded (80 rows at 54009 rays: 40 of 54 s).
 double nearest_quotient(const exact_integer& a, const exact_integer& b, const mpq_class* scale)
 {
-    if (scale == nullptr && fmpz_bits(a.raw()) <= exact_double_bits &&
-        fmpz_bits(b.raw()) <= exact_double_bits)
-        return static_cast<double>(fmpz_get_si(a.raw())) /
-               static_cast<double>(fmpz_get_si(b.raw()));
+    if (scale == nullptr && Moravex::word_fmpz::bits(a.raw()) <= exact_double_bits &&
+        Moravex::word_fmpz::bits(b.raw()) <= exact_double_bits)
+        return static_cast<double>(Moravex::word_fmpz::get_si(a.raw())) /
+               static_cast<double>(Moravex::word_fmpz::get_si(b.raw()));
     mpq_class q;
-    fmpz_get_mpz(q.get_num_mpz_t(), a.raw());
-    fmpz_get_mpz(q.get_den_mpz_t(), b.raw());
+    Moravex::word_fmpz::get_mpz(q.get_num_mpz_t(), a.raw());
+    Moravex::word_fmpz::get_mpz(q.get_den_mpz_t(), b.raw());
     if (scale != nullptr) {
         q.get_num() *= scale->get_den();
         q.get_den() *= scale->get_num();
@@ -49,7 +51,7 @@ exact_integer leading_magnitude(const exact_integer* row, std::size_t n)
     exact_integer magnitude(1);
     for (std::size_t j = 0; j < n; ++j)
         if (row[j].sign() != 0) {
-            fmpz_abs(magnitude.raw(), row[j].raw());
+            Moravex::word_fmpz::abs(magnitude.raw(), row[j].raw());
             break;
         }
     return magnitude;

@@ -163,7 +163,7 @@ exact_integer combine_in_general(const combined_rows& first, const combined_rows
     combine(first.out, first.a, s, first.b, t, first.n);
     combine(second.out, second.a, s, second.b, t, second.n);
     exact_integer g = gcd(first.out, first.n);
-    if (fmpz_cmp_si(g.raw(), 1) > 0) {
+    if (word_fmpz::cmp_si(g.raw(), 1) > 0) {
         divide_exact(first.out, first.out, first.n, g);
         divide_exact(second.out, second.out, second.n, g);
     }

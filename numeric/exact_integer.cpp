@@ -1,5 +1,6 @@
-// Conversions of exact_integer and the row loops, all through FLINT (and
-// nearest_double for the one correctly rounded conversion to double).
+// Conversions of exact_integer and the row loops, through FLINT where a
+// value is large (and nearest_double for the one correctly rounded
+// conversion to double), in words where every value is small.
 #include "numeric/exact_integer.hpp"
 
 #include "numeric/nearest_double.hpp"
@@ -63,7 +64,7 @@ double exact_integer::to_double() const
     // A word-sized value converts with one rounding to nearest in hardware;
     // fmpz_get_d truncates larger ones, so they are rounded as the rational n/1.
     if (!COEFF_IS_MPZ(*value_))
-        return static_cast<double>(fmpz_get_si(value_));
+        return static_cast<double>(*value_);
     mpq_class value;  // 0/1: setting the numerator keeps it canonical
     fmpz_get_mpz(mpq_numref(value.get_mpq_t()), value_);
     return nearest_double(value);
@@ -79,7 +80,7 @@ exact_integer& exact_integer::operator/=(const exact_integer& x)
 {
     if (x.is_zero())
         throw std::domain_error("exact_integer division by zero");
-    fmpz_tdiv_q(value_, value_, x.value_);
+    word_fmpz::tdiv_q(value_, value_, x.value_);
     return *this;
 }
 
@@ -130,7 +131,7 @@ exact_integer gcd(const exact_integer* a, std::size_t n)
     // Stops at 1, which the first few entries of most rows reach.
     exact_integer result;
     for (std::size_t k = 0; k < n && !fmpz_is_one(result.raw()); ++k)
-        fmpz_gcd(result.raw(), result.raw(), a[k].raw());
+        word_fmpz::gcd(result.raw(), result.raw(), a[k].raw());
     return result;
 }
 
@@ -139,13 +140,13 @@ void divide_exact(exact_integer* out, const exact_integer* a, std::size_t n, con
     if (g.is_zero())
         throw std::domain_error("exact_integer division by zero");
     if (n != 0)
-        _fmpz_vec_scalar_divexact_fmpz(as_fmpz(out), as_fmpz(a), length_of(n), g.raw());
+        word_fmpz::vec_divexact(as_fmpz(out), as_fmpz(a), length_of(n), g.raw());
 }
 
 exact_integer make_primitive(exact_integer* a, std::size_t n)
 {
     exact_integer g = gcd(a, n);
-    if (fmpz_cmp_si(g.raw(), 1) > 0)
+    if (word_fmpz::cmp_si(g.raw(), 1) > 0)
         divide_exact(a, a, n, g);
     return g;
 }
@@ -184,7 +185,7 @@ void finish_dot(exact_integer& out, wide sum, const exact_integer* a, const exac
         fmpz_set_signed_uiui(out.raw(), static_cast<ulong>(bits >> 64), static_cast<ulong>(bits));
     }
     for (std::size_t k = from; k < n; ++k)
-        fmpz_addmul(out.raw(), a[k].raw(), b[k].raw());
+        word_fmpz::addmul(out.raw(), a[k].raw(), b[k].raw());
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // An arbitrary-precision integer for the exact arithmetic: FLINT's fmpz,
 // which keeps values below 2^62 in the machine word and promotes larger ones
-// to GMP integers, behind value semantics. Also the loops the exact solver
+// to GMP integers, behind value semantics; operations on words do not call
+// FLINT (numeric/word_fmpz.hpp). Also the loops the exact solver
 // runs over whole rows: linear combination, gcd, exact division, dot product.
 #ifndef MORAVEX_NUMERIC_EXACT_INTEGER_HPP
 #define MORAVEX_NUMERIC_EXACT_INTEGER_HPP
+
+#include "numeric/word_fmpz.hpp"
 
 #include <flint/fmpz.h>
 #include <gmpxx.h>
@@ -41,7 +44,7 @@ public:
     explicit exact_integer(const mpz_class& x)
     {
         fmpz_init(value_);
-        fmpz_set_mpz(value_, x.get_mpz_t());
+        word_fmpz::set_mpz(value_, x.get_mpz_t());
     }
 
     /// The integer d exactly; throws std::invalid_argument unless d is a finite integer.
@@ -58,7 +61,7 @@ public:
     }
     exact_integer& operator=(const exact_integer& other)
     {
-        fmpz_set(value_, other.value_);
+        word_fmpz::set(value_, other.value_);
         return *this;
     }
     exact_integer& operator=(exact_integer&& other) noexcept
@@ -71,7 +74,7 @@ public:
     mpz_class to_mpz() const
     {
         mpz_class result;
-        fmpz_get_mpz(result.get_mpz_t(), value_);
+        word_fmpz::get_mpz(result.get_mpz_t(), value_);
         return result;
     }
     /// The double nearest to the value, ties to even; beyond the double range +-infinity.
@@ -79,12 +82,12 @@ public:
     std::string to_string() const;
 
     /// -1, 0 or 1.
-    int sign() const { return fmpz_sgn(value_); }
+    int sign() const { return word_fmpz::sgn(value_); }
     bool is_zero() const { return fmpz_is_zero(value_) != 0; }
     /// Whether the value fits a long, as to_long needs.
-    bool fits_long() const { return fmpz_fits_si(value_) != 0; }
+    bool fits_long() const { return word_fmpz::fits_si(value_); }
     /// The value as a long; only when fits_long().
-    long to_long() const { return fmpz_get_si(value_); }
+    long to_long() const { return word_fmpz::get_si(value_); }
 
     /// The underlying FLINT integer, for loops that call FLINT directly.
     fmpz* raw() { return value_; }
@@ -92,17 +95,17 @@ public:
 
     exact_integer& operator+=(const exact_integer& x)
     {
-        fmpz_add(value_, value_, x.value_);
+        word_fmpz::add(value_, value_, x.value_);
         return *this;
     }
     exact_integer& operator-=(const exact_integer& x)
     {
-        fmpz_sub(value_, value_, x.value_);
+        word_fmpz::sub(value_, value_, x.value_);
         return *this;
     }
     exact_integer& operator*=(const exact_integer& x)
     {
-        fmpz_mul(value_, value_, x.value_);
+        word_fmpz::mul(value_, value_, x.value_);
         return *this;
     }
     /// Truncating division; throws std::domain_error on division by zero.
@@ -117,19 +120,19 @@ public:
     friend exact_integer operator+(const exact_integer& a, const exact_integer& b)
     {
         exact_integer result;
-        fmpz_add(result.value_, a.value_, b.value_);
+        word_fmpz::add(result.value_, a.value_, b.value_);
         return result;
     }
     friend exact_integer operator-(const exact_integer& a, const exact_integer& b)
     {
         exact_integer result;
-        fmpz_sub(result.value_, a.value_, b.value_);
+        word_fmpz::sub(result.value_, a.value_, b.value_);
         return result;
     }
     friend exact_integer operator*(const exact_integer& a, const exact_integer& b)
     {
         exact_integer result;
-        fmpz_mul(result.value_, a.value_, b.value_);
+        word_fmpz::mul(result.value_, a.value_, b.value_);
         return result;
     }
     friend exact_integer operator/(const exact_integer& a, const exact_integer& b)
@@ -141,16 +144,16 @@ public:
 
     friend bool operator==(const exact_integer& a, const exact_integer& b)
     {
-        return fmpz_equal(a.value_, b.value_) != 0;
+        return word_fmpz::equal(a.value_, b.value_);
     }
     friend bool operator!=(const exact_integer& a, const exact_integer& b) { return !(a == b); }
     friend bool operator<(const exact_integer& a, const exact_integer& b)
     {
-        return fmpz_cmp(a.value_, b.value_) < 0;
+        return word_fmpz::cmp(a.value_, b.value_) < 0;
     }
     friend bool operator<=(const exact_integer& a, const exact_integer& b)
     {
-        return fmpz_cmp(a.value_, b.value_) <= 0;
+        return word_fmpz::cmp(a.value_, b.value_) <= 0;
     }
     friend bool operator>(const exact_integer& a, const exact_integer& b) { return b < a; }
     friend bool operator>=(const exact_integer& a, const exact_integer& b) { return b <= a; }
@@ -166,14 +169,14 @@ static_assert(std::is_standard_layout<exact_integer>::value, "exact_integer must
 inline exact_integer abs(const exact_integer& x)
 {
     exact_integer result;
-    fmpz_abs(result.raw(), x.raw());
+    word_fmpz::abs(result.raw(), x.raw());
     return result;
 }
 
 /// |a| compared with |b|: negative, zero or positive.
 inline int compare_magnitudes(const exact_integer& a, const exact_integer& b)
 {
-    return fmpz_cmpabs(a.raw(), b.raw());
+    return word_fmpz::cmpabs(a.raw(), b.raw());
 }
 
 std::ostream& operator<<(std::ostream& out, const exact_integer& x);

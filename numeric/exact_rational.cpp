@@ -1,5 +1,5 @@
-// Fractions and text of exact_rational, through FLINT; small ones written
-// without FLINT's allocation of a string.
+// Fractions and text of exact_rational, through FLINT; small ones made and
+// written in words, without a call into FLINT.
 #include "numeric/exact_rational.hpp"
 
 #include <charconv>
@@ -13,6 +13,18 @@ exact_rational::exact_rational(const exact_integer& p, const exact_integer& q)
     if (q.is_zero())
         throw std::domain_error("exact_rational with denominator zero");
     fmpq_init(value_);
+    const fmpz pv = *p.raw();
+    const fmpz qv = *q.raw();
+    if (word_fmpz::is_word(p.raw()) && word_fmpz::is_word(q.raw())) {
+        // Lowest terms in words: the gcd divides both, the quotients stay
+        // below 2^62 in magnitude, and the sign goes to the numerator.
+        fmpz g = 0;
+        word_fmpz::gcd(&g, p.raw(), q.raw());
+        const slong sign = qv < 0 ? -1 : 1;
+        word_fmpz::set_word(fmpq_numref(value_), sign * (pv / g));
+        word_fmpz::set_word(fmpq_denref(value_), sign * (qv / g));
+        return;
+    }
     fmpq_set_fmpz_frac(value_, p.raw(), q.raw());
 }
 

@@ -22,7 +22,7 @@ public:
     explicit exact_rational(const exact_integer& n)
     {
         fmpq_init(value_);
-        fmpz_set(fmpq_numref(value_), n.raw());
+        word_fmpz::set(fmpq_numref(value_), n.raw());
     }
     /// p / q in lowest terms; throws std::domain_error when q is 0.
     exact_rational(const exact_integer& p, const exact_integer& q);

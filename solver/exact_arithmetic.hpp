@@ -69,10 +69,10 @@ struct exact_arithmetic {
         number ax = Moravex::abs(x);
         number ay = Moravex::abs(y);
         number g;
-        fmpz_gcd(g.raw(), ax.raw(), ay.raw());
+        Moravex::word_fmpz::gcd(g.raw(), ax.raw(), ay.raw());
         if (!fmpz_is_one(g.raw())) {
-            fmpz_divexact(ax.raw(), ax.raw(), g.raw());
-            fmpz_divexact(ay.raw(), ay.raw(), g.raw());
+            Moravex::word_fmpz::divexact(ax.raw(), ax.raw(), g.raw());
+            Moravex::word_fmpz::divexact(ay.raw(), ay.raw(), g.raw());
         }
         coords = Moravex::vector<number>(a.coords.size());
         values = Moravex::vector<number>(a.values.size());

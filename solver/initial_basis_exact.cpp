@@ -46,8 +46,14 @@ struct exact_elimination {
         exact_integer* w = work.mutable_data();
         if (w[j * m + d].is_zero())
             return;
-        const exact_integer p = w[s * m + d];
-        const exact_integer minus_f = -w[j * m + d];
+        // p and f over their gcd: the row that results is the same once made
+        // primitive below, and its entries on the way stay smaller.
+        exact_integer factors[2] = {w[s * m + d], -w[j * m + d]};
+        const exact_integer common = Moravex::gcd(factors, 2);
+        if (common > 1)
+            Moravex::divide_exact(factors, factors, 2, common);
+        const exact_integer& p = factors[0];
+        const exact_integer& minus_f = factors[1];
         Moravex::combine(w + j * m, w + j * m, p, w + s * m, minus_f, m);
         exact_integer* z = start.mutable_data();
         Moravex::combine(z + j * n, z + j * n, p, z + s * n, minus_f, n);

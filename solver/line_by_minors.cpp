@@ -1,11 +1,13 @@
 #include "solver/line_by_minors.hpp"
 
+#include "numeric/word_fmpz.hpp"
+#include "numeric/word_primes.hpp"
+
 #include "solver/scaled_doubles.hpp"
 
 #include <flint/fmpz.h>
 #include <flint/fmpz_vec.h>
 #include <flint/nmod.h>
-#include <flint/ulong_extras.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +34,7 @@ double norm_bits(const fmpz* row, std::size_t n)
 {
     flint_bitcnt_t bits = 0;
     for (std::size_t j = 0; j < n; ++j)
-        bits = std::max(bits, fmpz_bits(row + j));
+        bits = std::max(bits, Moravex::word_fmpz::bits(row + j));
     if (bits == 0)
         return 0.0;
     return static_cast<double>(bits) + 0.5 * std::log2(static_cast<double>(n)) + 1e-9;
@@ -114,7 +116,8 @@ bool minors_modulo(mp_limb_t* a, std::size_t r, nmod_t mod, mp_limb_t* m,
     for (std::size_t t = 0; t < r; ++t)
         prefix[t + 1] = nmod_mul(prefix[t], a[t * d + space.pivot[t]], mod);
     prefix[r + 1] = nmod_mul(prefix[r], scale, mod);
-    mp_limb_t inverse = n_invmod(prefix[r + 1], mod.n);
+    // Nonzero modulo the prime: a product of pivots.
+    mp_limb_t inverse = Moravex::inverse_mod(prefix[r + 1], mod.n);
     const mp_limb_t inverse_scale = nmod_mul(inverse, prefix[r], mod);
     inverse = nmod_mul(inverse, scale, mod);  // 1 / prefix[r]
     const mp_limb_t pivot_product = prefix[r];
@@ -232,29 +235,29 @@ line_by_minors::line_by_minors(const Moravex::matrix<exact_integer>& ineqs,
             const fmpz* row = i < w_ ? ineqs.row_data(i)->raw() : eqs.row_data(i - w_)->raw();
             flint_bitcnt_t top_bits = 0;
             for (std::size_t j = 0; j < d_; ++j)
-                top_bits = std::max(top_bits, fmpz_bits(row + j));
+                top_bits = std::max(top_bits, Moravex::word_fmpz::bits(row + j));
             scaled_doubles(row, d_, scaled_.data() + i * d_);
             scale_bits_[i] = static_cast<int>(top_bits);
             word_bits_[i] = top_bits <= 62 ? static_cast<unsigned>(top_bits) : 64u;
             if (top_bits <= 62)
                 for (std::size_t j = 0; j < d_; ++j)
-                    words_[i * d_ + j] = fmpz_get_si(row + j);
+                    words_[i * d_ + j] = Moravex::word_fmpz::get_si(row + j);
         }
     }
-    mp_limb_t p = mp_limb_t{1} << 62;
+    static_assert(most_primes <= Moravex::primes_above_2_62_count, "a prime for each residue");
     residues_.resize(primes * per_prime);
     for (std::size_t q = 0; q < primes; ++q) {
-        p = n_nextprime(p, 1);
+        const mp_limb_t p = Moravex::primes_above_2_62[q];
         primes_.push_back(p);
         if (q == 1)
-            inverse_of_first_ = n_invmod(primes_[0] % p, p);
+            inverse_of_first_ = Moravex::inverse_mod(primes_[0] % p, p);
         mp_limb_t* target = residues_.data() + q * per_prime;
         for (std::size_t i = 0; i < w_; ++i)
             for (std::size_t j = 0; j < d_; ++j)
-                *target++ = fmpz_fdiv_ui(ineqs(i, j).raw(), p);
+                *target++ = Moravex::word_fmpz::fdiv_ui(ineqs(i, j).raw(), p);
         for (std::size_t e = 0; e < k_; ++e)
             for (std::size_t j = 0; j < d_; ++j)
-                *target++ = fmpz_fdiv_ui(eqs(e, j).raw(), p);
+                *target++ = Moravex::word_fmpz::fdiv_ui(eqs(e, j).raw(), p);
     }
 }
 
@@ -430,11 +433,11 @@ bool line_by_minors::line(const std::uint32_t* rows, std::size_t count, exact_in
     if (!guessed)
         combine_residues(space.line.data(), needed, v);
     scoped_fmpz content;
-    _fmpz_vec_content(content.get(), v->raw(), static_cast<slong>(d_));
+    Moravex::word_fmpz::vec_content(content.get(), v->raw(), static_cast<slong>(d_));
     if (fmpz_is_zero(content.get()))
         return false;
     if (!fmpz_is_one(content.get()))
-        _fmpz_vec_scalar_divexact_fmpz(v->raw(), v->raw(), static_cast<slong>(d_), content.get());
+        Moravex::word_fmpz::vec_divexact(v->raw(), v->raw(), static_cast<slong>(d_), content.get());
     return true;
 }
 

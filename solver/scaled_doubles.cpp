@@ -1,5 +1,7 @@
 #include "solver/scaled_doubles.hpp"
 
+#include "numeric/word_fmpz.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,10 +11,10 @@ void scaled_doubles(const fmpz* entries, std::size_t n, double* out)
 {
     flint_bitcnt_t bits = 0;
     for (std::size_t j = 0; j < n; ++j)
-        bits = std::max(bits, fmpz_bits(entries + j));
+        bits = std::max(bits, Moravex::word_fmpz::bits(entries + j));
     for (std::size_t j = 0; j < n; ++j) {
         slong exponent = 0;
-        const double mantissa = fmpz_get_d_2exp(&exponent, entries + j);
+        const double mantissa = Moravex::word_fmpz::get_d_2exp(&exponent, entries + j);
         out[j] = std::ldexp(mantissa, static_cast<int>(exponent - static_cast<slong>(bits)));
     }
 }

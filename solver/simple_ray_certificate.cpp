@@ -10,6 +10,8 @@
 // costs a pass over the rows and a small elimination per ray.
 #include "solver/simple_ray_certificate.hpp"
 
+#include "numeric/word_fmpz.hpp"
+
 #include "numeric/exact_memory.hpp"
 #include "solver/exact_arithmetic.hpp"
 #include "solver/interrupt_point.hpp"
@@ -205,8 +207,8 @@ int exact_sign(const exact_integer* a, const exact_integer* v, std::size_t d)
     fmpz_t sum;
     fmpz_init(sum);
     for (std::size_t j = 0; j < d; ++j)
-        fmpz_addmul(sum, a[j].raw(), v[j].raw());
-    const int sign = fmpz_sgn(sum);
+        Moravex::word_fmpz::addmul(sum, a[j].raw(), v[j].raw());
+    const int sign = Moravex::word_fmpz::sgn(sum);
     fmpz_clear(sum);
     return sign;
 }
@@ -332,9 +334,9 @@ bool line_by_nullspace(const ray_problem& p, const std::uint32_t* tight, std::si
         fmpz_set(v[j].raw(), basis.at(j, 0));
     fmpz_t content;
     fmpz_init(content);
-    _fmpz_vec_content(content, v->raw(), static_cast<slong>(d));
+    Moravex::word_fmpz::vec_content(content, v->raw(), static_cast<slong>(d));
     if (!fmpz_is_one(content))
-        _fmpz_vec_scalar_divexact_fmpz(v->raw(), v->raw(), static_cast<slong>(d), content);
+        Moravex::word_fmpz::vec_divexact(v->raw(), v->raw(), static_cast<slong>(d), content);
     fmpz_clear(content);
     return true;
 }

@@ -8,6 +8,10 @@ cone_layout lay_out_cone(const io::problem& input, const io::problem* equations)
     using origin = system_row::origin;
     const std::size_t n = input.ncols != 0 || equations == nullptr ? input.ncols : equations->ncols;
     cone_layout layout;
+    // Room for the rows at once: grown row by row they are copied to fresh
+    // pages at every doubling.
+    layout.ineqs.reserve(input.nrows + n);
+    layout.ineq_source.reserve(input.nrows + n);
     for (std::size_t i = 0; i < input.nrows; ++i) {
         if (input.kind != io::representation::plain && input.is_linearity(i)) {
             layout.eqs.push_back({origin::input, i});

@@ -126,6 +126,14 @@ struct row_builder {
     std::vector<bool> scalable;  // false: a row the tool adds, which up and all leave alone
     std::size_t nrows = 0;
 
+    // Room for rows of n entries, so that the entries are not copied to
+    // fresh pages as they grow.
+    void reserve(std::size_t rows, std::size_t n)
+    {
+        entries.reserve(rows * n);
+        scalable.reserve(rows);
+    }
+
     void add(const double* row, std::size_t n, bool may_scale)
     {
         entries.insert(entries.end(), row, row + n);
@@ -133,11 +141,11 @@ struct row_builder {
         ++nrows;
     }
 
-    Moravex::matrix<double> to_matrix(std::size_t n) const
+    // The rows as a matrix, which takes the entries over.
+    Moravex::matrix<double> take_matrix(std::size_t n)
     {
-        Moravex::matrix<double> result(nrows, n);
-        if (!entries.empty())
-            std::copy(entries.begin(), entries.end(), result.mutable_data());
+        Moravex::matrix<double> result;
+        result.assign_elements(nrows, n, std::move(entries));
         return result;
     }
 };
@@ -165,8 +173,15 @@ bool scaling_is_exact(const std::vector<double>& entries, std::size_t n,
 std::vector<int> scale_rows(row_builder& ineqs, row_builder& eqs, std::size_t n,
                             row_scaling scaling, std::vector<double>& ineq_scale)
 {
-    std::vector<double> all = ineqs.entries;
-    all.insert(all.end(), eqs.entries.begin(), eqs.entries.end());
+    // All rows as one matrix; without equations (the hull of points) the
+    // inequalities themselves, which are only read until the last loop.
+    std::vector<double> joined;
+    if (!eqs.entries.empty()) {
+        joined.reserve(ineqs.entries.size() + eqs.entries.size());
+        joined.insert(joined.end(), ineqs.entries.begin(), ineqs.entries.end());
+        joined.insert(joined.end(), eqs.entries.begin(), eqs.entries.end());
+    }
+    const std::vector<double>& all = eqs.entries.empty() ? ineqs.entries : joined;
     const std::size_t m = ineqs.nrows + eqs.nrows;
     std::vector<int> row_exp(m, 0);
     std::vector<int> col_exp(n, 0);
@@ -250,6 +265,8 @@ cone_system make_cone_system(const io::problem& input, const io::problem* equati
     cone_system system;
     row_builder ineqs;
     row_builder eqs;
+    ineqs.reserve(layout.ineqs.size(), n);
+    eqs.reserve(layout.eqs.size(), n);
     for (const system_row& row : layout.ineqs)
         add(ineqs, row);
     for (const system_row& row : layout.eqs)
@@ -262,8 +279,8 @@ cone_system make_cone_system(const io::problem& input, const io::problem* equati
         for (std::size_t j = 0; j < n; ++j)
             system.column_scale[j] = std::ldexp(1.0, col_exp[j]);
     }
-    system.ineqs = ineqs.to_matrix(n);
-    system.eqs = eqs.to_matrix(n);
+    system.ineqs = ineqs.take_matrix(n);
+    system.eqs = eqs.take_matrix(n);
     return system;
 }
 

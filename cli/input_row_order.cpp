@@ -31,13 +31,14 @@ std::vector<std::size_t> sorted_rows(std::size_t count, Less row_less)
     return rows;
 }
 
-// The order of count rows of n integers each, given row after row in words.
-std::vector<std::size_t> word_row_order(const std::vector<std::int64_t>& rows, std::size_t count,
-                                        std::size_t n)
+// The order of count rows of n integers of Int each.
+template <class Int>
+std::vector<std::size_t> order_of_rows(const std::vector<Int>& rows, std::size_t count,
+                                       std::size_t n)
 {
     return sorted_rows(count, [&](std::size_t a, std::size_t b) {
-        const std::int64_t* x = rows.data() + a * n;
-        const std::int64_t* y = rows.data() + b * n;
+        const Int* x = rows.data() + a * n;
+        const Int* y = rows.data() + b * n;
         return std::lexicographical_compare(x, x + n, y, y + n);
     });
 }
@@ -60,7 +61,7 @@ std::vector<std::size_t> primitive_row_order(const integer_matrix& rows)
             });
         words.push_back(mpz_get_si(x.get_mpz_t()));
     }
-    return word_row_order(words, rows.rows, n);
+    return order_of_rows(words, rows.rows, n);
 }
 
 std::uint64_t magnitude(std::int64_t x)
@@ -92,65 +93,79 @@ odd_part odd_part_of(double x)
     return {bits >> 63 != 0 ? -odd : odd, (field == 0 ? -1074 : field - 1075) + zeros};
 }
 
-// The m rows of n entries of unscaled as primitive integer rows: each row's
-// odd parts divided by their gcd (in words), with the powers of two of the
-// entries over the row's least one; bits receives the most bits, sign not
-// counted, that an entry of them needs.
-struct primitive_parts {
-    std::vector<std::int64_t> odd;
-    std::vector<int> shift;
-    int bits = 0;
-};
-
-primitive_parts primitive_parts_of(const Moravex::matrix<double>& unscaled)
+// Entry (i, j) of the system as it was before scaling: dividing by powers of two
+// is exact, and both factors at once, since one division after the other
+// can pass the range of doubles (1e300 times a row factor of 2^-1000, before
+// the column's 2^1000), and an infinity has no integer row.
+double unscaled_entry(const cone_system& system, const std::vector<int>& column_exp, std::size_t i,
+                      std::size_t j)
 {
-    const std::size_t m = unscaled.nrows();
-    const std::size_t n = unscaled.ncols();
-    primitive_parts parts;
-    parts.odd.resize(m * n);
-    parts.shift.resize(m * n);
-    for (std::size_t i = 0; i < m; ++i) {
-        const double* row = unscaled.row_data(i);
-        std::int64_t* odd = parts.odd.data() + i * n;
-        int* shift = parts.shift.data() + i * n;
-        int least = INT_MAX;
-        std::uint64_t divisor = 0;
-        for (std::size_t j = 0; j < n; ++j) {
-            const odd_part part = odd_part_of(row[j]);
-            odd[j] = part.odd;
-            shift[j] = part.exponent;
-            if (part.odd != 0) {
-                least = std::min(least, part.exponent);
-                // The binary gcd of 53-bit odd parts takes about a step per
-                // bit, even against 1: once the divisor is 1 it stays.
-                if (divisor != 1)
-                    divisor = std::gcd(divisor, magnitude(part.odd));
-            }
-        }
-        for (std::size_t j = 0; j < n; ++j) {
-            if (odd[j] == 0)
-                continue;
-            odd[j] /= static_cast<std::int64_t>(divisor);
-            shift[j] -= least;
-            parts.bits = std::max(parts.bits, shift[j] + 64 - __builtin_clzll(magnitude(odd[j])));
-        }
-    }
-    return parts;
+    return std::ldexp(system.ineqs(i, j), -(std::ilogb(system.ineq_scale[i]) + column_exp[j]));
 }
 
-// The order of count rows of n integers of Int each, from parts that fit them.
-template <class Int>
-std::vector<std::size_t> primitive_order_in(const primitive_parts& parts, std::size_t count,
-                                            std::size_t n)
+std::vector<int> column_exponents(const cone_system& system)
 {
-    std::vector<Int> rows(count * n);
-    for (std::size_t k = 0; k < rows.size(); ++k)
-        rows[k] = static_cast<Int>(parts.odd[k]) * (Int{1} << parts.shift[k]);
-    return sorted_rows(count, [&](std::size_t a, std::size_t b) {
-        const Int* x = rows.data() + a * n;
-        const Int* y = rows.data() + b * n;
-        return std::lexicographical_compare(x, x + n, y, y + n);
-    });
+    std::vector<int> exponents(system.ineqs.ncols(), 0);
+    if (!system.column_scale.empty())
+        for (std::size_t j = 0; j < exponents.size(); ++j)
+            exponents[j] = std::ilogb(system.column_scale[j]);
+    return exponents;
+}
+
+// Unscaled row i as a primitive integer row: its odd parts divided by their
+// gcd (in words) into odd, with the powers of two of the entries over the
+// row's least one into shift (0 for a zero entry). Returns the most bits,
+// sign not counted, that an entry of the row needs.
+int primitive_parts_of(const cone_system& system, const std::vector<int>& column_exp, std::size_t i,
+                       std::int64_t* odd, int* shift)
+{
+    const std::size_t n = system.ineqs.ncols();
+    int least = INT_MAX;
+    std::uint64_t divisor = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+        const odd_part part = odd_part_of(unscaled_entry(system, column_exp, i, j));
+        odd[j] = part.odd;
+        shift[j] = part.exponent;
+        if (part.odd != 0) {
+            least = std::min(least, part.exponent);
+            // The binary gcd of 53-bit odd parts takes about a step per
+            // bit, even against 1: once the divisor is 1 it stays.
+            if (divisor != 1)
+                divisor = std::gcd(divisor, magnitude(part.odd));
+        }
+    }
+    int bits = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+        if (odd[j] == 0) {
+            shift[j] = 0;
+            continue;
+        }
+        odd[j] /= static_cast<std::int64_t>(divisor);
+        shift[j] -= least;
+        bits = std::max(bits, shift[j] + 64 - __builtin_clzll(magnitude(odd[j])));
+    }
+    return bits;
+}
+
+// The primitive rows of the system in integers of Int, made row by row
+// without a copy of the unscaled rows; false when an entry needs more than
+// max_bits bits.
+template <class Int>
+bool primitive_rows_in(const cone_system& system, const std::vector<int>& column_exp, int max_bits,
+                       std::vector<Int>& rows)
+{
+    const std::size_t m = system.ineqs.nrows();
+    const std::size_t n = system.ineqs.ncols();
+    std::vector<std::int64_t> odd(n);
+    std::vector<int> shift(n);
+    rows.resize(m * n);
+    for (std::size_t i = 0; i < m; ++i) {
+        if (primitive_parts_of(system, column_exp, i, odd.data(), shift.data()) > max_bits)
+            return false;
+        for (std::size_t j = 0; j < n; ++j)
+            rows[i * n + j] = static_cast<Int>(odd[j]) * (Int{1} << shift[j]);
+    }
+    return true;
 }
 
 // The same rows in GMP's integers, for rows with entries beyond a word.
@@ -176,25 +191,21 @@ std::vector<std::size_t> input_row_order(const cone_system& system)
 {
     const std::size_t m = system.ineqs.nrows();
     const std::size_t n = system.ineqs.ncols();
-    // Dividing by powers of two is exact: these are the rows before scaling,
-    // then each made a primitive integer row from the doubles' exact values.
-    // Both factors at once: one division after the other can pass the range
-    // of doubles (1e300 times a row factor of 2^-1000, before the column's
-    // 2^1000), and an infinity has no integer row.
-    Moravex::matrix<double> unscaled(m, n);
-    for (std::size_t i = 0; i < m; ++i)
-        for (std::size_t j = 0; j < n; ++j) {
-            const int column = system.column_scale.empty() ? 0 : std::ilogb(system.column_scale[j]);
-            unscaled(i, j) =
-                std::ldexp(system.ineqs(i, j), -(std::ilogb(system.ineq_scale[i]) + column));
-        }
+    const std::vector<int> column_exp = column_exponents(system);
     // Doubles of a few decimal digits and magnitudes from 1/1000 to 1 give
     // primitive rows of up to about 64 + 10 bits: 128 bits hold them all.
-    const primitive_parts parts = primitive_parts_of(unscaled);
-    if (parts.bits <= 63)
-        return primitive_order_in<std::int64_t>(parts, m, n);
-    if (parts.bits <= 127)
-        return primitive_order_in<wide>(parts, m, n);
+    std::vector<std::int64_t> words;
+    if (primitive_rows_in(system, column_exp, 63, words))
+        return order_of_rows(words, m, n);
+    std::vector<std::int64_t>().swap(words);
+    std::vector<wide> wide_words;
+    if (primitive_rows_in(system, column_exp, 127, wide_words))
+        return order_of_rows(wide_words, m, n);
+    std::vector<wide>().swap(wide_words);
+    Moravex::matrix<double> unscaled(m, n);
+    for (std::size_t i = 0; i < m; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            unscaled(i, j) = unscaled_entry(system, column_exp, i, j);
     return primitive_row_order(primitive_rows(unscaled));
 }
 

@@ -45,7 +45,8 @@ io::problem read_input(const std::string& path, io::format_choice choice)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw open_error("cannot open '" + path + "': " + std::strerror(errno));
-    return io::read_problem(in, path, choice);
+    const bool sized = S_ISREG(status.st_mode) && status.st_size > 0;
+    return io::read_problem(in, path, choice, sized ? static_cast<std::size_t>(status.st_size) : 0);
 }
 
 void check_combination(const tool_options& options, const io::problem& input)

@@ -45,11 +45,16 @@ problem read_problem(std::string_view text, const std::string& source, format_ch
     return read_plain_matrix(text, source);
 }
 
-problem read_problem(std::istream& in, const std::string& source, format_choice choice)
+problem read_problem(std::istream& in, const std::string& source, format_choice choice,
+                     std::size_t expected_size)
 {
     // Whole blocks at a time: a character iterator costs more than the rest
-    // of reading a medium file.
+    // of reading a medium file. Into room for the whole file where its size
+    // is known: a text that grows block by block is copied to fresh pages at
+    // every doubling, and on the hull of 3,000 points in 3-D those page
+    // faults cost more than splitting the text into numbers.
     std::string text;
+    text.reserve(expected_size);
     char block[1 << 14];
     while (in.read(block, sizeof block) || in.gcount() > 0)
         text.append(block, static_cast<std::size_t>(in.gcount()));

@@ -22,7 +22,10 @@ constexpr std::size_t max_columns = 100000;
 problem read_problem(std::string_view text, const std::string& source, format_choice choice);
 
 /// Reads all of in first; a failing stream is reported as input_error at line 0.
-problem read_problem(std::istream& in, const std::string& source, format_choice choice);
+/// expected_size, the size of the file where it is known, is the room the
+/// text is read into (a file that grows meanwhile is still read whole).
+problem read_problem(std::istream& in, const std::string& source, format_choice choice,
+                     std::size_t expected_size = 0);
 
 /// An H- or V-representation; kind forces the representation (representation::plain:
 /// as the file's keyword says, H without one).

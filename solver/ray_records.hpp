@@ -378,8 +378,9 @@ public:
 
 private:
     // Room for the coordinates and supports of chunk_rays rays. Every entry
-    // of it is made, those of rays past size() zero; freed room has null
-    // pointers. The signs, read ray after ray by the scans, lie in one array.
+    // of it is made (doubles are the room's zero bits), those of rays past
+    // size() zero; freed room has null pointers. The signs, read ray after
+    // ray by the scans, lie in one array.
     struct chunk {
         Number* coords = nullptr;
         std::uint32_t* supports = nullptr;
@@ -610,12 +611,16 @@ private:
                 deallocate(room);
             throw;
         }
-        // The supports are zero as the system gives the room.
-        run_on_chunks(count, threads, [&](std::size_t c) {
-            chunk& room = fresh[c];
-            for (std::size_t k = 0; k < chunk_rays * d_; ++k)
-                ::new (static_cast<void*>(room.coords + k)) Number();
-        });
+        // The supports are zero as the system gives the room, and so are
+        // doubles made as 0.0: writing them would fault in every page of a
+        // chunk that a small hull fills a tenth of (the double engine's 4,096
+        // rays of 4 coordinates: 32 pages, 80 us here).
+        if constexpr (!std::is_same_v<Number, double>)
+            run_on_chunks(count, threads, [&](std::size_t c) {
+                chunk& room = fresh[c];
+                for (std::size_t k = 0; k < chunk_rays * d_; ++k)
+                    ::new (static_cast<void*>(room.coords + k)) Number();
+            });
         chunks_.insert(chunks_.end(), fresh.begin(), fresh.end());
         signs_.resize(total * chunk_rays, 0);
         marks_.resize(total * chunk_rays, 0);

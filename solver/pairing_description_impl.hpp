@@ -39,6 +39,7 @@
 #include "solver/order_rules.hpp"
 #include "solver/pairing_description.hpp"
 #include "solver/pairing_scan.hpp"
+#include "solver/present_pages.hpp"
 #include "solver/ray_records.hpp"
 #include "solver/record_tables.hpp"
 #include "solver/transpose_elimination.hpp"
@@ -314,6 +315,9 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
     std::vector<Number> values_out;
     rays_out.reserve(n * d);
     values_out.reserve(n * q);
+    // The resizes below write every page of the answer on this thread.
+    detail::make_pages_present(rays_out.data(), n * d * sizeof(Number), request.threads);
+    detail::make_pages_present(values_out.data(), n * q * sizeof(Number), request.threads);
     const std::thread::id caller = std::this_thread::get_id();
     constexpr std::size_t group = 8 * detail::ray_records<Number>::chunk_rays;
     for (std::size_t first = 0; first < n; first += group) {

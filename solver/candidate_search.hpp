@@ -134,19 +134,35 @@ public:
             return;
         q_ = positions - bound;
         kind_.assign(n_, isolated);
+        // The kinds by blocks of rays on the worker threads (one after
+        // another a tenth of a threaded iteration's index, fq48-19), each
+        // block's degenerate rays then joined in block order.
+        constexpr std::size_t block = 8192;
+        const std::size_t blocks = (n_ + block - 1) / block;
+        std::vector<std::vector<std::size_t>> degenerate_in(blocks);
+        std::vector<std::size_t> entries_in(blocks, 0);
+        run_blocks(
+            blocks, blocks > 1 ? threads : 1u, [] { return 0; },
+            [&](int, std::size_t b) {
+                for (std::size_t k = b * block; k < std::min(n_, (b + 1) * block); ++k) {
+                    const std::size_t zeros =
+                        positions - bit_count(tables.supports() + k * words_, positions);
+                    if (zeros < q_)
+                        continue;
+                    if (zeros <= q_ + 1) {
+                        kind_[k] = simple;
+                        entries_in[b] += zeros == q_ ? 1 : q_ + 1;
+                    } else {
+                        kind_[k] = degenerate;
+                        degenerate_in[b].push_back(k);
+                    }
+                }
+            },
+            [](std::size_t) {}, [] {});
         std::size_t entries = 0;
-        for (std::size_t k = 0; k < n_; ++k) {
-            const std::size_t zeros =
-                positions - bit_count(tables.supports() + k * words_, positions);
-            if (zeros < q_)
-                continue;
-            if (zeros <= q_ + 1) {
-                kind_[k] = simple;
-                entries += zeros == q_ ? 1 : q_ + 1;
-            } else {
-                kind_[k] = degenerate;
-                degenerate_.push_back(k);
-            }
+        for (std::size_t b = 0; b < blocks; ++b) {
+            entries += entries_in[b];
+            degenerate_.insert(degenerate_.end(), degenerate_in[b].begin(), degenerate_in[b].end());
         }
         // Worth it only when few rays must still be compared with all others.
         if (degenerate_.size() * 8 > n_ || entries > max_entries)

@@ -123,15 +123,46 @@ inline std::size_t rays_on_hyperplanes_allowed(std::size_t w) { return 4 + w / 1
 
 // The rays of records in the order of the tables of one iteration: the
 // scanned side, the side it pairs with, then the rays on the hyperplane.
+// Blocks of rays are counted and then placed on up to `threads` threads
+// (on one, the three passes over the signs took a twentieth of a threaded
+// iteration's tables, fq48-19).
 template <class Number>
-std::vector<std::size_t> scan_order(const ray_records<Number>& records, int scanned_sign)
+std::vector<std::size_t> scan_order(const ray_records<Number>& records, int scanned_sign,
+                                    unsigned threads)
 {
-    std::vector<std::size_t> order;
-    order.reserve(records.size());
-    for (const int side : {scanned_sign, -scanned_sign, 0})
-        for (std::size_t k = 0; k < records.size(); ++k)
-            if (records.sign(k) == side)
-                order.push_back(k);
+    const int sides[3] = {scanned_sign, -scanned_sign, 0};
+    const std::size_t n = records.size();
+    constexpr std::size_t block = 16384;
+    const std::size_t blocks = (n + block - 1) / block;
+    const unsigned used = blocks > 1 ? threads : 1u;
+    // at[3 b + s]: the rays of side s in block b, then where they go.
+    std::vector<std::size_t> at(3 * blocks, 0);
+    run_blocks(
+        blocks, used, [] { return 0; },
+        [&](int, std::size_t b) {
+            for (std::size_t k = b * block; k < std::min(n, (b + 1) * block); ++k)
+                for (std::size_t s = 0; s < 3; ++s)
+                    at[3 * b + s] += records.sign(k) == sides[s];
+        },
+        [](std::size_t) {}, [] {});
+    std::size_t total = 0;
+    for (std::size_t s = 0; s < 3; ++s)
+        for (std::size_t b = 0; b < blocks; ++b) {
+            const std::size_t count = at[3 * b + s];
+            at[3 * b + s] = total;
+            total += count;
+        }
+    std::vector<std::size_t> order(total);
+    run_blocks(
+        blocks, used, [] { return 0; },
+        [&](int, std::size_t b) {
+            std::size_t next[3] = {at[3 * b], at[3 * b + 1], at[3 * b + 2]};
+            for (std::size_t k = b * block; k < std::min(n, (b + 1) * block); ++k)
+                for (std::size_t s = 0; s < 3; ++s)
+                    if (records.sign(k) == sides[s])
+                        order[next[s]++] = k;
+        },
+        [](std::size_t) {}, [] {});
     return order;
 }
 
@@ -250,8 +281,8 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
             const int scanned_sign = n_in <= n_out ? +1 : -1;
             const std::size_t scanned = scanned_sign > 0 ? n_in : n_out;
             detail::record_tables tables(records, r, m - 1,
-                                         detail::scan_order(records, scanned_sign), scanned,
-                                         n_in + n_out, request.threads);
+                                         detail::scan_order(records, scanned_sign, request.threads),
+                                         scanned, n_in + n_out, request.threads);
             detail::new_ray_blocks<Number> fresh =
                 detail::pair_rays(arithmetic, records, tables, request.threads, progress);
             Moravex::check_exact_memory();

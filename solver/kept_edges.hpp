@@ -21,7 +21,9 @@
 #include "numeric/exact_memory.hpp"
 #include "numeric/exact_integer.hpp"
 #include "solver/double_description.hpp"
+#include "solver/edges_per_ray.hpp"
 #include "solver/for_each_block.hpp"
+#include "solver/kept_edge_list.hpp"
 #include "solver/mapped_room.hpp"
 #include "solver/parallel_blocks.hpp"
 #include "solver/pairing_scan.hpp"
@@ -39,75 +41,6 @@
 #include <vector>
 
 namespace vorlith::detail {
-
-using ray_pair = std::pair<std::uint32_t, std::uint32_t>;
-
-/// Where a kept edge went: no edge joins a ray to itself, and the scan
-/// reads the signs of a hole's ends as of any edge's.
-constexpr ray_pair edge_hole{0, 0};
-
-// The kept edges, the largest array of the solve (rand01-12x64-V: 2.5
-// million), in chunks of room gained and freed as they grow and shrink: one
-// array, grown at nearly every iteration, held the old and the new array
-// together at the peak.
-class edge_list {
-public:
-    static constexpr std::size_t chunk_edges = std::size_t{1} << 16;
-
-    /// The edges, holes included.
-    std::size_t size() const { return count_; }
-    /// The holes among them.
-    std::size_t holes() const { return holes_; }
-    /// Edge u goes, leaving a hole.
-    void make_hole(std::size_t u)
-    {
-        (*this)[u] = edge_hole;
-        ++holes_;
-    }
-    const ray_pair& operator[](std::size_t u) const
-    {
-        return chunks_[u / chunk_edges].get()[u % chunk_edges];
-    }
-    ray_pair& operator[](std::size_t u) { return chunks_[u / chunk_edges].get()[u % chunk_edges]; }
-
-    /// Appends the edges first .. last-1.
-    void append(const ray_pair* first, const ray_pair* last)
-    {
-        while (first != last) {
-            if (count_ == chunks_.size() * chunk_edges) {
-                chunks_.reserve(chunks_.size() + 1);
-                chunks_.emplace_back(static_cast<ray_pair*>(map_room(chunk_bytes)));
-            }
-            const std::size_t room = chunk_edges - count_ % chunk_edges;
-            const std::size_t taken = std::min(room, static_cast<std::size_t>(last - first));
-            std::uninitialized_copy(first, first + taken, &(*this)[count_]);
-            first += taken;
-            count_ += taken;
-        }
-    }
-
-    /// Keeps the first n edges (n <= size()), which hold no hole, freeing
-    /// the room past them.
-    void shrink_to(std::size_t n)
-    {
-        count_ = n;
-        holes_ = 0;
-        chunks_.resize((n + chunk_edges - 1) / chunk_edges);
-    }
-
-    void clear() { shrink_to(0); }
-
-private:
-    static constexpr std::size_t chunk_bytes = chunk_edges * sizeof(ray_pair);
-    struct unmap {
-        void operator()(ray_pair* room) const noexcept { unmap_room(room, chunk_bytes); }
-    };
-    // The edges are made as they are appended; those past size() stay made
-    // (they need no destruction).
-    std::vector<std::unique_ptr<ray_pair, unmap>> chunks_;
-    std::size_t count_ = 0;
-    std::size_t holes_ = 0;
-};
 
 // The start of the solve: r rays in general position, every two adjacent.
 inline edge_list start_edges(std::size_t rank)
@@ -190,15 +123,18 @@ constexpr std::size_t smallest_threaded_edge_scan = 4 * edges_per_report;
 // with no endpoint strictly inside (a NaN classifies as 0) is dropped. Each
 // block counts its crossing edges first and takes room for as many rays:
 // blocks grown by doubling held up to twice the new rays, beside the records
-// and the edges at the peak of a solve (rand01-12x64-V).
+// and the edges at the peak of a solve (rand01-12x64-V). With `picked`, the
+// edges read are those it names (increasing), the others staying as they
+// are; the rays and changes are those of reading every edge.
 template <class Arithmetic>
 crossing_rays<typename Arithmetic::number>
 scan_kept_edges(const Arithmetic& arithmetic,
                 const ray_records<typename Arithmetic::number>& records, const edge_list& edges,
-                unsigned threads, const progress_point& progress)
+                unsigned threads, const progress_point& progress,
+                const std::vector<std::size_t>* picked = nullptr)
 {
     using Number = typename Arithmetic::number;
-    const std::size_t total = edges.size();
+    const std::size_t total = picked != nullptr ? picked->size() : edges.size();
     constexpr std::size_t block = edges_per_report;
     const std::size_t blocks = (total + block - 1) / block;
     const std::size_t d = records.dimension();
@@ -213,23 +149,16 @@ scan_kept_edges(const Arithmetic& arithmetic,
     };
     static_assert(edge_list::chunk_edges % block == 0, "a block of edges lies in one chunk");
     auto body = [&](scratch& state, std::size_t b) {
-        const ray_pair* in_block = &edges[b * block];
         const signed char* signs = records.signs();
         std::vector<edge_change>& changes = result.changes[b];
+        const std::size_t begin = b * block;
         const std::size_t end = std::min(total, (b + 1) * block);
         // Most edges stay: both ends on or inside and one inside, where the
         // signs' bits make 1 (-1 and holes' -2 have every high bit).
         auto stays = [&](const ray_pair& e) {
             return (signs[e.first] | signs[e.second]) == 1 || e == edge_hole;
         };
-        result.fresh[b].reserve(static_cast<std::size_t>(
-            std::count_if(in_block, in_block + (end - b * block), [&](const ray_pair& e) {
-                return !stays(e) && crosses(signs[e.first], signs[e.second]);
-            })));
-        for (std::size_t u = b * block; u < end; ++u) {
-            const ray_pair e = in_block[u - b * block];
-            if (stays(e))
-                continue;
+        auto visit = [&](std::size_t u, const ray_pair& e) {
             const std::size_t first = e.first;
             const std::size_t second = e.second;
             const int s1 = signs[first];
@@ -246,6 +175,26 @@ scan_kept_edges(const Arithmetic& arithmetic,
             } else if (s1 <= 0 && s2 <= 0) {
                 changes.push_back({u, edge_fate::dropped});
             }
+        };
+        if (picked != nullptr) {
+            const std::size_t* named = picked->data();
+            result.fresh[b].reserve(static_cast<std::size_t>(
+                std::count_if(named + begin, named + end, [&](std::size_t u) {
+                    return crosses(signs[edges[u].first], signs[edges[u].second]);
+                })));
+            for (std::size_t i = begin; i < end; ++i)
+                visit(named[i], edges[named[i]]);
+            return;
+        }
+        const ray_pair* in_block = &edges[begin];
+        result.fresh[b].reserve(static_cast<std::size_t>(
+            std::count_if(in_block, in_block + (end - begin), [&](const ray_pair& e) {
+                return !stays(e) && crosses(signs[e.first], signs[e.second]);
+            })));
+        for (std::size_t u = begin; u < end; ++u) {
+            const ray_pair e = in_block[u - begin];
+            if (!stays(e))
+                visit(u, e);
         }
     };
     const bool threaded = threads > 1 && total >= smallest_threaded_edge_scan;
@@ -264,7 +213,9 @@ scan_kept_edges(const Arithmetic& arithmetic,
 // renamed; without, the ids stay, and the edges that go leave holes, closed
 // once they are an eighth of the list. Of the edges, those that the next
 // iteration reads stay (under the same ids, only where it is the last).
-inline void rewire_edges(edge_list& edges, const std::vector<std::vector<edge_change>>& changes,
+// Returns whether edges moved or went beyond the changes (false: only the
+// changes were made, each where its edge lies).
+inline bool rewire_edges(edge_list& edges, const std::vector<std::vector<edge_change>>& changes,
                          const std::vector<std::uint32_t>* ids, std::size_t first_new,
                          const next_row_edges& next_reads = next_row_edges())
 {
@@ -290,7 +241,7 @@ inline void rewire_edges(edge_list& edges, const std::vector<std::vector<edge_ch
                 if (edges[u] != edge_hole && !next_reads.wanted(edges[u].first, edges[u].second))
                     edges.make_hole(u);
         if (8 * edges.holes() <= edges.size())
-            return;
+            return filtered;
     }
     // Each edge's change, if any, is the next in order.
     auto block = changes.begin();
@@ -321,6 +272,7 @@ inline void rewire_edges(edge_list& edges, const std::vector<std::vector<edge_ch
             edges[kept++] = rewired;
     }
     edges.shrink_to(kept);
+    return true;
 }
 
 // Appends to edges every edge among the rays `among` of records (record ids
@@ -441,30 +393,53 @@ signs_at(const Arithmetic& arithmetic, const typename Arithmetic::number* row,
 // freed before the records grow; else the signs of the rays at next_row (d
 // entries; next_is_last: the row of the last iteration) are set in `ahead`,
 // and of the edges rewired to the new ids those the next iteration reads stay.
+// Where the rays outside or on the hyperplane (`low`) are few, the edges are
+// read from their chains, kept in `chains` from then on.
 template <class Arithmetic>
 std::size_t rays_from_kept_edges(const Arithmetic& arithmetic,
                                  ray_records<typename Arithmetic::number>& records,
-                                 edge_list& edges, std::size_t m,
-                                 const typename Arithmetic::number* next_row, bool next_is_last,
-                                 std::vector<signed char>& ahead, unsigned threads,
-                                 const progress_point& progress)
+                                 edge_list& edges, edges_per_ray& chains, std::size_t low,
+                                 std::size_t m, const typename Arithmetic::number* next_row,
+                                 bool next_is_last, std::vector<signed char>& ahead,
+                                 unsigned threads, const progress_point& progress)
 {
-    crossing_rays<typename Arithmetic::number> crossing =
-        scan_kept_edges(arithmetic, records, edges, threads, progress);
+    if (!edges_per_ray::pays(chains.active(), low, records.live(), edges.size()))
+        chains.release();
+    else if (!chains.active())
+        chains.build(edges, records.size());
+    std::vector<std::uint32_t> on;
+    std::vector<std::size_t> picked;
+    if (chains.active())
+        picked = chains.changing(edges, records.signs(), records.size(), on);
+    crossing_rays<typename Arithmetic::number> crossing = scan_kept_edges(
+        arithmetic, records, edges, threads, progress, chains.active() ? &picked : nullptr);
+    picked = std::vector<std::size_t>();
     Moravex::check_exact_memory();
     if (next_row == nullptr) {
         edges.clear();
+        chains.release();
         crossing.changes = std::vector<std::vector<edge_change>>();
         return keep_and_add_new_rays(crossing.fresh, records, m, threads);
     }
+    if (chains.active())
+        chains.unlink_going(edges, records.signs(), on);
     std::vector<std::uint32_t> ids;
     const bool renamed = records.moves_up();
     if (renamed)
         ids = records.ids_after_keep();
     const std::size_t made = keep_and_add_new_rays(crossing.fresh, records, m, threads);
     ahead = signs_at(arithmetic, next_row, records, threads);
-    rewire_edges(edges, crossing.changes, renamed ? &ids : nullptr, records.size() - made,
-                 next_row_edges(ahead, next_is_last));
+    const bool moved = rewire_edges(edges, crossing.changes, renamed ? &ids : nullptr,
+                                    records.size() - made, next_row_edges(ahead, next_is_last));
+    if (chains.active() && moved) {
+        chains.build(edges, records.size());
+    } else if (chains.active()) {
+        for (const auto& block : crossing.changes)
+            for (const edge_change& change : block)
+                if (change.fate == edge_fate::new_first || change.fate == edge_fate::new_second)
+                    chains.rewired(static_cast<std::uint32_t>(change.edge), edges[change.edge],
+                                   change.fate == edge_fate::new_first);
+    }
     return made;
 }
 

@@ -216,6 +216,7 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
     // The edges of the cone while they are kept, as pairs of record ids.
     detail::edge_mode_choice choice(request.pairing);
     detail::edge_list kept;
+    detail::edges_per_ray chains;
     if (choice.keeping())
         kept = detail::start_edges(r);
 
@@ -272,7 +273,7 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
         const bool keeping = choice.keeping();
         if (keeping) {
             std::vector<signed char>& signs = ahead.emplace();
-            made = detail::rays_from_kept_edges(arithmetic, records, kept, m,
+            made = detail::rays_from_kept_edges(arithmetic, records, kept, chains, n_out + n_on, m,
                                                 m + 1 < w ? rows.row_data(m + 1) : nullptr,
                                                 m + 2 == w, signs, request.threads, progress);
             if (m + 1 == w)
@@ -291,6 +292,7 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
         log.write("            New ", made, " rays constructed\n");
         if (choice.drop_edges(n_in, n_out, n_on, made, records.size(), records.words())) {
             kept = detail::edge_list();
+            chains.release();
             log.write("    The pair search takes over from the kept edges\n");
         } else if (keeping && m + 1 < w) {
             // The last iteration needs no edges after it. The next one's
@@ -298,8 +300,11 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
             // reads only those it keeps or makes rays of (kept_edges.hpp).
             const detail::next_row_edges next(*ahead, m + 2 == w);
             log.write("    Constructing new edges in the current hyperplane...\n");
+            const std::size_t before = kept.size();
             const std::size_t found =
                 detail::hyperplane_edges(records, r, m, request.threads, progress, kept, next);
+            if (chains.active())
+                chains.appended(kept, before, records.size());
             log.write("                ", found, " new edges constructed\n");
         }
         Moravex::check_exact_memory();

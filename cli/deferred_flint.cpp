@@ -109,7 +109,7 @@ struct flint_entries {
 
 flint_entries entries;
 std::atomic<bool> flint_ready{false};
-std::once_flag flint_loaded;
+std::mutex load_lock;
 
 // The allocation functions installed before FLINT was loaded, which it gets
 // at its load; until someone installs any, FLINT's own ones, which are plain
@@ -143,11 +143,15 @@ void resolve(void* library, const char* name, Function& entry)
     std::memcpy(&entry, &address, sizeof entry);
 }
 
-void load_flint()
+// Loads FLINT unless it is loaded; returns why it cannot be (dlerror's
+// words, valid until the next dl call) or nullptr. Under load_lock.
+const char* load_flint()
 {
+    if (flint_ready.load(std::memory_order_relaxed))
+        return nullptr;
     void* library = ::dlopen(VORLITH_FLINT_SONAME, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
-        cannot_load(::dlerror());
+        return ::dlerror();
 #define VORLITH_FLINT_RESOLVE(result, name, parameters, arguments)                                 \
     resolve(library, #name, entries.name);
     VORLITH_FLINT_FUNCTIONS(VORLITH_FLINT_RESOLVE)
@@ -166,13 +170,28 @@ void load_flint()
         memory_functions_in_flint = true;
     }
     flint_ready.store(true, std::memory_order_release);
+    return nullptr;
 }
 
 const flint_entries& flint()
 {
-    if (!flint_ready.load(std::memory_order_acquire))
-        std::call_once(flint_loaded, load_flint);
+    if (!flint_ready.load(std::memory_order_acquire)) {
+        const std::lock_guard<std::mutex> hold(load_lock);
+        if (const char* why = load_flint())
+            cannot_load(why);
+    }
     return entries;
+}
+
+// The load ahead of the first use. Its failure ends nothing: a run may need
+// no FLINT at all (word-sized exact integers), and under a memory limit the
+// load races the reading of the input for the last of the address space,
+// where the run's own "out of memory" is the answer. The first use loads
+// again and says why it cannot.
+void load_ahead()
+{
+    const std::lock_guard<std::mutex> hold(load_lock);
+    static_cast<void>(load_flint());
 }
 
 }  // namespace
@@ -259,7 +278,7 @@ flint_loading::flint_loading()
     sigfillset(&all);
     ::pthread_sigmask(SIG_BLOCK, &all, &previous);
     try {
-        loader_ = std::thread([] { flint(); });
+        loader_ = std::thread(load_ahead);
     } catch (const std::system_error&) {
         // No thread to be had: the first exact operation loads the library.
     }

@@ -239,8 +239,17 @@ public:
     /// ahead (signs[k] for ray k); holes stay holes.
     void set_signs(const std::vector<signed char>& signs)
     {
-        for (std::size_t k = 0; k < count_; ++k)
-            signs_[k] = signs_[k] == gone ? gone : signs[k];
+        // Through plain pointers and without a branch, so that the bytes
+        // go many at a time: written through the vector, a byte might be
+        // its own pointer or count, read again at every ray (a tenth of a
+        // hull of points on a sphere).
+        signed char* to = signs_.data();
+        const signed char* from = signs.data();
+        const std::size_t count = count_;
+        for (std::size_t k = 0; k < count; ++k) {
+            const auto hole = static_cast<signed char>(-static_cast<int>(to[k] == gone));
+            to[k] = static_cast<signed char>((hole & gone) | (~hole & from[k]));
+        }
     }
 
     /// Sets the sign of rays from .. to-1 from their product with the row;

@@ -10,6 +10,8 @@
 // again (the test tool_starts_without_flint tells which function it is).
 #include "cli/deferred_flint.hpp"
 
+#include "cli/flint_wanted.hpp"
+
 #ifdef VORLITH_DEFERRED_FLINT
 
 #include <dlfcn.h>
@@ -124,6 +126,16 @@ bool memory_functions_in_flint = false;
 // main thread works.
 [[noreturn]] void cannot_load(const char* why) noexcept
 {
+    // The library loads when a run first needs it, perhaps late in a large
+    // run: where its segments find no room, the run is out of memory, and
+    // ends as the tool's other runs out of memory end.
+    if (why != nullptr &&
+        (std::strstr(why, "failed to map") != nullptr || std::strstr(why, "allocate") != nullptr)) {
+        constexpr char out_of_memory[] = "vorlith: out of memory\n";
+        const ssize_t said = ::write(STDERR_FILENO, out_of_memory, sizeof out_of_memory - 1);
+        static_cast<void>(said);
+        ::_exit(3);
+    }
     constexpr char message[] = "vorlith: cannot load the exact-number library FLINT: ";
     ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
     if (why != nullptr)
@@ -185,7 +197,7 @@ const flint_entries& flint()
 
 // The load ahead of the first use. Its failure ends nothing: a run may need
 // no FLINT at all (word-sized exact integers), and under a memory limit the
-// load races the reading of the input for the last of the address space,
+// load races the run for the last of the address space,
 // where the run's own "out of memory" is the answer. The first use loads
 // again and says why it cannot.
 void load_ahead()
@@ -268,25 +280,50 @@ __attribute__((visibility("hidden"))) void flint_throw(flint_err_t exc, const ch
 }  // extern "C"
 
 namespace vorlith::cli {
+namespace {
+
+// The thread of the live flint_loading, started by the first flint_wanted.
+std::mutex loader_lock;
+std::thread* loader_slot = nullptr;
 
 // The loading thread takes no signals: the tool's handlers and the times it
 // holds signals back are the main thread's.
-flint_loading::flint_loading()
+void start_loader()
 {
+    const std::lock_guard<std::mutex> hold(loader_lock);
+    if (loader_slot == nullptr || loader_slot->joinable() ||
+        flint_ready.load(std::memory_order_acquire))
+        return;
     sigset_t all;
     sigset_t previous;
     sigfillset(&all);
     ::pthread_sigmask(SIG_BLOCK, &all, &previous);
     try {
-        loader_ = std::thread(load_ahead);
+        *loader_slot = std::thread(load_ahead);
     } catch (const std::system_error&) {
         // No thread to be had: the first exact operation loads the library.
     }
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
+}  // namespace
+
+flint_loading::flint_loading()
+{
+    {
+        const std::lock_guard<std::mutex> hold(loader_lock);
+        loader_slot = &loader_;
+    }
+    on_flint_wanted(start_loader);
+}
+
 flint_loading::~flint_loading()
 {
+    on_flint_wanted(nullptr);
+    {
+        const std::lock_guard<std::mutex> hold(loader_lock);
+        loader_slot = nullptr;
+    }
     if (loader_.joinable())
         loader_.join();
 }

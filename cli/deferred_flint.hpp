@@ -5,11 +5,13 @@
 // 1.5 ms, and more than the rest of a small hull's run. Where the build
 // allows it (VORLITH_DEFERRED_FLINT), the tool is linked without FLINT: the
 // FLINT functions it calls are stand-ins in deferred_flint.cpp that load the
-// library on their first use and then pass every call on. A run starts that
-// load on a thread beside the reading of its input, so that by the first
-// exact operation the library is, most of the time, in place; a call that
-// comes earlier waits for it. Only the tool does this: the libraries, the
-// host modules and the tests link FLINT as usual.
+// library on their first use and then pass every call on. A run that is
+// likely to need the library says so once its input is read (flint_wanted,
+// cli/flint_wanted.hpp), which starts the load on a thread of its own, so
+// that by the first exact operation the library is, most of the time, in
+// place; a call that comes earlier waits for it. A run whose integers all
+// stay words (numeric/word_fmpz.hpp) never loads it. Only the tool does
+// this: the libraries, the host modules and the tests link FLINT as usual.
 #ifndef VORLITH_CLI_DEFERRED_FLINT_HPP
 #define VORLITH_CLI_DEFERRED_FLINT_HPP
 
@@ -17,7 +19,7 @@
 
 namespace vorlith::cli {
 
-/// While this lives, FLINT is being loaded (or has been) on a thread of its
+/// While this lives, flint_wanted() starts loading FLINT on a thread of its
 /// own; the destructor waits for that thread. Without a deferred FLINT, or
 /// when no thread can be started, it does nothing, and the library is loaded
 /// at start or at its first use.

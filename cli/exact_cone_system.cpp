@@ -3,6 +3,7 @@
 
 #include "solver/interrupt_point.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <numeric>
@@ -144,6 +145,16 @@ exact_cone_system make_exact_cone_system(const io::problem& input, const io::pro
     system.ineq_source = layout.ineq_source;
     system.homogenising_row = layout.homogenising_row;
     return system;
+}
+
+std::size_t largest_entry_bits(const exact_cone_system& system)
+{
+    std::size_t bits = 0;
+    for (const integer_matrix* m : {&system.ineqs, &system.eqs})
+        for (const mpz_class& x : m->entries)
+            if (sgn(x) != 0)
+                bits = std::max(bits, mpz_sizeinbase(x.get_mpz_t(), 2));
+    return bits;
 }
 
 }  // namespace vorlith::cli

@@ -33,6 +33,9 @@ struct exact_cone_system {
 /// every step fits them, else in GMP's integers, with the same result.
 exact_cone_system make_exact_cone_system(const io::problem& input, const io::problem* equations);
 
+/// The bit count of the largest magnitude among the system's entries.
+std::size_t largest_entry_bits(const exact_cone_system& system);
+
 }  // namespace vorlith::cli
 
 #endif  // VORLITH_CLI_EXACT_CONE_SYSTEM_HPP

@@ -7,6 +7,7 @@
 #include "cli/deliver_output.hpp"
 #include "cli/exact_cone_output.hpp"
 #include "cli/exact_cone_system.hpp"
+#include "cli/flint_wanted.hpp"
 #include "cli/hull_row_order.hpp"
 #include "cli/proven_double_solve.hpp"
 #include "cli/reduced_system.hpp"
@@ -222,6 +223,15 @@ std::optional<io::output_block> proven_in_double(const tool_options& options,
 }
 
 // Frees the numbers of p, keeping what the output reads of it (its kind and shape).
+// FLINT loads beside the solve unless the system's rays in general position
+// are words (cli/flint_wanted.hpp): then most runs never need it, and the
+// others load it where they first do.
+void want_flint_unless_words(const exact_cone_system& system)
+{
+    if (!minors_fit_words(largest_entry_bits(system), system.ineqs.cols))
+        flint_wanted();
+}
+
 void release_numbers(io::problem& p)
 {
     p.exact.release();
@@ -243,12 +253,16 @@ std::optional<io::output_block> solve_in_double(const tool_options& options, io:
     // default it needs neither the layout nor the input's numbers.
     if (options.check && options.order == lexicographic_rows && !options.file_order) {
         exact_cone_system exact = make_exact_cone_system(input, equations);
+        want_flint_unless_words(exact);
         for (io::problem* p : {&input, equations})
             if (p != nullptr)
                 release_numbers(*p);
         exact_answer answer = solve_exact_system(options, input.kind, exact);
         return rounded_exact_answer(options, input, exact, std::move(answer));
     }
+    // The probe of the points inside and the proof take the exact integers
+    // of the doubles, 53 bits and more.
+    flint_wanted();
     // The layout is all that reads the exact entries (a GMP rational each,
     // twelve times a double's room): they go before the solves.
     const cone_layout layout = lay_out_cone(input, equations);
@@ -389,6 +403,7 @@ io::output_block solve_exactly(const tool_options& options, io::problem& input,
         if (p != nullptr)
             std::vector<double>().swap(p->entries);
     exact_cone_system system = make_exact_cone_system(input, equations);
+    want_flint_unless_words(system);
     release_numbers(input);
     if (equations != nullptr)
         release_numbers(*equations);

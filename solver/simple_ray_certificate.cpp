@@ -22,6 +22,7 @@
 #include "solver/order_rules.hpp"
 #include "solver/pairing_description.hpp"
 #include "solver/scaled_doubles.hpp"
+#include "solver/word_nullspace.hpp"
 
 #include <flint/fmpz.h>
 #include <flint/fmpz_mat.h>
@@ -321,6 +322,30 @@ bool line_by_nullspace(const ray_problem& p, const std::uint32_t* tight, std::si
 {
     const std::size_t d = p.ineqs.ncols();
     const std::size_t k_eqs = p.eqs.nrows();
+    // In words where the rows are small enough (solver/word_nullspace.hpp):
+    // the same primitive line, up to its sign, which the caller sets.
+    std::vector<std::int64_t> words((z + k_eqs) * d);
+    bool in_words = true;
+    for (std::size_t t = 0; t < z + k_eqs && in_words; ++t) {
+        const exact_integer* row = t < z ? p.ineqs.row_data(tight[t]) : p.eqs.row_data(t - z);
+        for (std::size_t j = 0; j < d && in_words; ++j) {
+            in_words = Moravex::word_fmpz::is_word(row[j].raw());
+            words[t * d + j] = *row[j].raw();
+        }
+    }
+    if (in_words) {
+        std::vector<std::int64_t> line(d);
+        std::vector<std::int64_t> scratch;
+        const word_line found =
+            word_nullspace_line(words.data(), z + k_eqs, d, line.data(), scratch);
+        if (found == word_line::not_a_line)
+            return false;
+        if (found == word_line::line) {
+            for (std::size_t j = 0; j < d; ++j)
+                Moravex::word_fmpz::set_word(v[j].raw(), line[j]);
+            return true;
+        }
+    }
     flint_matrix system(z + k_eqs, d);
     for (std::size_t t = 0; t < z + k_eqs; ++t) {
         const exact_integer* row = t < z ? p.ineqs.row_data(tight[t]) : p.eqs.row_data(t - z);

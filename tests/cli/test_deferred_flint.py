@@ -39,16 +39,17 @@ class DeferredFlint(unittest.TestCase):
                 self.assertEqual(result.returncode, status, result.stderr[-2000:])
                 self.assertFalse(loads_flint(result), MISSING_STAND_IN)
 
-    def test_exact_runs_load_flint_and_agree_with_the_peer(self):
+    def test_exact_runs_load_flint_where_needed_and_agree_with_the_peer(self):
         # One thread and several: the workers' integers come from the library
-        # the loading thread brought in, and their caches go back to it.
-        for name in ["cube.ine", "perm4.ine", "cyclic10-4.ext"]:
+        # the loading thread brought in, and their caches go back to it. The
+        # cyclic polytope's integers all stay words: it needs no FLINT.
+        for name, loads in [("cube.ine", True), ("perm4.ine", True), ("cyclic10-4.ext", False)]:
             for threads in ["1", "4"]:
                 with self.subTest(name=name, threads=threads):
                     result = run_reporting_libraries(
                         ["--threads", threads, test_cli.data(name)])
                     self.assertEqual(result.returncode, 0, result.stderr[-2000:])
-                    self.assertTrue(loads_flint(result))
+                    self.assertEqual(loads_flint(result), loads)
                     test_cli.agrees_with_expected(self, result.stdout, name, [])
 
 

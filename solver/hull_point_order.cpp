@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace vorlith {
 namespace {
@@ -125,14 +126,19 @@ std::vector<std::size_t> hull_point_order(const Moravex::matrix<double>& rows,
 
     if (extreme_count != nullptr)
         *extreme_count = order.size();
-    std::vector<std::size_t> rest;
+    // The rest farthest first, the earlier of equal distances first: sorted
+    // as pairs with the place as the last key, which gives that one order
+    // without a stable sort's buffer and merges, or a look-up per comparison.
+    std::vector<std::pair<double, std::size_t>> rest;
+    rest.reserve(points.size());
     for (std::size_t k = 0; k < points.size(); ++k)
         if (!taken[k])
-            rest.push_back(k);
-    std::stable_sort(rest.begin(), rest.end(),
-                     [&](std::size_t a, std::size_t b) { return distance[a] > distance[b]; });
-    for (const std::size_t k : rest)
-        order.push_back(points[k]);
+            rest.emplace_back(distance[k], k);
+    std::sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    for (const auto& point : rest)
+        order.push_back(points[point.second]);
     return order;
 }
 

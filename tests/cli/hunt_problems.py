@@ -7,7 +7,8 @@ numbers and the scans by ray:
             whose integers lie near 2^31, 2^53, 2^62, 2^63, 2^64 and 2^127,
             are exactly -2^63, 2^63 - 1 or 2^64 - 1, or are of 2^20 to 2^45
             in 4 to 6 dimensions, where the minors of the tight rows
-            overflow 64 and 128 bits;
+            overflow 64 and 128 bits; rows of 50 to 64 bits beside twins
+            that differ by 1 in one entry;
   spread    huge and tiny rows together (1e300 beside 1e-300, 2^70 beside
             2^-70), decimals of 20 to 40 digits and points scaled by 10^k;
   cutoff    polytopes with a hyperplane that cuts off one or two vertices,
@@ -51,18 +52,25 @@ def simplex_like(rng, d, entry, extra):
     return [[1] + [entry() for _ in range(d)] for _ in range(d + 1 + extra)]
 
 
-def words_problem(rng):
+WORD_SHAPES = ["points", "halfspaces", "minors", "minors", "minors", "pyramid", "offset box",
+               "twins"]
+
+
+def words_problem(rng, shape=None):
     d = rng.randint(2, 5)
-    shape = rng.choice(["points", "halfspaces", "minors", "minors", "minors", "pyramid",
-                        "offset box"])
+    shape = shape or rng.choice(WORD_SHAPES)
     if shape == "minors":
-        # Entries of 2^20 to 2^45 in 3 to 6 dimensions: the minors of d tight
+        # Entries of 2^20 to 2^64 in 2 to 6 dimensions: the minors of d tight
         # rows reach d * 45 bits and more. Half-spaces around the origin, or
         # a cone of rays at the origin, so that every column is of the same
         # size and the double attempt answers (points far from the origin
         # are degenerate to its tolerance).
         d = rng.randint(3, 6)
-        bits = rng.randint(20, 45)
+        # Entries across 2^31, 2^62 (the largest integer held in a word) and
+        # 2^63 too, in fewer dimensions.
+        bits = rng.choice([rng.randint(20, 45), 31, 32, 62, 63, 64])
+        if bits > 45:
+            d = rng.randint(2, 4)
         big = 2 ** bits
 
         def entry():
@@ -76,6 +84,20 @@ def words_problem(rng):
                 for _ in range(rng.randint(d, 3 * d))]
         return "V", [[1] + [0] * d] + rays
     bound = rng.choice(WORD_BOUNDS)
+    if shape == "twins":
+        # Half-spaces of 50- to 64-bit entries and twins of some of them that
+        # differ by 1 in one entry: the same rows in doubles, not exactly,
+        # so that a twin cuts a vertex off by a hair or passes beside it.
+        d = rng.randint(2, 4)
+        big = 2 ** rng.randint(50, 64)
+        rows = [[rng.randint(big // 2, big)] + [rng.choice([-1, 1]) * rng.randint(big // 2, big)
+                                                for _ in range(d)]
+                for _ in range(rng.randint(d + 2, 3 * d))]
+        for r in rng.sample(rows, rng.randint(1, min(3, len(rows)))):
+            twin = list(r)
+            twin[rng.randrange(d + 1)] += rng.choice([-1, 1])
+            rows.append(twin)
+        return "H", rows
     if shape == "points":
         # In general position (for the certificate) with one entry at an edge
         # of the words, or points that share coordinates near the bound.

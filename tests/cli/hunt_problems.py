@@ -8,7 +8,8 @@ numbers and the scans by ray:
             are exactly -2^63, 2^63 - 1 or 2^64 - 1, or are of 2^20 to 2^45
             in 4 to 6 dimensions, where the minors of the tight rows
             overflow 64 and 128 bits; rows of 50 to 64 bits beside twins
-            that differ by 1 in one entry;
+            that differ by 1 in one entry; points with a degenerate facet
+            whose minors reach 2^61;
   spread    huge and tiny rows together (1e300 beside 1e-300, 2^70 beside
             2^-70), decimals of 20 to 40 digits and points scaled by 10^k;
   cutoff    polytopes with a hyperplane that cuts off one or two vertices,
@@ -21,6 +22,7 @@ The spellings of numbers are in number_spellings.py.
 """
 
 import itertools
+import math
 import os
 import random
 import sys
@@ -53,7 +55,7 @@ def simplex_like(rng, d, entry, extra):
 
 
 WORD_SHAPES = ["points", "halfspaces", "minors", "minors", "minors", "pyramid", "offset box",
-               "twins"]
+               "twins", "flat facet", "flat facet"]
 
 
 def words_problem(rng, shape=None):
@@ -84,6 +86,19 @@ def words_problem(rng, shape=None):
                 for _ in range(rng.randint(d, 3 * d))]
         return "V", [[1] + [0] * d] + rays
     bound = rng.choice(WORD_BOUNDS)
+    if shape == "flat facet":
+        # Points of b bits in 3 to 5 dimensions, several of them on the facet
+        # x_1 = -2^b: a degenerate facet whose tight rows hold entries of b
+        # bits, with b about where the minors of d tight rows reach 2^61.
+        dim = rng.randint(3, 5)
+        top = int(61 / dim - 0.5 * math.log2(dim + 1))
+        bits = max(2, top + rng.randint(-1, 2))
+        big = 2 ** bits
+        rows = [[1] + [rng.randint(-big + 1, big) for _ in range(dim)]
+                for _ in range(rng.randint(dim + 2, 4 * dim))]
+        rows += [[1, -big] + [rng.randint(-big, big) for _ in range(dim - 1)]
+                 for _ in range(rng.randint(dim + 1, dim + 4))]
+        return "V", rows
     if shape == "twins":
         # Half-spaces of 50- to 64-bit entries and twins of some of them that
         # differ by 1 in one entry: the same rows in doubles, not exactly,

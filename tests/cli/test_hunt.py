@@ -9,6 +9,7 @@ read exactly, and malformed tokens refused with their line. The tool is
 named by the environment variable VORLITH."""
 
 import os
+import random
 import shutil
 import sys
 import tempfile
@@ -16,6 +17,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+import held_out_problems  # noqa: E402
 import hunt_problems  # noqa: E402
 import modes_against_lrs  # noqa: E402
 import number_spellings  # noqa: E402
@@ -38,11 +40,20 @@ def written(folder, problems):
         yield name, text, path
 
 
+def flat_facets(count, seed):
+    """Problems whose degenerate facet's tight rows sit at the bound of the
+    certificate's elimination in words."""
+    rng = random.Random(seed)
+    for k in range(count):
+        kind, rows = hunt_problems.words_problem(rng, "flat facet")
+        yield "flat%d.ext" % k, held_out_problems.file_text(kind, rows, rng)
+
+
 @unittest.skipUnless(shutil.which("lrs"), "lrs (lrslib) not installed; make check installs it")
 class HuntAgainstLrs(unittest.TestCase):
     def test_every_family_in_every_mode(self):
         with tempfile.TemporaryDirectory() as folder:
-            problems = hunt_problems.problems(8, 1)
+            problems = list(hunt_problems.problems(8, 1)) + list(flat_facets(4, 3))
             for k, (name, text, path) in enumerate(written(folder, problems)):
                 chosen = ALWAYS + [TURNS[(2 * k + j) % len(TURNS)] for j in range(2)]
                 with self.subTest(name=name, modes=[m[0] for m in chosen]):

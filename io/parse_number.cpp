@@ -159,7 +159,13 @@ std::optional<std::uint64_t> word_of(std::string_view digits)
 
 small_fraction reduced(std::uint64_t p, std::uint64_t q)
 {
+    // Most entries are integers or fractions already in lowest terms, and a
+    // word division costs as much as the rest of reading the entry.
+    if (q == 1)
+        return small_fraction{p, 1};
     const std::uint64_t g = std::gcd(p, q);
+    if (g == 1)
+        return small_fraction{p, q};
     return small_fraction{p / g, q / g};
 }
 

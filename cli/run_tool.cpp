@@ -222,7 +222,6 @@ std::optional<io::output_block> proven_in_double(const tool_options& options,
     return rounded_exact_answer(options, input, exact, std::move(answer));
 }
 
-// Frees the numbers of p, keeping what the output reads of it (its kind and shape).
 // FLINT loads beside the solve unless the system's rays in general position
 // are words (cli/flint_wanted.hpp): then most runs never need it, and the
 // others load it where they first do.
@@ -232,6 +231,7 @@ void want_flint_unless_words(const exact_cone_system& system)
         flint_wanted();
 }
 
+// Frees the numbers of p, keeping what the output reads of it (its kind and shape).
 void release_numbers(io::problem& p)
 {
     p.exact.release();

@@ -4,6 +4,9 @@
 #include "solver/hull_point_order.hpp"
 #include "solver/inner_point_filter.hpp"
 
+#include <cstdlib>
+#include <functional>
+
 namespace vorlith::cli {
 namespace {
 
@@ -14,17 +17,15 @@ namespace {
 // exact arithmetic, where the rows are the input's integers; the exact rows
 // of doubles have entries of 53 bits and more, whose probes cost more than
 // the double solve saves (points5x1000-V: 0.08 s unstaged, 0.11 s staged).
-solve_rows decided(const Moravex::matrix<double>& rows, std::vector<std::size_t> sorted,
-                   std::vector<std::size_t> order, std::size_t extreme_count,
-                   const exact_rows_source& exact_rows, const integer_matrix& eqs, bool set_aside,
-                   bool staged, int threads)
+solve_rows decided(
+    const Moravex::matrix<double>& rows, std::vector<std::size_t> sorted,
+    std::vector<std::size_t> order, probed_order probed, bool set_aside,
+    const std::function<std::vector<std::size_t>(std::vector<std::size_t>, std::size_t)>& stages)
 {
-    probed_order probed = probe_hull_order(rows, order, extreme_count, exact_rows, eqs, threads);
     const bool filter = set_aside && probe_size(order.size(), rows.ncols()) != 0 &&
                         probed.outside.size() < order.size();
-    if (filter && staged)
-        probed.outside = staged_rows_outside(rows, std::move(probed.outside), probed.probe_count,
-                                             exact_rows, eqs, threads);
+    if (filter && stages)
+        probed.outside = stages(std::move(probed.outside), probed.probe_count);
     if (probed.hull_order) {
         if (filter)
             return {std::move(probed.outside), false};
@@ -46,7 +47,8 @@ solve_rows decided(const Moravex::matrix<double>& rows, std::vector<std::size_t>
 }  // namespace
 
 solve_rows default_solve_rows(io::representation kind, const cone_system& system,
-                              bool in_file_order, bool set_aside, int threads)
+                              bool in_file_order, bool set_aside, int threads,
+                              const std::optional<double_probe_settings>& double_probe)
 {
     std::vector<std::size_t> sorted = tool_row_order(system, in_file_order);
     if (kind != io::representation::v || in_file_order)
@@ -55,14 +57,26 @@ solve_rows default_solve_rows(io::representation kind, const cone_system& system
     std::vector<std::size_t> order = hull_point_order(system.ineqs, sorted, &extreme_count);
     if (order.empty())
         return {std::move(sorted), true};
+    if (double_probe) {
+        double_probe_settings settings = *double_probe;
+        if (const char* margin = std::getenv("VORLITH_DOUBLE_PROBE_MARGIN_FOR_TESTS"))
+            settings.margin = std::strtod(margin, nullptr);
+        probed_order probed =
+            probe_hull_order_in_doubles(system.ineqs, order, extreme_count, system.eqs, settings);
+        return decided(system.ineqs, std::move(sorted), std::move(order), std::move(probed),
+                       set_aside, nullptr);
+    }
     std::vector<std::size_t> all_eqs(system.eqs.nrows());
     for (std::size_t k = 0; k < all_eqs.size(); ++k)
         all_eqs[k] = k;
     const integer_matrix eqs = exact_rows_of(system.eqs, all_eqs);
-    return decided(
-        system.ineqs, std::move(sorted), std::move(order), extreme_count,
-        [&](const std::vector<std::size_t>& probe) { return exact_rows_of(system.ineqs, probe); },
-        eqs, set_aside, false, threads);
+    const exact_rows_source exact_rows = [&](const std::vector<std::size_t>& probe) {
+        return exact_rows_of(system.ineqs, probe);
+    };
+    probed_order probed =
+        probe_hull_order(system.ineqs, order, extreme_count, exact_rows, eqs, threads);
+    return decided(system.ineqs, std::move(sorted), std::move(order), std::move(probed), set_aside,
+                   nullptr);
 }
 
 solve_rows default_solve_rows(io::representation kind, const exact_cone_system& system,
@@ -76,10 +90,42 @@ solve_rows default_solve_rows(io::representation kind, const exact_cone_system& 
     std::vector<std::size_t> order = hull_point_order(rows, sorted, &extreme_count);
     if (order.empty())
         return {std::move(sorted), true};
-    return decided(
-        rows, std::move(sorted), std::move(order), extreme_count,
-        [&](const std::vector<std::size_t>& probe) { return rows_of(system.ineqs, probe); },
-        system.eqs, set_aside, true, threads);
+    const exact_rows_source exact_rows = [&](const std::vector<std::size_t>& probe) {
+        return rows_of(system.ineqs, probe);
+    };
+    probed_order probed =
+        probe_hull_order(rows, order, extreme_count, exact_rows, system.eqs, threads);
+    return decided(rows, std::move(sorted), std::move(order), std::move(probed), set_aside,
+                   [&](std::vector<std::size_t> outside, std::size_t probe_count) {
+                       return staged_rows_outside(rows, std::move(outside), probe_count, exact_rows,
+                                                  system.eqs, threads);
+                   });
+}
+
+bool set_aside_rows_inside(const cone_system& system, const std::vector<std::size_t>& kept,
+                           const Moravex::matrix<double>& rays,
+                           const Moravex::matrix<double>& lineality, double eps)
+{
+    if (lineality.nrows() != 0)
+        return false;
+    const std::size_t n = system.ineqs.ncols();
+    std::vector<bool> is_kept(system.ineqs.nrows(), false);
+    for (const std::size_t row : kept)
+        is_kept[row] = true;
+    for (std::size_t i = 0; i < is_kept.size(); ++i) {
+        if (is_kept[i])
+            continue;
+        const double* row = system.ineqs.row_data(i);
+        for (std::size_t k = 0; k < rays.nrows(); ++k) {
+            const double* ray = rays.row_data(k);
+            double value = 0.0;
+            for (std::size_t j = 0; j < n; ++j)
+                value += row[j] * ray[j];
+            if (!(value > eps))
+                return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace vorlith::cli

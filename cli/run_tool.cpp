@@ -157,16 +157,27 @@ cone_solution solve(const tool_options& options, io::representation kind, const 
 {
     const auto start = std::chrono::steady_clock::now();
     const bool set_aside = options.order == lexicographic_rows && !options.log;
-    const solve_rows rows =
-        default_solve_rows(kind, system, options.file_order, set_aside, options.threads);
+    // The raw double mode's answer is the engine's, unproven: its probe is
+    // solved by the engine too, and checked against the answer below.
+    std::optional<double_probe_settings> double_probe;
+    if (!options.check)
+        double_probe = double_probe_settings{options.eps, double_probe_margin, options.engine,
+                                             options.threads};
+    solve_rows rows = default_solve_rows(kind, system, options.file_order, set_aside,
+                                         options.threads, double_probe);
     cone_solution solution;
-    if (rows.all) {
-        solution = solve_rows_in_order(options, system, rows.order);
-    } else {
+    if (!rows.all) {
         solution = solve_rows_in_order(options, with_rows(system, rows.order),
                                        identity_order(rows.order.size()));
-        widen_values(system, rows.order, solution, options.values);
+        if (double_probe && !set_aside_rows_inside(system, rows.order, solution.rays,
+                                                   solution.lineality, options.eps))
+            rows = default_solve_rows(kind, system, options.file_order, false, options.threads,
+                                      double_probe);
+        else
+            widen_values(system, rows.order, solution, options.values);
     }
+    if (rows.all)
+        solution = solve_rows_in_order(options, system, rows.order);
     solution.stats.seconds = seconds_since(start);
     return solution;
 }
@@ -260,9 +271,10 @@ std::optional<io::output_block> solve_in_double(const tool_options& options, io:
         exact_answer answer = solve_exact_system(options, input.kind, exact);
         return rounded_exact_answer(options, input, exact, std::move(answer));
     }
-    // The probe of the points inside and the proof take the exact integers
-    // of the doubles, 53 bits and more.
-    flint_wanted();
+    // The proof takes the exact integers of the doubles, 53 bits and more;
+    // the raw mode's probe of the points inside is solved in doubles.
+    if (options.check)
+        flint_wanted();
     // The layout is all that reads the exact entries (a GMP rational each,
     // twelve times a double's room): they go before the solves.
     const cone_layout layout = lay_out_cone(input, equations);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <ostream>
 
 namespace vorlith {
 namespace {
@@ -38,19 +40,36 @@ struct probe_rays {
     std::vector<double> margins;
 };
 
+// The rays m, each divided by a power of two near its largest magnitude,
+// with margin times its 1-norm.
+probe_rays scaled_rays(Moravex::matrix<double> m, double margin)
+{
+    const std::size_t n = m.ncols();
+    probe_rays result;
+    result.margins.resize(m.nrows());
+    for (std::size_t k = 0; k < m.nrows(); ++k) {
+        double* ray = m.mutable_data() + k * n;
+        double largest = 0.0;
+        for (std::size_t j = 0; j < n; ++j)
+            largest = std::max(largest, std::abs(ray[j]));
+        if (largest > 0.0) {
+            int e = 0;
+            std::frexp(largest, &e);
+            for (std::size_t j = 0; j < n; ++j)
+                ray[j] = std::ldexp(ray[j], -e);
+        }
+        double norm = 0.0;
+        for (std::size_t j = 0; j < n; ++j)
+            norm += std::abs(ray[j]);
+        result.margins[k] = margin * norm;
+    }
+    result.coordinates.assign(m.data(), m.data() + m.nrows() * n);
+    return result;
+}
+
 probe_rays approximate_rays(const integer_matrix& rays)
 {
-    const Moravex::matrix<double> m = approximate_rows_of(rays);
-    probe_rays result;
-    result.coordinates.assign(m.data(), m.data() + rays.rows * rays.cols);
-    result.margins.resize(rays.rows);
-    for (std::size_t k = 0; k < rays.rows; ++k) {
-        double norm = 0.0;
-        for (std::size_t j = 0; j < rays.cols; ++j)
-            norm += std::abs(m(k, j));
-        result.margins[k] = inside_margin * norm;
-    }
-    return result;
+    return scaled_rays(approximate_rows_of(rays), inside_margin);
 }
 
 // Whether row is not outside the cone of rays to within rounding: its value
@@ -88,6 +107,28 @@ bool strictly_inside(const double* row, const probe_rays& rays, std::size_t n)
             return false;
     }
     return true;
+}
+
+// The first probe_count rows of order and those of the others not strictly
+// inside the cone of rays, in the order of order; shape as rows_outside_probe's.
+std::vector<std::size_t> rows_kept(const Moravex::matrix<double>& rows,
+                                   const std::vector<std::size_t>& order, std::size_t probe_count,
+                                   const probe_rays& rays, probe_shape* shape)
+{
+    const std::size_t n = rows.ncols();
+    std::vector<std::size_t> kept(order.begin(),
+                                  order.begin() + static_cast<std::ptrdiff_t>(probe_count));
+    for (std::size_t k = probe_count; k < order.size(); ++k) {
+        const double* row = rows.row_data(order[k]);
+        if (!strictly_inside(row, rays, n)) {
+            kept.push_back(order[k]);
+            if (shape != nullptr && not_outside(row, rays.coordinates, n))
+                ++shape->covered;
+        } else if (shape != nullptr) {
+            ++shape->covered;
+        }
+    }
+    return kept;
 }
 
 // Whether at least half the rays of a pointed cone of dimension dim (its
@@ -228,21 +269,71 @@ std::vector<std::size_t> rows_outside_probe(const Moravex::matrix<double>& rows,
     if (shape != nullptr && eqs.rows < probe.cols)
         shape->general_position = mostly_simplicial(probe, cone.rays, probe.cols - eqs.rows);
 
+    return rows_kept(rows, order, probe_count, approximate_rays(cone.rays), shape);
+}
+
+std::vector<std::size_t> rows_outside_double_probe(const Moravex::matrix<double>& rows,
+                                                   const std::vector<std::size_t>& order,
+                                                   std::size_t probe_count,
+                                                   const Moravex::matrix<double>& eqs,
+                                                   const double_probe_settings& settings,
+                                                   probe_shape* shape)
+{
+    if (shape != nullptr)
+        *shape = probe_shape{};
     const std::size_t n = rows.ncols();
-    const probe_rays rays = approximate_rays(cone.rays);
-    std::vector<std::size_t> kept(order.begin(),
-                                  order.begin() + static_cast<std::ptrdiff_t>(probe_count));
-    for (std::size_t k = probe_count; k < order.size(); ++k) {
-        const double* row = rows.row_data(order[k]);
-        if (!strictly_inside(row, rays, n)) {
-            kept.push_back(order[k]);
-            if (shape != nullptr && not_outside(row, rays.coordinates, n))
-                ++shape->covered;
-        } else if (shape != nullptr) {
-            ++shape->covered;
+    Moravex::matrix<double> probe(probe_count, n);
+    for (std::size_t k = 0; k < probe_count; ++k)
+        std::copy_n(rows.row_data(order[k]), n, probe.mutable_data() + k * n);
+    std::vector<std::size_t> probe_order(probe_count);
+    for (std::size_t k = 0; k < probe_count; ++k)
+        probe_order[k] = k;
+    Moravex::matrix<double> rays;
+    Moravex::matrix<double> lineality;
+    Moravex::matrix<double> values;
+    Moravex::matrix<std::size_t> edges;
+    std::int64_t rays_constructed = 0;
+    std::int64_t edges_constructed = 0;
+    std::ostream no_log(nullptr);
+    solver_params params{probe,
+                         eqs,
+                         rays,
+                         lineality,
+                         values,
+                         edges,
+                         rays_constructed,
+                         edges_constructed,
+                         0,
+                         lexicographic_rows,
+                         1,
+                         1,
+                         1,
+                         settings.eps,
+                         0,
+                         0,
+                         no_log,
+                         settings.threads};
+    params.progress = [](std::size_t, std::size_t, std::size_t) { interrupt_point(); };
+    params.row_order = &probe_order;
+    params.engine = settings.engine;
+    solve_cone(params);
+    if (lineality.nrows() != 0 || rays.nrows() == 0)
+        return order;
+    if (shape != nullptr && eqs.nrows() < n) {
+        // The engine's values at the probe's rows: within its tolerance, tight.
+        const std::size_t dim = n - eqs.nrows();
+        std::size_t simplicial = 0;
+        for (std::size_t r = 0; r < rays.nrows(); ++r) {
+            std::size_t tight = 0;
+            for (std::size_t g = 0; g < probe_count; ++g)
+                if (std::abs(values(r, g)) <= settings.eps)
+                    ++tight;
+            if (tight < dim)
+                ++simplicial;
         }
+        shape->general_position = 2 * simplicial >= rays.nrows();
     }
-    return kept;
+    return rows_kept(rows, order, probe_count, scaled_rays(rays, settings.margin), shape);
 }
 
 std::size_t probe_size(std::size_t w, std::size_t n)
@@ -310,6 +401,24 @@ probed_order probe_hull_order(const Moravex::matrix<double>& rows,
     probed.probe_count = probe_count;
     probed.outside =
         rows_outside_probe(rows, order, probe_count, exact_rows(probe), eqs, threads, &shape);
+    probed.hull_order = hull_order_pays(shape, order.size() - probe_count);
+    return probed;
+}
+
+probed_order probe_hull_order_in_doubles(const Moravex::matrix<double>& rows,
+                                         const std::vector<std::size_t>& order,
+                                         std::size_t extreme_count,
+                                         const Moravex::matrix<double>& eqs,
+                                         const double_probe_settings& settings)
+{
+    const std::size_t probe_count =
+        std::max(order_probe_size(order.size(), rows.ncols()), extreme_count);
+    if (probe_count >= order.size())
+        return {false, order, probe_count};
+    probe_shape shape;
+    probed_order probed;
+    probed.probe_count = probe_count;
+    probed.outside = rows_outside_double_probe(rows, order, probe_count, eqs, settings, &shape);
     probed.hull_order = hull_order_pays(shape, order.size() - probe_count);
     return probed;
 }

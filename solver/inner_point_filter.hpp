@@ -17,6 +17,7 @@
 #define VORLITH_SOLVER_INNER_POINT_FILTER_HPP
 
 #include "numeric/matrix.hpp"
+#include "solver/solve_cone.hpp"
 #include "solver/solve_cone_exact.hpp"
 
 #include <cstddef>
@@ -56,6 +57,38 @@ std::vector<std::size_t> rows_outside_probe(const Moravex::matrix<double>& rows,
                                             std::size_t probe_count, const integer_matrix& probe,
                                             const integer_matrix& eqs, int threads,
                                             probe_shape* shape = nullptr);
+
+/// A row is set aside after the double engine's probe only where its value at
+/// every ray of the probe's cone exceeds this part of the ray's 1-norm times
+/// the row's largest magnitude: 10^-6, a hundred times the engine's default
+/// tolerance on rows and rays of magnitude 1 and far above the rounding of a
+/// probe's few dozen steps (about 10^-13 on random points), yet a sliver of
+/// the depth of the points inside a random hull (10^-2 and more), so that
+/// nearly all of them still go. Its answer is not proven: the tool checks
+/// every row set aside against the final rays and solves again without the
+/// filter where one is not strictly inside.
+constexpr double double_probe_margin = 1e-6;
+
+/// How the double engine solves the probe.
+struct double_probe_settings {
+    double eps = 1e-8;                        ///< the engine's absolute tolerance
+    double margin = double_probe_margin;      ///< see double_probe_margin
+    cone_engine engine = cone_engine::pairs;  ///< the engine of the run
+    int threads = 1;
+};
+
+/// rows_outside_probe with the probe, order's first probe_count rows of rows,
+/// solved by the double engine with the equations eqs (doubles): a row is
+/// kept unless its value at every ray of the probe's cone exceeds
+/// settings.margin (see double_probe_margin). For the raw double mode, whose
+/// answer is the engine's anyway; shape as for rows_outside_probe, the tight
+/// rows those within the engine's tolerance.
+std::vector<std::size_t> rows_outside_double_probe(const Moravex::matrix<double>& rows,
+                                                   const std::vector<std::size_t>& order,
+                                                   std::size_t probe_count,
+                                                   const Moravex::matrix<double>& eqs,
+                                                   const double_probe_settings& settings,
+                                                   probe_shape* shape = nullptr);
 
 /// How many rows the probe takes of w rows of n entries; 0 where the filter
 /// does not pay.
@@ -109,6 +142,14 @@ probed_order probe_hull_order(const Moravex::matrix<double>& rows,
                               const std::vector<std::size_t>& order, std::size_t extreme_count,
                               const exact_rows_source& exact_rows, const integer_matrix& eqs,
                               int threads);
+
+/// probe_hull_order with the probe solved by the double engine
+/// (rows_outside_double_probe).
+probed_order probe_hull_order_in_doubles(const Moravex::matrix<double>& rows,
+                                         const std::vector<std::size_t>& order,
+                                         std::size_t extreme_count,
+                                         const Moravex::matrix<double>& eqs,
+                                         const double_probe_settings& settings);
 
 }  // namespace vorlith
 

@@ -5,6 +5,7 @@ answers from it on every thread. The dynamic loader's own report (LD_DEBUG)
 tells which libraries a run loaded."""
 
 import os
+import random
 import subprocess
 import sys
 import unittest
@@ -51,6 +52,19 @@ class DeferredFlint(unittest.TestCase):
                     self.assertEqual(result.returncode, 0, result.stderr[-2000:])
                     self.assertEqual(loads_flint(result), loads)
                     test_cli.agrees_with_expected(self, result.stdout, name, [])
+
+    def test_the_raw_double_mode_probes_point_hulls_without_flint(self):
+        # 600 points of 4 entries: the probe of the points inside runs, in
+        # doubles.
+        rng = random.Random(8)
+        rows = ["1 %.17g %.17g %.17g" % tuple(rng.uniform(-1, 1) for _ in range(3))
+                for _ in range(600)]
+        text = "V-representation\nbegin\n600 4 real\n%s\nend\n" % "\n".join(rows)
+        result = run_reporting_libraries(["--double", "--no-check", "--threads", "1", "-"],
+                                         stdin=text)
+        self.assertEqual(result.returncode, 0, result.stderr[-2000:])
+        self.assertFalse(loads_flint(result))
+        self.assertIn("facets", result.stdout)
 
 
 if __name__ == "__main__":

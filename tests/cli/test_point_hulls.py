@@ -85,9 +85,9 @@ CASES = {
 }
 
 
-def run(args, text):
+def run(args, text, environment=None):
     result = subprocess.run([VORLITH] + args + ["-"], input=text, capture_output=True,
-                            text=True, timeout=300)
+                            text=True, timeout=300, env=environment)
     if result.returncode != 0:
         raise AssertionError("vorlith %s failed (%d): %s" % (args, result.returncode,
                                                             result.stderr))
@@ -120,6 +120,22 @@ class PointHulls(unittest.TestCase):
                     run([], text))), [])
                 if use_lrs:
                     self.assertEqual(polyfiles.exact_differences(ours, lrs_answer(text)), [])
+
+    def test_the_raw_double_mode_checks_its_probe_against_the_answer(self):
+        # The raw mode's probe is solved in doubles and its rows set aside are
+        # checked against the final facets: a probe that set aside vertices
+        # (forced here by a margin that sets aside every point after the
+        # probe) must lead to a second run with every point, not to the
+        # probe's hull.
+        forced = dict(os.environ, VORLITH_DOUBLE_PROBE_MARGIN_FOR_TESTS="-1e300")
+        for name in ("cloud3", "cloud4", "points on facets", "simplex", "rays and a line"):
+            text = CASES[name]
+            proven = polyfiles.parse_cdd(run(["--double"], text))
+            for environment in (None, forced):
+                with self.subTest(case=name, forced=environment is not None):
+                    raw = polyfiles.parse_cdd(run(["--double", "--no-check", "--threads", "1"],
+                                                  text, environment))
+                    self.assertEqual(polyfiles.differences(raw, proven), [])
 
     def test_the_simplex_and_the_grid_have_their_facets_only(self):
         self.assertEqual(len(polyfiles.parse_cdd(run([], CASES["simplex"]), True).rows), 4)

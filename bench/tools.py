@@ -187,16 +187,20 @@ class Vorlith(Tool):
         return [self.binary]
 
     def prepare(self, problem, workdir):
+        # The answer goes to standard output into a file, as every peer's does:
+        # -o would add the tool's fsync before its rename (a few ms, as much as
+        # a small hull's whole solve), which no peer pays.
         out = os.path.join(workdir, "out.txt")
-        cmd = [self.binary, "--" + self.arithmetic, "--threads", "1", "--format", "cdd", "-o", out]
+        cmd = [self.binary, "--" + self.arithmetic, "--threads", "1", "--format", "cdd"]
         if self.edges:
+            out = os.path.join(workdir, "out.json")
             cmd = [self.binary, "--" + self.arithmetic, "--threads", "1", "--edges",
-                   "--format", "json", "-o", os.path.join(workdir, "out.json")]
+                   "--format", "json"]
         if not self.exact:
             # The answer is compared with an exact peer's here, so the tool's own
             # consistency check (status 4, no output) would only hide it.
             cmd.append("--no-check")
-        return cmd + [problem.input_path], None, os.path.join(workdir, "stdout.txt")
+        return cmd + [problem.input_path], None, out
 
     def collect(self, problem, workdir):
         if self.edges:

@@ -351,13 +351,18 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
     std::vector<Number> values_out;
     rays_out.reserve(n * d);
     values_out.reserve(n * q);
-    // The resizes below write every page of the answer on this thread.
-    detail::make_pages_present(rays_out.data(), n * d * sizeof(Number), request.threads);
-    detail::make_pages_present(values_out.data(), n * q * sizeof(Number), request.threads);
     const std::thread::id caller = std::this_thread::get_id();
     constexpr std::size_t group = 8 * detail::ray_records<Number>::chunk_rays;
     for (std::size_t first = 0; first < n; first += group) {
         const std::size_t last = std::min(n, first + group);
+        // The resizes write every page of the group's answer on this thread;
+        // its pages are asked for on the workers first, a group at a time,
+        // as the records' chunks go (all at once, they were held together:
+        // rand01-12x64-V 75 -> 91 MB).
+        detail::make_pages_present(rays_out.data() + first * d, (last - first) * d * sizeof(Number),
+                                   request.threads);
+        detail::make_pages_present(values_out.data() + first * q,
+                                   (last - first) * q * sizeof(Number), request.threads);
         rays_out.resize(last * d);
         values_out.resize(last * q);
         detail::for_each_block(

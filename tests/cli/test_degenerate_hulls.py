@@ -6,7 +6,6 @@ more or less; and the same bytes from 1, 2 and 8 threads. The tool is named
 by the environment variable VORLITH."""
 
 import os
-import shutil
 import sys
 import tempfile
 import unittest
@@ -16,14 +15,9 @@ sys.path.insert(0, HERE)
 import degenerate_hulls  # noqa: E402
 import modes_against_lrs  # noqa: E402
 import threads_identical  # noqa: E402
+from problems_against_lrs import MODES, VORLITH, ModesInTurn, needs_lrs, written  # noqa: E402
 
-VORLITH = os.environ.get("VORLITH", "vorlith")
-if os.sep in VORLITH:
-    VORLITH = os.path.abspath(VORLITH)
-
-MODES = modes_against_lrs.EXACT_MODES + modes_against_lrs.DOUBLE_MODES
-ALWAYS = [m for m in MODES if m[0] in ("default", "double", "values", "double edges")]
-TURNS = [m for m in MODES if m not in ALWAYS]
+IN_TURN = ModesInTurn(("default", "double", "values", "double edges"), 3)
 
 
 def small(problems, count):
@@ -37,21 +31,13 @@ def small(problems, count):
     return [(n, t) for n, t in problems if small(t)][:count]
 
 
-def written(folder, problems):
-    for name, text in problems:
-        path = os.path.join(folder, name)
-        with open(path, "w") as f:
-            f.write(text)
-        yield name, text, path
-
-
-@unittest.skipUnless(shutil.which("lrs"), "lrs (lrslib) not installed; make check installs it")
+@needs_lrs
 class DegenerateHullsAgainstLrs(unittest.TestCase):
     def test_every_mode_gives_lrs_answer(self):
         chosen_problems = small(degenerate_hulls.problems(80, 3), 12)
         with tempfile.TemporaryDirectory() as folder:
             for k, (name, text, path) in enumerate(written(folder, chosen_problems)):
-                chosen = ALWAYS + [TURNS[(3 * k + j) % len(TURNS)] for j in range(3)]
+                chosen = IN_TURN.of(k)
                 with self.subTest(name=name, modes=[m[0] for m in chosen]):
                     self.assertEqual(modes_against_lrs.faults_of(path, VORLITH, 60, chosen), [],
                                      text)

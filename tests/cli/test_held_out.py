@@ -7,7 +7,6 @@ polyhedra, cones, equations and lines. Every problem runs the default,
 named by the environment variable VORLITH."""
 
 import os
-import shutil
 import sys
 import tempfile
 import unittest
@@ -16,26 +15,18 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import held_out_problems  # noqa: E402
 import modes_against_lrs  # noqa: E402
+from problems_against_lrs import VORLITH, ModesInTurn, needs_lrs, written  # noqa: E402
 
-VORLITH = os.environ.get("VORLITH", "vorlith")
-if os.sep in VORLITH:
-    VORLITH = os.path.abspath(VORLITH)
-
-ALWAYS = ["default", "double", "edges", "values", "double edges"]
+MODES = ModesInTurn(("default", "double", "edges", "values", "double edges"), 2)
 
 
-@unittest.skipUnless(shutil.which("lrs"), "lrs (lrslib) not installed; make check installs it")
+@needs_lrs
 class HeldOutAgainstLrs(unittest.TestCase):
     def test_every_mode_gives_lrs_answer(self):
-        modes = modes_against_lrs.EXACT_MODES + modes_against_lrs.DOUBLE_MODES
-        always = [m for m in modes if m[0] in ALWAYS]
-        turns = [m for m in modes if m[0] not in ALWAYS]
         with tempfile.TemporaryDirectory() as folder:
-            for k, (name, text) in enumerate(held_out_problems.problems(32, 2031)):
-                path = os.path.join(folder, name)
-                with open(path, "w") as f:
-                    f.write(text)
-                chosen = always + [turns[(2 * k + j) % len(turns)] for j in range(2)]
+            problems = held_out_problems.problems(32, 2031)
+            for k, (name, text, path) in enumerate(written(folder, problems)):
+                chosen = MODES.of(k)
                 with self.subTest(name=name, modes=[m[0] for m in chosen]):
                     faults = modes_against_lrs.faults_of(path, VORLITH, 60, chosen)
                     if k % 6 == 0:

@@ -10,7 +10,6 @@ named by the environment variable VORLITH."""
 
 import os
 import random
-import shutil
 import sys
 import tempfile
 import unittest
@@ -22,22 +21,9 @@ import hunt_problems  # noqa: E402
 import modes_against_lrs  # noqa: E402
 import number_spellings  # noqa: E402
 import threads_identical  # noqa: E402
+from problems_against_lrs import VORLITH, ModesInTurn, needs_lrs, written  # noqa: E402
 
-VORLITH = os.environ.get("VORLITH", "vorlith")
-if os.sep in VORLITH:
-    VORLITH = os.path.abspath(VORLITH)
-
-MODES = modes_against_lrs.EXACT_MODES + modes_against_lrs.DOUBLE_MODES
-ALWAYS = [m for m in MODES if m[0] in ("default", "double", "edges", "double edges")]
-TURNS = [m for m in MODES if m not in ALWAYS]
-
-
-def written(folder, problems):
-    for name, text in problems:
-        path = os.path.join(folder, name)
-        with open(path, "w") as f:
-            f.write(text)
-        yield name, text, path
+MODES = ModesInTurn(("default", "double", "edges", "double edges"), 2)
 
 
 def flat_facets(count, seed):
@@ -49,13 +35,13 @@ def flat_facets(count, seed):
         yield "flat%d.ext" % k, held_out_problems.file_text(kind, rows, rng)
 
 
-@unittest.skipUnless(shutil.which("lrs"), "lrs (lrslib) not installed; make check installs it")
+@needs_lrs
 class HuntAgainstLrs(unittest.TestCase):
     def test_every_family_in_every_mode(self):
         with tempfile.TemporaryDirectory() as folder:
             problems = list(hunt_problems.problems(8, 1)) + list(flat_facets(4, 3))
             for k, (name, text, path) in enumerate(written(folder, problems)):
-                chosen = ALWAYS + [TURNS[(2 * k + j) % len(TURNS)] for j in range(2)]
+                chosen = MODES.of(k)
                 with self.subTest(name=name, modes=[m[0] for m in chosen]):
                     faults = modes_against_lrs.faults_of(path, VORLITH, 60, chosen, k % 3 == 0)
                     if k % 4 == 0:

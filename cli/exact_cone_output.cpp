@@ -4,6 +4,8 @@
 #include "cli/exact_row_values.hpp"
 #include "cli/output_assembly.hpp"
 
+#include "numeric/word_fmpz.hpp"
+
 #include <flint/fmpz.h>
 
 #include <memory>
@@ -16,6 +18,16 @@ namespace {
 
 using Moravex::exact_integer;
 using Moravex::exact_rational;
+
+// Whether q (not 0) divides p. Words are divided here: FLINT's function
+// loaded the library after a solve in words had done without it, 5 ms
+// before the first row of the answer was written (fq48-19).
+bool divides(const fmpz* q, const fmpz* p)
+{
+    if (Moravex::word_fmpz::is_word(p) && Moravex::word_fmpz::is_word(q))
+        return *p % *q == 0;
+    return fmpz_divisible(p, q) != 0;
+}
 
 class exact_rows {
 public:
@@ -58,7 +70,7 @@ public:
             return true;
         const exact_integer* ray = solution_.rays.row_data(k);
         for (std::size_t j = 0; j < solution_.rays.ncols(); ++j)
-            if (fmpz_divisible(ray[j].raw(), ray[0].raw()) == 0)
+            if (!divides(ray[0].raw(), ray[j].raw()))
                 return false;
         return true;
     }

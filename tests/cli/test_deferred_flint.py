@@ -53,6 +53,25 @@ class DeferredFlint(unittest.TestCase):
                     self.assertEqual(loads_flint(result), loads)
                     test_cli.agrees_with_expected(self, result.stdout, name, [])
 
+    def test_fraction_vertices_of_a_solve_in_words_are_written_without_flint(self):
+        # The cross-polytope |x1| + ... + |x4| <= 1/2: degenerate, so the
+        # exact engine answers, in words; its vertices +-1/2 e_i are fractions,
+        # whose test for an integer row once loaded FLINT at the output.
+        signs = [[1 - 2 * ((k >> j) & 1) for j in range(4)] for k in range(16)]
+        rows = ["1/2 " + " ".join(str(-s) for s in row) for row in signs]
+        text = "H-representation\nbegin\n16 5 rational\n%s\nend\n" % "\n".join(rows)
+        for threads in ["1", "4"]:
+            with self.subTest(threads=threads):
+                result = run_reporting_libraries(["--threads", threads, "-"], stdin=text)
+                self.assertEqual(result.returncode, 0, result.stderr[-2000:])
+                self.assertFalse(loads_flint(result))
+                vertices = sorted(line.split() for line in result.stdout.splitlines()
+                                  if line.startswith(" 1 "))
+                expected = sorted(["1"] + ["0"] * j + [v] + ["0"] * (3 - j)
+                                  for j in range(4) for v in ["1/2", "-1/2"])
+                self.assertEqual(vertices, expected)
+                self.assertIn(" 8 5 rational", result.stdout)
+
     def test_the_raw_double_mode_probes_point_hulls_without_flint(self):
         # 600 points of 4 entries: the probe of the points inside runs, in
         # doubles.

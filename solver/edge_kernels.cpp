@@ -4,12 +4,159 @@
 #include "solver/kernel_set.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #ifdef VORLITH_X86_KERNELS
 #include <immintrin.h>
 #endif
 
 namespace vorlith::detail {
+namespace {
+
+// The signs of rays of D coordinates (D = 0: d) one ray after another. The
+// row is copied first: written through a signed char, out may alias it, and
+// the row would be read again at every ray.
+template <std::size_t D>
+void product_signs_portable(const double* row, const double* rays, std::size_t d, std::size_t count,
+                            double eps, const signed char* signs, signed char hole,
+                            signed char* out)
+{
+    constexpr std::size_t held = D != 0 ? D : 1;
+    double copied[held];
+    const double* r = row;
+    if constexpr (D != 0) {
+        std::copy(row, row + D, copied);
+        r = copied;
+    }
+    const std::size_t n = D != 0 ? D : d;
+    for (std::size_t k = 0; k < count; ++k) {
+        const signed char s = sign_of(dot_product(r, rays + k * n, n), eps);
+        out[k] = signs[k] == hole ? hole : s;
+    }
+}
+
+#ifdef VORLITH_X86_KERNELS
+// The four sign bytes of four rays whose bits of v > eps are the low four of
+// `index` and whose bits of v < -eps are the high four: byte i is their
+// difference for lane i, as sign_of gives it.
+constexpr std::array<std::uint32_t, 256> sign_bytes_of_masks()
+{
+    std::array<std::uint32_t, 256> bytes{};
+    for (unsigned index = 0; index < 256; ++index) {
+        std::uint32_t word = 0;
+        for (unsigned lane = 0; lane < 4; ++lane) {
+            const int s = static_cast<int>((index >> lane) & 1u) -
+                          static_cast<int>((index >> (lane + 4)) & 1u);
+            word |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(s)) << (8 * lane);
+        }
+        bytes[index] = word;
+    }
+    return bytes;
+}
+constexpr std::array<std::uint32_t, 256> sign_bytes = sign_bytes_of_masks();
+
+// Four sign bytes, each replaced by the hole's where the old one is the hole.
+inline std::uint32_t keep_holes(std::uint32_t fresh, std::uint32_t old, signed char hole)
+{
+    const std::uint32_t holes = 0x01010101u * static_cast<std::uint8_t>(hole);
+    const std::uint32_t x = old ^ holes;
+    // The top bit of each byte of x that is not zero, without carries
+    // between bytes; 0xFF in the bytes that are.
+    const std::uint32_t nonzero = (((x & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | x) & 0x80808080u;
+    const std::uint32_t at_hole = ((~nonzero & 0x80808080u) >> 7) * 0xFFu;
+    return (fresh & ~at_hole) | (holes & at_hole);
+}
+
+// Four rays at a time, one to a lane: each lane's sum takes the products in
+// the order dot_product does, from 0.0, with no fused multiply-add, so that
+// every sum is rounded as the portable one is. The coordinates come two at
+// a time: rays 0 and 2 fill one register, rays 1 and 3 another, and their
+// unpacked halves are coordinates c and c+1 of the four; the last of an odd
+// count is the high half of the pair before it, so no ray is read past its
+// end. D = 0: d coordinates, at least 2.
+template <std::size_t D>
+__attribute__((target("avx2"))) void
+product_signs_avx2(const double* row, const double* rays, std::size_t d, std::size_t count,
+                   double eps, const signed char* signs, signed char hole, signed char* out)
+{
+    const std::size_t n = D != 0 ? D : d;
+    constexpr std::size_t held = D != 0 ? D : 1;
+    __m256d r[held];
+    if constexpr (D != 0)
+        for (std::size_t c = 0; c < D; ++c)
+            r[c] = _mm256_set1_pd(row[c]);
+    const __m256d upper = _mm256_set1_pd(eps);
+    const __m256d lower = _mm256_set1_pd(-eps);
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const double* x = rays + k * n;
+        __m256d sum = _mm256_setzero_pd();
+        for (std::size_t c = 0; c < n; c += 2) {
+            const std::size_t at = c + 1 < n ? c : n - 2;
+            const __m256d even = _mm256_loadu2_m128d(x + 2 * n + at, x + at);
+            const __m256d odd = _mm256_loadu2_m128d(x + 3 * n + at, x + n + at);
+            const __m256d second = _mm256_unpackhi_pd(even, odd);
+            const std::size_t last = c + 1 < n ? c + 1 : c;
+            __m256d at_c;
+            __m256d at_last;
+            if constexpr (D != 0) {
+                at_c = r[c];
+                at_last = r[last];
+            } else {
+                at_c = _mm256_broadcast_sd(row + c);
+                at_last = _mm256_broadcast_sd(row + last);
+            }
+            if (c + 1 < n)
+                sum = _mm256_add_pd(sum, _mm256_mul_pd(at_c, _mm256_unpacklo_pd(even, odd)));
+            sum = _mm256_add_pd(sum, _mm256_mul_pd(at_last, second));
+        }
+        const auto above =
+            static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(sum, upper, _CMP_GT_OQ)));
+        const auto below =
+            static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(sum, lower, _CMP_LT_OQ)));
+        std::uint32_t old;
+        std::memcpy(&old, signs + k, 4);
+        const std::uint32_t fresh = keep_holes(sign_bytes[above | below << 4], old, hole);
+        std::memcpy(out + k, &fresh, 4);
+    }
+    product_signs_portable<D>(row, rays + k * n, d, count - k, eps, signs + k, hole, out + k);
+}
+#endif
+
+template <std::size_t D>
+void product_signs_of_width(const double* row, const double* rays, std::size_t d, std::size_t count,
+                            double eps, const signed char* signs, signed char hole,
+                            signed char* out)
+{
+#ifdef VORLITH_X86_KERNELS
+    if (active_kernel_set() == kernel_set::avx2 && (D != 0 || d >= 2)) {
+        product_signs_avx2<D>(row, rays, d, count, eps, signs, hole, out);
+        return;
+    }
+#endif
+    product_signs_portable<D>(row, rays, d, count, eps, signs, hole, out);
+}
+
+}  // namespace
+
+void product_signs(const double* row, const double* rays, std::size_t d, std::size_t count,
+                   double eps, const signed char* signs, signed char hole, signed char* out)
+{
+    // The widths of hulls of points in few dimensions, where the
+    // classification is a large part of the solve, with the row in registers.
+    switch (d) {
+    case 3: return product_signs_of_width<3>(row, rays, d, count, eps, signs, hole, out);
+    case 4: return product_signs_of_width<4>(row, rays, d, count, eps, signs, hole, out);
+    case 5: return product_signs_of_width<5>(row, rays, d, count, eps, signs, hole, out);
+    case 6: return product_signs_of_width<6>(row, rays, d, count, eps, signs, hole, out);
+    case 7: return product_signs_of_width<7>(row, rays, d, count, eps, signs, hole, out);
+    case 8: return product_signs_of_width<8>(row, rays, d, count, eps, signs, hole, out);
+    case 9: return product_signs_of_width<9>(row, rays, d, count, eps, signs, hole, out);
+    default: return product_signs_of_width<0>(row, rays, d, count, eps, signs, hole, out);
+    }
+}
+
 namespace {
 
 // Bit p of words[p / 32] := |values[p]| > eps for p < count, the support

@@ -1,6 +1,7 @@
 // Kernels of the edge construction on a ray's values and on support sets:
-// the sign under the tolerance, packing a support set, the first violated
-// position, the size of a union. Each has a portable form; where the
+// the sign under the tolerance, the signs of many rays at a row, packing a
+// support set, the first violated position, the size of a union. Each has a
+// portable form; where the
 // processor has AVX2 or a population-count instruction, a faster form is
 // chosen once per process (solver/kernel_set.hpp), with the same results.
 #ifndef VORLITH_SOLVER_EDGE_KERNELS_HPP
@@ -16,6 +17,22 @@ inline signed char sign_of(double v, double eps)
 {
     return static_cast<signed char>(static_cast<int>(v > eps) - static_cast<int>(v < -eps));
 }
+
+/// a . b over n entries, summed in order from 0.0.
+inline double dot_product(const double* a, const double* b, std::size_t n)
+{
+    double sum = 0.0;
+    for (std::size_t k = 0; k < n; ++k)
+        sum += a[k] * b[k];
+    return sum;
+}
+
+/// out[k] := hole where signs[k] is hole, else the sign under eps of
+/// dot_product(row, rays + k d, d), rounded exactly as that rounds, for
+/// k < count: the classification of rays of d consecutive coordinates at a
+/// row. out may be signs.
+void product_signs(const double* row, const double* rays, std::size_t d, std::size_t count,
+                   double eps, const signed char* signs, signed char hole, signed char* out);
 
 /// Bit p of words[p / 32] := |values[p]| > eps for p < count.
 void pack_support(const double* values, std::size_t count, double eps, std::uint32_t* words);

@@ -32,6 +32,7 @@
 #define VORLITH_SOLVER_RAY_RECORDS_HPP
 
 #include "numeric/exact_integer.hpp"
+#include "solver/edge_kernels.hpp"
 #include "solver/mapped_room.hpp"
 #include "solver/parallel_blocks.hpp"
 #include "solver/worker_integers.hpp"
@@ -48,16 +49,11 @@
 #include <utility>
 #include <vector>
 
-namespace vorlith::detail {
-
-/// a . b over n entries, summed in order.
-inline double dot_product(const double* a, const double* b, std::size_t n)
-{
-    double sum = 0.0;
-    for (std::size_t k = 0; k < n; ++k)
-        sum += a[k] * b[k];
-    return sum;
+namespace vorlith {
+struct double_arithmetic;
 }
+
+namespace vorlith::detail {
 
 /// a . b over n entries, exactly.
 inline Moravex::exact_integer dot_product(const Moravex::exact_integer* a,
@@ -266,22 +262,19 @@ public:
     void signs_at(const Arithmetic& arithmetic, const Number* row, signed char* out,
                   std::size_t from, std::size_t to) const
     {
-        // The products of few doubles in full, for the hulls of points in
-        // few dimensions, where the classification is a fifth of the solve;
-        // the sums are the same, in the same order.
-        if constexpr (std::is_same_v<Number, double>) {
-            switch (d_) {
-            case 3: return signs_in_chunks<3>(arithmetic, row, out, from, to);
-            case 4: return signs_in_chunks<4>(arithmetic, row, out, from, to);
-            case 5: return signs_in_chunks<5>(arithmetic, row, out, from, to);
-            case 6: return signs_in_chunks<6>(arithmetic, row, out, from, to);
-            case 7: return signs_in_chunks<7>(arithmetic, row, out, from, to);
-            case 8: return signs_in_chunks<8>(arithmetic, row, out, from, to);
-            case 9: return signs_in_chunks<9>(arithmetic, row, out, from, to);
-            default: break;
+        // Doubles go many rays at once, each chunk's rays through one kernel
+        // (the hulls of points in few dimensions, where the classification is
+        // a quarter of the solve); the sums are the same, in the same order.
+        if constexpr (std::is_same_v<Arithmetic, double_arithmetic>) {
+            while (from < to) {
+                const std::size_t end = std::min(to, (from / chunk_rays + 1) * chunk_rays);
+                product_signs(row, coords(from), d_, end - from, arithmetic.eps,
+                              signs_.data() + from, gone, out + from);
+                from = end;
             }
+        } else {
+            signs_in_chunks(arithmetic, row, out, from, to);
         }
-        signs_in_chunks<0>(arithmetic, row, out, from, to);
     }
 
     /// Whether keep_and_append moves the rays up, closing the holes: when
@@ -548,12 +541,12 @@ private:
         });
     }
 
-    // signs_at over rays of D coordinates (D = 0: d_).
-    template <std::size_t D, class Arithmetic>
+    // signs_at one ray after another.
+    template <class Arithmetic>
     void signs_in_chunks(const Arithmetic& arithmetic, const Number* row, signed char* out,
                          std::size_t from, std::size_t to) const
     {
-        const std::size_t d = D != 0 ? D : d_;
+        const std::size_t d = d_;
         const signed char* signs = signs_.data();
         while (from < to) {
             const std::size_t end = std::min(to, (from / chunk_rays + 1) * chunk_rays);

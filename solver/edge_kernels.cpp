@@ -56,25 +56,53 @@ constexpr std::array<std::uint32_t, 256> sign_bytes_of_masks()
 }
 constexpr std::array<std::uint32_t, 256> sign_bytes = sign_bytes_of_masks();
 
-// Four sign bytes, each replaced by the hole's where the old one is the hole.
-inline std::uint32_t keep_holes(std::uint32_t fresh, std::uint32_t old, signed char hole)
+// The sums of four rays (x: the first, n coordinates each), one to a lane:
+// each lane takes the products in the order dot_product does, from 0.0, with
+// no fused multiply-add, so that every sum is rounded as the portable one
+// is. The coordinates come two at a time: rays 0 and 2 fill one register,
+// rays 1 and 3 another, and their unpacked halves are coordinates c and c+1
+// of the four; the last of an odd count is the high half of the pair before
+// it, so no ray is read past its end. r: the row's entries in every lane
+// (D != 0), else row itself is read.
+template <std::size_t D>
+__attribute__((target("avx2"), always_inline)) inline __m256d
+sums_of_four(const __m256d* r, const double* row, const double* x, std::size_t n)
 {
-    const std::uint32_t holes = 0x01010101u * static_cast<std::uint8_t>(hole);
-    const std::uint32_t x = old ^ holes;
-    // The top bit of each byte of x that is not zero, without carries
-    // between bytes; 0xFF in the bytes that are.
-    const std::uint32_t nonzero = (((x & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | x) & 0x80808080u;
-    const std::uint32_t at_hole = ((~nonzero & 0x80808080u) >> 7) * 0xFFu;
-    return (fresh & ~at_hole) | (holes & at_hole);
+    __m256d sum = _mm256_setzero_pd();
+    for (std::size_t c = 0; c < n; c += 2) {
+        const std::size_t at = c + 1 < n ? c : n - 2;
+        const __m256d even = _mm256_loadu2_m128d(x + 2 * n + at, x + at);
+        const __m256d odd = _mm256_loadu2_m128d(x + 3 * n + at, x + n + at);
+        const std::size_t last = c + 1 < n ? c + 1 : c;
+        __m256d at_c;
+        __m256d at_last;
+        if constexpr (D != 0) {
+            at_c = r[c];
+            at_last = r[last];
+        } else {
+            at_c = _mm256_broadcast_sd(row + c);
+            at_last = _mm256_broadcast_sd(row + last);
+        }
+        if (c + 1 < n)
+            sum = _mm256_add_pd(sum, _mm256_mul_pd(at_c, _mm256_unpacklo_pd(even, odd)));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(at_last, _mm256_unpackhi_pd(even, odd)));
+    }
+    return sum;
 }
 
-// Four rays at a time, one to a lane: each lane's sum takes the products in
-// the order dot_product does, from 0.0, with no fused multiply-add, so that
-// every sum is rounded as the portable one is. The coordinates come two at
-// a time: rays 0 and 2 fill one register, rays 1 and 3 another, and their
-// unpacked halves are coordinates c and c+1 of the four; the last of an odd
-// count is the high half of the pair before it, so no ray is read past its
-// end. D = 0: d coordinates, at least 2.
+// The four sign bytes of four sums.
+__attribute__((target("avx2"), always_inline)) inline std::uint64_t
+sign_bytes_of_four(__m256d sum, __m256d upper, __m256d lower)
+{
+    const auto above =
+        static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(sum, upper, _CMP_GT_OQ)));
+    const auto below =
+        static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(sum, lower, _CMP_LT_OQ)));
+    return sign_bytes[above | below << 4];
+}
+
+// Eight rays at a time, in two groups of four; the signs of the eight go
+// out at once, the holes' bytes kept. D = 0: d coordinates, at least 2.
 template <std::size_t D>
 __attribute__((target("avx2"))) void
 product_signs_avx2(const double* row, const double* rays, std::size_t d, std::size_t count,
@@ -88,37 +116,17 @@ product_signs_avx2(const double* row, const double* rays, std::size_t d, std::si
             r[c] = _mm256_set1_pd(row[c]);
     const __m256d upper = _mm256_set1_pd(eps);
     const __m256d lower = _mm256_set1_pd(-eps);
+    const __m128i holes = _mm_set1_epi8(hole);
     std::size_t k = 0;
-    for (; k + 4 <= count; k += 4) {
+    for (; k + 8 <= count; k += 8) {
         const double* x = rays + k * n;
-        __m256d sum = _mm256_setzero_pd();
-        for (std::size_t c = 0; c < n; c += 2) {
-            const std::size_t at = c + 1 < n ? c : n - 2;
-            const __m256d even = _mm256_loadu2_m128d(x + 2 * n + at, x + at);
-            const __m256d odd = _mm256_loadu2_m128d(x + 3 * n + at, x + n + at);
-            const __m256d second = _mm256_unpackhi_pd(even, odd);
-            const std::size_t last = c + 1 < n ? c + 1 : c;
-            __m256d at_c;
-            __m256d at_last;
-            if constexpr (D != 0) {
-                at_c = r[c];
-                at_last = r[last];
-            } else {
-                at_c = _mm256_broadcast_sd(row + c);
-                at_last = _mm256_broadcast_sd(row + last);
-            }
-            if (c + 1 < n)
-                sum = _mm256_add_pd(sum, _mm256_mul_pd(at_c, _mm256_unpacklo_pd(even, odd)));
-            sum = _mm256_add_pd(sum, _mm256_mul_pd(at_last, second));
-        }
-        const auto above =
-            static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(sum, upper, _CMP_GT_OQ)));
-        const auto below =
-            static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(sum, lower, _CMP_LT_OQ)));
-        std::uint32_t old;
-        std::memcpy(&old, signs + k, 4);
-        const std::uint32_t fresh = keep_holes(sign_bytes[above | below << 4], old, hole);
-        std::memcpy(out + k, &fresh, 4);
+        const std::uint64_t low = sign_bytes_of_four(sums_of_four<D>(r, row, x, n), upper, lower);
+        const std::uint64_t high =
+            sign_bytes_of_four(sums_of_four<D>(r, row, x + 4 * n, n), upper, lower);
+        const __m128i fresh = _mm_cvtsi64_si128(static_cast<long long>(low | high << 32));
+        const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(signs + k));
+        const __m128i kept = _mm_blendv_epi8(fresh, old, _mm_cmpeq_epi8(old, holes));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), kept);
     }
     product_signs_portable<D>(row, rays + k * n, d, count - k, eps, signs + k, hole, out + k);
 }

@@ -1,4 +1,4 @@
-// The classification's kernel, which takes four rays at a time where AVX2
+// The classification's kernel, which takes eight rays at a time where AVX2
 // runs, against the sign of each ray's product as dot_product sums it: every
 // sign must be the same, also where the sum's rounding decides it. The
 // suite's second run (VORLITH_PORTABLE_KERNELS=1) holds the portable form to
@@ -37,7 +37,7 @@ std::vector<signed char> expected_signs(const std::vector<double>& row,
 // Rays built from awkward entries (signed zeros, values at the tolerance and
 // next to it, subnormals, magnitudes whose products overflow, infinities and
 // NaN), at every width the kernel has a form for and beyond, with counts
-// about the four-ray groups and holes among them; written to a second array
+// about the eight-ray groups and holes among them; written to a second array
 // and in place over the old signs.
 TEST(ProductSigns, FollowTheSumOfEachRayOnAwkwardValues)
 {
@@ -95,8 +95,8 @@ TEST(ProductSigns, FollowTheSumOfEachRayOnAwkwardValues)
 }
 
 // Sums whose sign the order of the additions or a fused multiply-add would
-// change, and sums at the tolerance; the fifth ray of each case comes after
-// a group of four, through the kernel's remainder.
+// change, and sums at the tolerance; nine copies of each ray, so that the
+// kernel's groups and its remainder both take it.
 TEST(ProductSigns, KeepTheRoundingOfTheSumInOrder)
 {
     const double a = 1.0 + std::ldexp(1.0, -30);
@@ -138,14 +138,14 @@ TEST(ProductSigns, KeepTheRoundingOfTheSumInOrder)
         const std::size_t d = c.row.size();
         ASSERT_EQ(c.ray.size(), d);
         ASSERT_EQ(sign_of(dot_product(c.row.data(), c.ray.data(), d), c.eps), c.sign);
-        // Five copies of the ray, then the kernel's signs of each.
+        constexpr std::size_t copies = 9;
         std::vector<double> rays;
-        for (int copy = 0; copy < 5; ++copy)
+        for (std::size_t copy = 0; copy < copies; ++copy)
             rays.insert(rays.end(), c.ray.begin(), c.ray.end());
-        const std::vector<signed char> old(5, 1);
-        std::vector<signed char> out(5, 7);
-        product_signs(c.row.data(), rays.data(), d, 5, c.eps, old.data(), hole, out.data());
-        EXPECT_EQ(out, std::vector<signed char>(5, c.sign));
+        const std::vector<signed char> old(copies, 1);
+        std::vector<signed char> out(copies, 7);
+        product_signs(c.row.data(), rays.data(), d, copies, c.eps, old.data(), hole, out.data());
+        EXPECT_EQ(out, std::vector<signed char>(copies, c.sign));
     }
 }
 

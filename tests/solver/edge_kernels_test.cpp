@@ -68,8 +68,8 @@ TEST(ProductSigns, FollowTheSumOfEachRayOnAwkwardValues)
     for (std::size_t d = 1; d <= 13; ++d)
         for (std::size_t count = 0; count <= 13; ++count)
             for (int round = 0; round < 6; ++round) {
-                SCOPED_TRACE(testing::Message() << "d " << d << ", count " << count << ", round "
-                                                << round);
+                SCOPED_TRACE(testing::Message()
+                             << "d " << d << ", count " << count << ", round " << round);
                 std::vector<double> row(d);
                 std::vector<double> rays(count * d);
                 // Half the rounds on plain values, so that most signs are
@@ -85,11 +85,9 @@ TEST(ProductSigns, FollowTheSumOfEachRayOnAwkwardValues)
                 const std::vector<signed char> expected = expected_signs(row, rays, old, eps);
 
                 std::vector<signed char> out(count, 7);
-                product_signs(row.data(), rays.data(), d, count, eps, old.data(), hole,
-                              out.data());
+                product_signs(row.data(), rays.data(), d, count, eps, old.data(), hole, out.data());
                 EXPECT_EQ(out, expected);
-                product_signs(row.data(), rays.data(), d, count, eps, old.data(), hole,
-                              old.data());
+                product_signs(row.data(), rays.data(), d, count, eps, old.data(), hole, old.data());
                 EXPECT_EQ(old, expected) << "in place";
             }
 }
@@ -113,7 +111,10 @@ TEST(ProductSigns, KeepTheRoundingOfTheSumInOrder)
         {"in order, not from the end", {1.0, 1.0, -1.0}, {1.0, 1e16, 1e16}, eps, 0},
         // In order 1, in pairs (1e16 + 1) + (-1e16 + 1) = 0.
         {"in order, not in pairs", {1.0, 1.0, 1.0, 1.0}, {1e16, 1.0, -1e16, 1.0}, eps, 1},
-        {"in order, wider", {1.0, 1.0, 1.0, 1.0, 1.0, 1.0}, {1e16, 1.0, -1e16, 1.0, 0.0, 0.0}, eps,
+        {"in order, wider",
+         {1.0, 1.0, 1.0, 1.0, 1.0, 1.0},
+         {1e16, 1.0, -1e16, 1.0, 0.0, 0.0},
+         eps,
          1},
         // a*a - round(a*a) is 2^-60 when fused, 0 as two roundings.
         {"no fused multiply-add", {-1.0, a, 0.0, 0.0}, {a * a, a, 1.0, 1.0}, 0.0, 0},
@@ -126,12 +127,21 @@ TEST(ProductSigns, KeepTheRoundingOfTheSumInOrder)
         {"below minus the tolerance", {1.0, 1.0, 1.0}, {-eps, -1e-12, 0.0}, eps, -1},
         {"at minus the tolerance", {1.0, 1.0, 1.0}, {-eps, 0.0, -0.0}, eps, 0},
         {"negative zero", {-0.0, 1.0, -1.0, 2.0}, {1.0, 0.0, 0.0, -0.0}, 0.0, 0},
-        {"subnormal", {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0},
-         {std::numeric_limits<double>::denorm_min(), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, 0.0, 1},
-        {"overflow to infinity", {1e300, 1e300, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0},
-         {1e300, -1e300, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, eps, 0},
-        {"huge, exact", {1e300, -1e300, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
-         {1.0, 1.0, -1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, eps, -1},
+        {"subnormal",
+         {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0},
+         {std::numeric_limits<double>::denorm_min(), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+         0.0,
+         1},
+        {"overflow to infinity",
+         {1e300, 1e300, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0},
+         {1e300, -1e300, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+         eps,
+         0},
+        {"huge, exact",
+         {1e300, -1e300, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+         {1.0, 1.0, -1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+         eps,
+         -1},
     };
     for (const sum_case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,9 +1,11 @@
 #include "cli/hull_row_order.hpp"
 
 #include "cli/input_row_order.hpp"
+#include "solver/edge_kernels.hpp"
 #include "solver/hull_point_order.hpp"
 #include "solver/inner_point_filter.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -108,22 +110,25 @@ bool set_aside_rows_inside(const cone_system& system, const std::vector<std::siz
 {
     if (lineality.nrows() != 0)
         return false;
+    if (rays.nrows() == 0)
+        return true;
     const std::size_t n = system.ineqs.ncols();
     std::vector<bool> is_kept(system.ineqs.nrows(), false);
     for (const std::size_t row : kept)
         is_kept[row] = true;
+    // The signs of each row at all rays through the classification's kernel,
+    // many rays at once (one product after another, this check was an eighth
+    // of points5x1000-V's raw run); eps >= 0, so a sign of 1 is a value above
+    // eps. No sign is the hole's -2.
+    constexpr signed char no_sign = -2;
+    std::vector<signed char> signs(rays.nrows(), 0);
     for (std::size_t i = 0; i < is_kept.size(); ++i) {
         if (is_kept[i])
             continue;
-        const double* row = system.ineqs.row_data(i);
-        for (std::size_t k = 0; k < rays.nrows(); ++k) {
-            const double* ray = rays.row_data(k);
-            double value = 0.0;
-            for (std::size_t j = 0; j < n; ++j)
-                value += row[j] * ray[j];
-            if (!(value > eps))
-                return false;
-        }
+        detail::product_signs(system.ineqs.row_data(i), rays.row_data(0), n, rays.nrows(), eps,
+                              signs.data(), no_sign, signs.data());
+        if (std::any_of(signs.begin(), signs.end(), [](signed char s) { return s != 1; }))
+            return false;
     }
     return true;
 }

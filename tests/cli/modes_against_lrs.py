@@ -103,12 +103,16 @@ def expected_edges(rows, constraints):
     return pairs
 
 
-def check_extras(obj, rep, input_pf, exact):
-    """Faults of the values and edges of a JSON answer."""
+def check_extras(obj, rep, input_pf, exact, exact_rows=None):
+    """Faults of the values and edges of a JSON answer; exact_rows maps a
+    rounded row to the exact row it rounds (rounded_rows), where known."""
     faults = []
     if "values" in obj:
         value_rows = obj["value_rows"]
         for k, (row, values) in enumerate(zip(rep.rows, obj["values"])):
+            # A rounded row's entries below the doubles' range are 0, but
+            # count in the product with a huge input entry: the exact row's.
+            row = (exact_rows or {}).get(tuple(row), row)
             for i, v in zip(value_rows, values):
                 want = dot(input_pf.rows[i - 1], row)
                 got = Fraction(v) if exact else float(v)
@@ -176,13 +180,15 @@ def in_doubles(reference):
 def rounded_rows(reference):
     """The reference's rows as the tool rounds an exact answer: vertices with
     leading 1, other rows divided by the magnitude of their first nonzero
-    entry, each entry then the nearest double; None beyond doubles' range."""
-    rows = set()
+    entry, each entry then the nearest double, each mapped to the exact row
+    so divided; None beyond doubles' range."""
+    rows = {}
     for r in reference.rows:
         first = next(x for x in r if x)
         divisor = r[0] if reference.kind == "V" and r[0] else abs(first)
+        scaled = [x / divisor for x in r]
         try:
-            rows.add(tuple(float(x / divisor) for x in r))
+            rows[tuple(float(x) for x in scaled)] = scaled
         except OverflowError:
             return None
     return rows
@@ -217,9 +223,11 @@ def faults_of(path, vorlith, timeout, modes, round_trip=True):
             continue
         if form != "cdd":
             rep.kind = reference.kind
+        nearest = None if exact else rounded_rows(reference)
         if exact:
             diff = polyfiles.exact_differences(rep, reference)
-        elif not reference.lineality and rounded_rows(reference) == {tuple(r) for r in rep.rows}:
+        elif not reference.lineality and nearest is not None and set(nearest) == {
+                tuple(r) for r in rep.rows}:
             diff = []  # exactly the reference's nearest doubles, as the tool promises
         else:
             diff = polyfiles.strict_differences(rep, rounded)
@@ -229,7 +237,7 @@ def faults_of(path, vorlith, timeout, modes, round_trip=True):
             continue
         if obj is not None:
             faults += ["%s | %s | %s" % (name, mode, f)
-                       for f in check_extras(obj, rep, input_pf, exact)]
+                       for f in check_extras(obj, rep, input_pf, exact, nearest)]
     faults += plain_cone_faults(path, reference, vorlith, timeout)
     return faults + round_trip_faults(path, reference, vorlith, timeout) if round_trip else faults
 

@@ -93,6 +93,7 @@ def faults_of(path, timeout, threads):
     if reference is None:
         return faults + ["%s | lrs of doubles | no answer" % name]
     want = modes_against_lrs.rounded_rows(reference)
+    want = None if want is None else set(want)
     try:
         got = answer_of(pf, False, threads)
         rows = {tuple(float(x) for x in r) for r in got.rows}

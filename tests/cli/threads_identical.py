@@ -3,7 +3,9 @@
 problem of a folder solved in several modes with 1, 2 and 8 threads (or the
 counts of --threads), the outputs compared byte for byte; with --deliveries
 also written by -o to a file and to a pipe its reader drains slowly, so
-that output formatted ahead of the writing must come in order and whole.
+that output formatted ahead of the writing must come in order and whole;
+with --portable also solved by the portable kernels, whose signs and sums
+the vector kernels must give exactly.
 
     python3 tests/cli/threads_identical.py --vorlith build/cli/vorlith FOLDER
 
@@ -24,6 +26,9 @@ MODES = [[], ["--edges", "--values", "--format", "json"], ["--double"],
          ["--maxcutoff", "--values"], ["--double", "--no-check", "--values"]]
 THREADS = ["1", "2", "8"]
 DELIVERIES = ["stdout", "file", "slow pipe"]
+
+
+PORTABLE = dict(os.environ, VORLITH_PORTABLE_KERNELS="1")
 
 
 def slowly_read(command, timeout):
@@ -47,9 +52,14 @@ def slowly_read(command, timeout):
 
 def output_of(vorlith, path, options, n, delivery, timeout):
     """(exit status, output) of one run with n threads, its output delivered
-    to standard output, to a file by -o, or to a slowly read pipe."""
+    to standard output, to a file by -o, to a slowly read pipe, or solved by
+    the portable kernels."""
     command = [vorlith, "-q", "--threads", n] + options
     try:
+        if delivery == "portable":
+            result = subprocess.run(command + [path], capture_output=True, timeout=timeout,
+                                    env=PORTABLE)
+            return result.returncode, result.stdout
         if delivery == "slow pipe":
             return slowly_read(command + [path], timeout)
         if delivery == "file":
@@ -97,22 +107,28 @@ def main():
                         help="thread counts, comma-separated")
     parser.add_argument("--deliveries", action="store_true",
                         help="also -o FILE and a slowly read pipe")
+    parser.add_argument("--portable", action="store_true",
+                        help="also the portable kernels")
+    parser.add_argument("--modes", default="all", choices=["all", "double"],
+                        help="double: the modes of the double engine only")
     parser.add_argument("folder")
     args = parser.parse_args()
+    modes = MODES if args.modes == "all" else [m for m in MODES if "--double" in m]
     vorlith = os.path.abspath(args.vorlith) if os.sep in args.vorlith else args.vorlith
     threads = args.threads.split(",")
-    deliveries = DELIVERIES if args.deliveries else ["stdout"]
+    deliveries = (DELIVERIES if args.deliveries else ["stdout"]) + \
+        (["portable"] if args.portable else [])
     paths = sorted(os.path.join(args.folder, n) for n in os.listdir(args.folder)
                    if n.endswith((".ine", ".ext")))
     faults = []
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        for found in pool.map(lambda p: faults_of(vorlith, p, args.timeout, MODES, threads,
+        for found in pool.map(lambda p: faults_of(vorlith, p, args.timeout, modes, threads,
                                                   deliveries), paths):
             for line in found:
                 print(line, flush=True)
             faults += found
     print("%d problems, %d modes each at threads %s to %s: %d faults" % (
-        len(paths), len(MODES), "/".join(threads), ", ".join(deliveries), len(faults)))
+        len(paths), len(modes), "/".join(threads), ", ".join(deliveries), len(faults)))
     return 1 if faults else 0
 
 

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <thread>
 
 namespace vorlith::cli {
 namespace {
@@ -62,13 +64,41 @@ void write_in_place(const std::string& path, const output_writer& write)
         throw output_error(describe(path, errno));
 }
 
+// Runs a job on a thread of its own until the object goes; nothing where
+// there is no job or the system gives no thread.
+class side_job {
+public:
+    explicit side_job(const std::function<void()>& job)
+    {
+        if (!job)
+            return;
+        // No thread (std::system_error) or no room for one (std::bad_alloc):
+        // the job is left undone, to the end of the process.
+        try {
+            thread_ = std::thread(job);
+        } catch (const std::exception&) {
+        }
+    }
+    side_job(const side_job&) = delete;
+    side_job& operator=(const side_job&) = delete;
+    ~side_job()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
+
 // Writes a new file beside target and renames it onto target; path names the
 // output in messages, old is the file replaced (null: there is none).
 void replace_file(const std::string& path, const std::string& target, const struct stat* old,
-                  const output_writer& write)
+                  const output_writer& write, const std::function<void()>& while_syncing)
 {
     temporary_output_file file(target, quoted(path));
-    write_to_fd(file.fd(), quoted(path), write);
+    write_to_fd(file.fd(), quoted(path), write, true);
+    const side_job beside(while_syncing);
     if (old != nullptr)
         take_over_attributes(file.fd(), *old, path);
     else if (::fchmod(file.fd(), new_file_mode()) != 0)
@@ -79,11 +109,12 @@ void replace_file(const std::string& path, const std::string& target, const stru
 
 }  // namespace
 
-void write_file_atomically(const std::string& path, const output_writer& write)
+void write_file_atomically(const std::string& path, const output_writer& write,
+                           const std::function<void()>& while_syncing)
 {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
-        replace_file(path, path, nullptr, write);
+        replace_file(path, path, nullptr, write, while_syncing);
         return;
     }
     if (S_ISDIR(status.st_mode))
@@ -99,7 +130,7 @@ void write_file_atomically(const std::string& path, const output_writer& write)
         target = resolved;
         std::free(resolved);
     }
-    replace_file(path, target, &status, write);
+    replace_file(path, target, &status, write, while_syncing);
 }
 
 void write_standard_output(const output_writer& write)

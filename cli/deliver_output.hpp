@@ -31,7 +31,12 @@ using output_writer = std::function<void(std::ostream&)>;
 /// the old contents, since the rename gives the name a new file. A device or a
 /// pipe (/dev/null, a FIFO) is written to directly, since renaming onto it
 /// would replace the device itself. Throws output_error.
-void write_file_atomically(const std::string& path, const output_writer& write);
+/// while_syncing, when given, runs on a thread of its own once the text is
+/// written, while the new file is synced to the disk and renamed, and has
+/// ended when this returns or throws; it must not throw. A run lets go of
+/// its answer there, in the time the disk takes.
+void write_file_atomically(const std::string& path, const output_writer& write,
+                           const std::function<void()>& while_syncing = {});
 
 /// Writes the output to standard output; throws output_error.
 void write_standard_output(const output_writer& write);

@@ -86,8 +86,9 @@ public:
                 entries[j] = exact_rational(ray[j]);
             return;
         }
+        // Zero needs no lowest terms (nearly half the entries of fq48-19).
         for (std::size_t j = 0; j < n; ++j)
-            entries[j] = exact_rational(ray[j], ray[0]);
+            entries[j] = ray[j].is_zero() ? exact_rational() : exact_rational(ray[j], ray[0]);
     }
 
     void fill_values(std::size_t k, row_role role, const std::vector<std::size_t>& value_columns,

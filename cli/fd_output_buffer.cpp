@@ -3,6 +3,7 @@
 
 #include "cli/deliver_output.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,11 +13,14 @@ namespace vorlith::cli {
 namespace {
 
 constexpr std::size_t buffer_size = std::size_t{1} << 16;
+// How much text is written before the disk is asked to take it.
+constexpr std::size_t writeback_step = std::size_t{1} << 21;
 
 }  // namespace
 
-fd_output_buffer::fd_output_buffer(int fd, std::string name)
-    : fd_(fd), name_(std::move(name)), buffer_(new char[buffer_size])
+fd_output_buffer::fd_output_buffer(int fd, std::string name, bool start_writeback)
+    : fd_(fd), name_(std::move(name)), buffer_(new char[buffer_size]),
+      start_writeback_(start_writeback)
 {
     setp(buffer_.get(), buffer_.get() + buffer_size);
 }
@@ -37,7 +41,15 @@ void fd_output_buffer::write_all(const char* data, std::size_t size)
         }
         data += written;
         size -= static_cast<std::size_t>(written);
+        written_ += static_cast<std::size_t>(written);
     }
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (start_writeback_ && written_ - writeback_from_ >= writeback_step) {
+        ::sync_file_range(fd_, static_cast<off_t>(writeback_from_),
+                          static_cast<off_t>(written_ - writeback_from_), SYNC_FILE_RANGE_WRITE);
+        writeback_from_ = written_;
+    }
+#endif
 }
 
 void fd_output_buffer::write_buffered()

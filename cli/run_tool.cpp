@@ -19,6 +19,9 @@
 #include "solver/solve_cone.hpp"
 #include "solver/solve_cone_exact_integers.hpp"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -459,6 +462,24 @@ void check_output_is_no_input(const tool_options& options)
     }
 }
 
+// Gives the heap that the run has freed back to the system, which
+// keep_freed_heap (cli/main.cpp) has it keep while the run goes on.
+void return_freed_heap()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+// Holds block until the process ends, which it does once the answer is
+// written: freeing its numbers one by one only put off the end (fq48-19:
+// 119,184 rows of 19 exact numbers, 5 ms after the last byte was written).
+void keep_until_exit(io::output_block&& block)
+{
+    static io::output_block* const kept = new io::output_block(std::move(block));
+    static_cast<void>(kept);
+}
+
 }  // namespace
 
 int run_tool(const tool_options& options)
@@ -497,10 +518,18 @@ int run_tool(const tool_options& options)
     const output_writer write = [&block, &options](std::ostream& out) {
         write_block(out, block, options.format, static_cast<unsigned>(options.threads));
     };
-    if (options.output.empty())
+    if (options.output.empty()) {
         write_standard_output(write);
-    else
-        write_file_atomically(options.output, write);
+        keep_until_exit(std::move(*answer));
+        return 0;
+    }
+    // The answer and the heap the run has freed go while the disk takes the
+    // file, so that the end of the process has less to give back (fq48-19 on
+    // 8 threads: the process ended 9 ms after its last call).
+    write_file_atomically(options.output, write, [&answer] {
+        answer.reset();
+        return_freed_heap();
+    });
     return 0;
 }
 

@@ -24,6 +24,12 @@ inline bool is_integer(const mpq_class& value) { return value.get_den() == 1; }
 inline std::string format_number(const Moravex::exact_rational& value) { return value.to_string(); }
 inline bool is_integer(const Moravex::exact_rational& value) { return value.is_integer(); }
 
+/// Appends format_number(value) to text; a fraction of words without a
+/// string of its own (a hundred thousand rows of twenty fractions spent
+/// half of their writing on the strings and their copies).
+void append_number(std::string& text, const Moravex::exact_rational& value);
+inline void append_number(std::string& text, double value) { text += format_number(value); }
+
 }  // namespace vorlith::io
 
 #endif  // VORLITH_IO_FORMAT_NUMBER_HPP

@@ -8,6 +8,7 @@
 #include "solver/worker_pool.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -19,6 +20,30 @@
 #include <vector>
 
 namespace vorlith::io {
+
+/// The entries of one output row as they are made: on the stack for rows of
+/// up to 32 entries, where an allocation for each row cost a tenth of the
+/// row's text.
+template <class Number>
+class row_entries {
+public:
+    explicit row_entries(std::size_t n) : data_(held_.data())
+    {
+        if (n > held_.size()) {
+            more_.resize(n);
+            data_ = more_.data();
+        }
+    }
+    row_entries(const row_entries&) = delete;
+    row_entries& operator=(const row_entries&) = delete;
+
+    Number* data() { return data_; }
+
+private:
+    std::array<Number, 32> held_{};
+    std::vector<Number> more_;
+    Number* data_;
+};
 
 /// Writes the text that format_row(i, text) appends for the rows i = 0 ..
 /// nrows-1 to out, in that order. On several threads the rows are formatted
@@ -76,7 +101,13 @@ void write_rows(std::ostream& out, std::size_t nrows, unsigned threads, const Fo
     };
     const auto make = [&](std::size_t b) {
         try {
-            format_block(b, texts[b % window]);
+            // Made in a string of this thread's own, which keeps the room of
+            // the text before it: the strings side by side in texts share
+            // cache lines, and every character appended to one of them there
+            // wrote its length into a line that other threads write too.
+            std::string text = std::move(texts[b % window]);
+            format_block(b, text);
+            texts[b % window] = std::move(text);
             done[b % window].store(b + 1, std::memory_order_release);
         } catch (...) {
             fail();

@@ -16,12 +16,12 @@ void write_table(std::ostream& out, const Fill& fill, std::size_t nrows, std::si
                  unsigned threads, const Prefix& prefix)
 {
     write_rows(out, nrows, threads, [&](std::size_t i, std::string& text) {
-        std::vector<Number> entries(ncols);
+        row_entries<Number> entries(ncols);
         fill(i, entries.data());
         prefix(i, text);
-        for (const Number& entry : entries) {
+        for (std::size_t j = 0; j < ncols; ++j) {
             text += ' ';
-            text += format_number(entry);
+            append_number(text, entries.data()[j]);
         }
         text += '\n';
     });

@@ -15,12 +15,12 @@ void write_table(std::ostream& out, const Fill& fill, std::size_t nrows, std::si
                  unsigned threads)
 {
     write_rows(out, nrows, threads, [&](std::size_t i, std::string& text) {
-        std::vector<Number> entries(ncols);
+        row_entries<Number> entries(ncols);
         fill(i, entries.data());
         for (std::size_t j = 0; j < ncols; ++j) {
             if (j != 0)
                 text += ' ';
-            text += format_number(entries[j]);
+            append_number(text, entries.data()[j]);
         }
         text += '\n';
     });

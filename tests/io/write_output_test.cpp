@@ -92,6 +92,55 @@ TEST(WriteOutput, RowsComeInTheirOrderOnEveryThreadCount)
     }
 }
 
+// Each entry as GMP spells it, in rows wider than the writer keeps on its
+// stack: words at their limits (a sign and 19 digits), just beyond them,
+// zero, integers and fractions of both signs.
+TEST(WriteOutput, EntriesAreSpeltAsGmpSpellsThemInRowsOfAnyWidth)
+{
+    const char* spellings[] = {"0",
+                               "-7",
+                               "5/6",
+                               "-1/2",
+                               "4611686018427387903",
+                               "-4611686018427387903",
+                               "4611686018427387904",
+                               "1/4611686018427387903",
+                               "-4611686018427387903/4611686018427387902",
+                               "4611686018427387904/3",
+                               "-1234567890123456789012345678901234567890/7"};
+    const std::size_t count = sizeof spellings / sizeof spellings[0];
+    for (const std::size_t ncols : {std::size_t{5}, std::size_t{32}, std::size_t{41}}) {
+        SCOPED_TRACE("columns " + std::to_string(ncols));
+        const std::size_t nrows = 3;
+        std::vector<Moravex::exact_rational> rows;
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < nrows; ++i) {
+            std::string line;
+            for (std::size_t j = 0; j < ncols; ++j) {
+                const mpq_class q(spellings[(i * ncols + j) % count]);
+                rows.emplace_back(q);
+                line += ' ' + q.get_str();
+            }
+            expected.push_back(line);
+        }
+        output_block block;
+        block.kind = vorlith::io::representation::h;
+        block.numbers = vorlith::io::arithmetic::exact;
+        block.ncols = ncols;
+        block.nrows = nrows;
+        block.exact.rows = vorlith::io::rows_of(std::move(rows), ncols);
+        block.exact.integral = false;
+        for (const unsigned threads : {1u, 4u}) {
+            std::ostringstream out;
+            vorlith::io::write_cdd(out, block, threads);
+            const std::vector<std::string> text = lines(out.str());
+            ASSERT_GE(text.size(), 3 + nrows);
+            for (std::size_t i = 0; i < nrows; ++i)
+                EXPECT_EQ(text[3 + i], expected[i]) << "row " << i << ", threads " << threads;
+        }
+    }
+}
+
 // A stream buffer that fails once `room` bytes are written, as a full disk does.
 class failing_buffer : public std::streambuf {
 public:

@@ -194,6 +194,14 @@ def rounded_rows(reference):
     return rows
 
 
+def nearest_differences(rep, nearest):
+    """Rows of rep that are not nearest doubles of a reference row, and
+    reference rows whose nearest doubles rep lacks."""
+    got = {tuple(r) for r in rep.rows}
+    return (["unexpected row %s" % list(r) for r in sorted(got - set(nearest))] +
+            ["missing row %s" % list(r) for r in sorted(set(nearest) - got)])
+
+
 def faults_of(path, vorlith, timeout, modes, round_trip=True):
     """Lines 'file | mode | fault' for one problem (and of its answer read
     back, unless round_trip is False)."""
@@ -226,9 +234,10 @@ def faults_of(path, vorlith, timeout, modes, round_trip=True):
         nearest = None if exact else rounded_rows(reference)
         if exact:
             diff = polyfiles.exact_differences(rep, reference)
-        elif not reference.lineality and nearest is not None and set(nearest) == {
-                tuple(r) for r in rep.rows}:
-            diff = []  # exactly the reference's nearest doubles, as the tool promises
+        elif not reference.lineality and nearest is not None:
+            # Exactly the reference's nearest doubles, as the tool promises:
+            # a digit too few or too many in the writing is a fault too.
+            diff = nearest_differences(rep, nearest)
         else:
             diff = polyfiles.strict_differences(rep, rounded)
         if diff:

@@ -138,7 +138,16 @@ def sweep_one(path, args):
         except ValueError as e:
             # Exit 0 with an answer that is not a representation is a wrong answer.
             return name, count(reference), "-", "mismatch", note + "; unreadable output: " + str(e)[:60]
-        if "--double" in args.tool_args:
+        nearest = None
+        if "--double" in args.tool_args and "--no-check" not in args.tool_args and \
+                not reference.lineality:
+            import modes_against_lrs  # noqa: E402 - it imports this module
+            nearest = modes_against_lrs.rounded_rows(reference)
+        if nearest is not None:
+            # A proven answer is the exact one rounded to the nearest doubles.
+            differences = modes_against_lrs.nearest_differences(polyfiles.parse_cdd(out),
+                                                                nearest)
+        elif "--double" in args.tool_args:
             # Every entry against its own size, as the double engine's tests compare.
             in_doubles = copy.copy(reference)
             in_doubles.rows = [[float(x) for x in row] for row in once_each(reference)]

@@ -18,7 +18,9 @@ from fractions import Fraction
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "scripts"))
+sys.path.insert(0, HERE)
 import polyfiles  # noqa: E402
+import threads_identical  # noqa: E402
 
 DATA = os.path.join(HERE, "data")
 EXPECTED = os.path.join(HERE, "expected")
@@ -701,6 +703,25 @@ class OutputFiles(unittest.TestCase):
             self.assertEqual(result.returncode, 1)
             self.assertIn("cannot write", result.stderr)
             self.assertEqual(sorted(os.listdir(folder)), ["blocked", "out.ext"])
+
+    def test_the_file_holds_the_bytes_of_standard_output_at_any_thread_count(self):
+        # 3.6 MB of vertices and values: blocks of rows formatted ahead on 8
+        # threads, the disk asked to take the file every 2 MB as it is
+        # written, the answer let go on a thread of its own while it syncs.
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "cube15.ine")
+            with open(path, "w") as f:
+                f.write(cube_text(15))
+            for options in (["--values"], ["--double", "--values"]):
+                want = threads_identical.output_of(VORLITH, path, options, "1", "stdout", 120)
+                self.assertEqual(want[0], 0)
+                for threads, delivery in (("1", "file"), ("8", "file"), ("8", "slow pipe")):
+                    with self.subTest(options=options, threads=threads, delivery=delivery):
+                        status, got = threads_identical.output_of(VORLITH, path, options,
+                                                                  threads, delivery, 120)
+                        self.assertEqual(status, 0)
+                        self.assertTrue(got == want[1], "%d bytes, not the %d of standard "
+                                        "output" % (len(got), len(want[1])))
 
     def test_output_in_the_current_folder(self):
         with tempfile.TemporaryDirectory() as folder:

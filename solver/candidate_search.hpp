@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vorlith::detail {
@@ -49,6 +50,40 @@ struct candidate_list {
     {
         rays.push_back(ray_number);
         union_sizes.push_back(union_size);
+    }
+
+    /// The candidates as prepare_candidates (construct_edges_impl.hpp)
+    /// leaves them, without the room indexed by ray number: kept aside by
+    /// keep_prepared and given back by take_prepared, to a list of as many
+    /// rays or more.
+    struct prepared {
+        std::vector<std::size_t> rays;
+        std::vector<std::size_t> union_sizes;
+        std::vector<std::size_t> by_union;
+        std::vector<std::size_t> bucket_start;
+        std::vector<std::uint32_t> sorted_supports;
+        std::vector<char> split;  // split[c]: the flag of rays[c]
+        std::size_t smallest = 0;
+        std::size_t largest = 0;
+    };
+
+    /// Moves the prepared candidates to `to`; this list is left empty.
+    void keep_prepared(prepared& to)
+    {
+        to.split.resize(rays.size());
+        for (std::size_t c = 0; c < rays.size(); ++c)
+            to.split[c] = split_later[rays[c]];
+        swap_prepared(to);
+        clear();
+        by_union.clear();
+    }
+
+    /// Takes the candidates of keep_prepared back from `from`.
+    void take_prepared(prepared& from)
+    {
+        swap_prepared(from);
+        for (std::size_t c = 0; c < rays.size(); ++c)
+            split_later[rays[c]] = from.split[c];
     }
 
     void mark_split(std::size_t ray_number, bool split) { split_later[ray_number] = split; }
@@ -110,6 +145,18 @@ struct candidate_list {
     }
 
     std::vector<std::uint32_t> sorted_supports;
+
+private:
+    void swap_prepared(prepared& other)
+    {
+        rays.swap(other.rays);
+        union_sizes.swap(other.union_sizes);
+        by_union.swap(other.by_union);
+        bucket_start.swap(other.bucket_start);
+        sorted_supports.swap(other.sorted_supports);
+        std::swap(smallest, other.smallest);
+        std::swap(largest, other.largest);
+    }
 };
 
 /// Appends the candidates of ray i among the rays numbered from .. to-1.
@@ -126,13 +173,26 @@ void find_candidates(const adjacency_tables& tables, std::size_t from, std::size
 // is used at all, and are compared with every ray as before.
 class candidate_index {
 public:
-    candidate_index(const adjacency_tables& tables, std::size_t bound, unsigned threads)
+    /// The index of tables under bound, made on up to `threads` threads.
+    /// Tables that know how many rays have each number of zeros over their
+    /// positions (entry z of rays_by_zeros, all z) pass them, and no pass
+    /// over the rays is made where they leave too many rays degenerate for
+    /// the index to pay (fq48-19: at every iteration half the rays).
+    candidate_index(const adjacency_tables& tables, std::size_t bound, unsigned threads,
+                    const std::vector<std::size_t>* rays_by_zeros = nullptr)
         : words_(tables.words()), n_(tables.size())
     {
         const std::size_t positions = tables.last() + 1;
         if (bound + 1 >= positions || n_ < 512)
             return;
         q_ = positions - bound;
+        if (rays_by_zeros != nullptr) {
+            std::size_t past_simple = 0;
+            for (std::size_t z = q_ + 2; z < rays_by_zeros->size(); ++z)
+                past_simple += (*rays_by_zeros)[z];
+            if (too_many_degenerate(past_simple))
+                return;
+        }
         kind_.assign(n_, isolated);
         // The kinds by blocks of rays on the worker threads (one after
         // another a tenth of a threaded iteration's index, fq48-19), each
@@ -164,8 +224,7 @@ public:
             entries += entries_in[b];
             degenerate_.insert(degenerate_.end(), degenerate_in[b].begin(), degenerate_in[b].end());
         }
-        // Worth it only when few rays must still be compared with all others.
-        if (degenerate_.size() * 8 > n_ || entries > max_entries)
+        if (too_many_degenerate(degenerate_.size()) || entries > max_entries)
             return;
         build(tables, positions, entries, threads);
         usable_ = true;
@@ -218,6 +277,10 @@ private:
     using room = std::unique_ptr<T[]>;
     static constexpr std::size_t max_entries = std::size_t{1} << 24;
     static constexpr std::uint32_t whole_set = 0xFFFFFFFFu;
+
+    // The index is worth it only when few rays must still be compared with
+    // all others.
+    bool too_many_degenerate(std::size_t count) const { return count * 8 > n_; }
 
     struct entry {
         std::uint64_t hash;

@@ -18,6 +18,7 @@
 #include "solver/zero_lists.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -136,12 +137,14 @@ struct pair_scan_state : pair_making_state<Number> {
 // The new rays of one block of scanned rays. A scanned ray with many
 // candidates is left out of its block and tested afterwards by all threads
 // together: heavy[k] is such a ray, whose new rays come between segments[k]
-// and segments[k + 1].
+// and segments[k + 1]. The first few such rays of a scan keep their
+// candidates, prepared for the test on the thread that found them.
 template <class Number>
 struct scan_block_result {
     std::vector<new_ray_block<Number>> segments;
     std::vector<std::size_t> heavy;
-    std::vector<std::size_t> heavy_count;  // the candidates of heavy[k]
+    std::vector<std::size_t> heavy_count;              // the candidates of heavy[k]
+    std::vector<candidate_list::prepared> heavy_list;  // none kept: empty
 };
 
 // A scanned ray with at least this many candidates has its candidates
@@ -164,15 +167,22 @@ constexpr std::size_t smallest_threaded_scan = std::size_t{1} << 18;
 // Making the lists also costs a few passes over the positions, which is
 // what they cost for the few rays on a hyperplane of a hull of many points
 // (sphere4x1600-V: twenty rays of 1600 positions, a tenth of the solve).
+//
+// The entries the scanned rays read are sum_p s_p l_p over the positions,
+// where s_p of the l_p rays of list p are scanned, so at least sum_p s_p^2,
+// which is at least S^2 / positions for the S zeros of the scanned rays:
+// where that bound alone passes the comparisons, the lists are not counted
+// (fq48-19: at every iteration, a twentieth of the solve on eight threads).
 inline std::optional<zero_lists> lists_if_cheaper(const record_tables& tables, unsigned threads)
 {
     std::optional<zero_lists> lists;
     const std::size_t scanned = tables.scanned();
     const double by_comparing = static_cast<double>(scanned) * static_cast<double>(tables.size()) *
                                 static_cast<double>(tables.words()) / 16;
-    double by_lists =
-        2 * static_cast<double>(tables.zeros()) + static_cast<double>(tables.last() + 1);
-    if (by_lists >= by_comparing)
+    const auto positions = static_cast<double>(tables.last() + 1);
+    double by_lists = 2 * static_cast<double>(tables.zeros()) + positions;
+    const auto scanned_zeros = static_cast<double>(tables.scanned_zeros());
+    if (by_lists + scanned_zeros * scanned_zeros / positions >= by_comparing)
         return lists;
     // The lengths of the lists tell the entries read without the lists.
     const std::vector<std::size_t> lengths = zero_lists::list_lengths(tables, threads);
@@ -203,7 +213,7 @@ pair_rays(const Arithmetic& arithmetic, const ray_records<typename Arithmetic::n
     std::optional<candidate_index> index;
     if (!lists) {
         tables.arrange(threads);
-        index.emplace(tables, bound, threads);
+        index.emplace(tables, bound, threads, &tables.rays_by_zeros());
     }
     constexpr bool pairs_only = true;
     // The candidates of scanned ray i; false when no partner on the other
@@ -241,26 +251,40 @@ pair_rays(const Arithmetic& arithmetic, const ray_records<typename Arithmetic::n
     // many candidates, which are shared out in any case.
     const bool threaded = threads > 1 && scanned * n >= smallest_threaded_scan;
     const unsigned used = threaded ? threads : 1u;
-    // Smaller blocks when the scanned rays are few, so that every thread
-    // gets some.
-    const std::size_t block =
-        std::clamp<std::size_t>(scanned / (8 * std::size_t{used}), 1, rays_per_report);
-    const std::size_t blocks = (scanned + block - 1) / block;
+    // Blocks shrink as the scan goes, to a ray at the end, so that every
+    // thread gets some when the scanned rays are few and the threads end
+    // together: the blocks are taken in order, and a block of the same size
+    // as the first ones taken last kept the others waiting on it.
+    std::vector<std::size_t> block_start{0};
+    for (std::size_t at = 0; at < scanned;) {
+        at += std::clamp<std::size_t>((scanned - at) / (8 * std::size_t{used}), 1, rays_per_report);
+        block_start.push_back(at);
+    }
+    const std::size_t blocks = block_start.size() - 1;
     const new_ray_block<Number> empty(d, records.words());
     std::vector<scan_block_result<Number>> results(blocks);
     const auto end_thread = [] { Moravex::release_thread_integers(); };
+    // The candidates of up to one heavy ray for each thread are kept from
+    // the scan, so that the threads do not collect and order them again
+    // while the others wait (as many lists as one batch of them below held).
+    std::atomic<std::size_t> lists_kept{0};
     run_blocks(
         blocks, used, [&] { return pair_scan_state<Number>(n, tables.words()); },
         [&](pair_scan_state<Number>& state, std::size_t b) {
             scan_block_result<Number>& result = results[b];
             result.segments.push_back(empty);
-            for (std::size_t i = b * block; i < std::min(scanned, (b + 1) * block); ++i) {
+            for (std::size_t i = block_start[b]; i < block_start[b + 1]; ++i) {
                 if (!collect(i, state))
                     continue;
                 if (threads > 1 && state.candidates.rays.size() >= heavy_candidates) {
                     result.heavy.push_back(i);
                     result.heavy_count.push_back(state.candidates.rays.size());
                     result.segments.push_back(empty);
+                    result.heavy_list.emplace_back();
+                    if (lists_kept++ < threads) {
+                        prepare_candidates(tables, bound, state.candidates);
+                        state.candidates.keep_prepared(result.heavy_list.back());
+                    }
                     continue;
                 }
                 state.found.clear();
@@ -270,16 +294,30 @@ pair_rays(const Arithmetic& arithmetic, const ray_records<typename Arithmetic::n
             }
         },
         [&](std::size_t done) {
-            progress.report(solver_phase::edge_scan, std::min(scanned, done * block), scanned);
+            progress.report(solver_phase::edge_scan, block_start[done], scanned);
         },
         end_thread);
 
     std::vector<std::size_t> heavy;
     std::vector<std::size_t> heavy_count;
-    for (const scan_block_result<Number>& result : results) {
+    std::vector<candidate_list::prepared> heavy_list;
+    for (scan_block_result<Number>& result : results) {
         heavy.insert(heavy.end(), result.heavy.begin(), result.heavy.end());
         heavy_count.insert(heavy_count.end(), result.heavy_count.begin(), result.heavy_count.end());
+        for (candidate_list::prepared& list : result.heavy_list)
+            heavy_list.push_back(std::move(list));
     }
+    // The prepared candidates of heavy ray k in state, from the scan or
+    // collected and ordered now.
+    auto prepared_candidates = [&](std::size_t k, pair_scan_state<Number>& state) {
+        if (heavy_list[k].rays.empty()) {
+            collect(heavy[k], state);
+            prepare_candidates(tables, bound, state.candidates);
+        } else {
+            state.candidates.take_prepared(heavy_list[k]);
+            heavy_list[k] = candidate_list::prepared();
+        }
+    };
     // The new rays of heavy ray k are made[made_start[k] .. made_start[k + 1]-1].
     std::vector<new_ray_block<Number>> made;
     std::vector<std::size_t> made_start{0};
@@ -298,10 +336,10 @@ pair_rays(const Arithmetic& arithmetic, const ray_records<typename Arithmetic::n
             heavy.size(), threads, [&] { return pair_scan_state<Number>(n, tables.words()); },
             [&](pair_scan_state<Number>& state, std::size_t t) {
                 const std::size_t k = by_count[t];
-                collect(heavy[k], state);
+                prepared_candidates(k, state);
                 state.found.clear();
-                test_candidates(tables, heavy[k], bound, pairs_only, state.candidates, state.united,
-                                state.found);
+                test_candidate_range(tables, heavy[k], pairs_only, state.candidates, 0,
+                                     state.candidates.rays.size(), state.united, state.found);
                 make_rays(state, made[k]);
             },
             [&](std::size_t done) {
@@ -327,8 +365,7 @@ pair_rays(const Arithmetic& arithmetic, const ray_records<typename Arithmetic::n
                 [&](int, std::size_t k) {
                     if (!gathered[k])
                         gathered[k].emplace(n, tables.words());
-                    collect(heavy[first + k], *gathered[k]);
-                    prepare_candidates(tables, bound, gathered[k]->candidates);
+                    prepared_candidates(first + k, *gathered[k]);
                 },
                 [](std::size_t) {}, end_thread);
             // Range g of the batch belongs to its ray k where range_start[k]
@@ -387,7 +424,7 @@ all_edges(const record_tables& tables, unsigned threads, const progress_point& p
     if (tables.size() == 0)
         return edges;
     const std::size_t bound = tables.last() + 3 - tables.rank();
-    const candidate_index index(tables, bound, threads);
+    const candidate_index index(tables, bound, threads, &tables.rays_by_zeros());
     constexpr bool filter_edges = false;
     const auto found = scan_rays_in_parallel(tables, index, bound, filter_edges, threads, &progress,
                                              solver_phase::final_edges);

@@ -10,9 +10,9 @@
 #include "solver/for_each_block.hpp"
 #include "solver/ray_records.hpp"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace vorlith::detail {
@@ -29,22 +29,31 @@ public:
         : adjacency_tables(0, rank, last, order.size()), order_(std::move(order)),
           scanned_(scanned), partners_(partners)
     {
-        // Each support is counted once, for both the zeros and the flag of
-        // a simple ray, by blocks of rows on the worker threads.
+        // Each support is counted once, for the zeros, the rays of each
+        // number of zeros and the flag of a simple ray, by blocks of rows on
+        // the worker threads, each block's counts added to the others'.
         const std::size_t positions = last + 1;
         start_simple_flags();
-        std::atomic<std::size_t> zeros{0};
+        rays_by_zeros_.assign(positions + 1, 0);
+        std::mutex adding;
         for_each_block(n_, threads, [&](std::size_t begin, std::size_t end) {
-            std::size_t own = 0;
+            std::vector<std::size_t> own(positions + 1, 0);
+            std::size_t own_scanned = 0;
             for (std::size_t t = begin; t < end; ++t) {
                 records.copy_support(order_[t], support_row(t), words_);
                 const std::size_t size = bit_count(support_row(t), positions);
-                own += positions - size;
+                ++own[positions - size];
+                if (t < scanned_)
+                    own_scanned += positions - size;
                 mark_simple_ray(t, size);
             }
-            zeros += own;
+            const std::lock_guard<std::mutex> hold(adding);
+            for (std::size_t z = 0; z <= positions; ++z) {
+                rays_by_zeros_[z] += own[z];
+                zeros_ += z * own[z];
+            }
+            scanned_zeros_ += own_scanned;
         });
-        zeros_ = zeros;
     }
 
     /// Lays the supports out word by word, as the candidate search by
@@ -53,6 +62,10 @@ public:
 
     /// The number of zeros of all rays over positions 0 .. last.
     std::size_t zeros() const { return zeros_; }
+    /// The same of the rays to scan.
+    std::size_t scanned_zeros() const { return scanned_zeros_; }
+    /// Entry z: the number of rays with z zeros over positions 0 .. last.
+    const std::vector<std::size_t>& rays_by_zeros() const { return rays_by_zeros_; }
 
     /// The record of table row t.
     std::size_t record(std::size_t t) const { return order_[t]; }
@@ -67,6 +80,8 @@ private:
     std::size_t scanned_;
     std::size_t partners_;
     std::size_t zeros_ = 0;
+    std::size_t scanned_zeros_ = 0;
+    std::vector<std::size_t> rays_by_zeros_;
 };
 
 }  // namespace vorlith::detail

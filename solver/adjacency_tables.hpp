@@ -142,16 +142,32 @@ protected:
 
     // Word k of every ray side by side, so that one vector load reads the
     // same word of several rays, and the rays not zero at each position as
-    // a bit row (nonzero_row); made once every support is filled.
-    void arrange_by_word(unsigned threads)
+    // a bit row (nonzero_row); made once every support is filled. Tables
+    // that counted the rays of each number of zeros over positions 0 .. last
+    // (entry z of rays_by_zeros, all z) pass them, which spares a pass over
+    // the supports; both arrays are then made in one pass.
+    void arrange_by_word(unsigned threads, const std::vector<std::size_t>* rays_by_zeros = nullptr)
     {
         supports_by_word_.resize(words_ * n_);
-        for_each_block(n_, threads, [&](std::size_t begin, std::size_t end) {
+        const auto transpose = [&](std::size_t begin, std::size_t end) {
             for (std::size_t r = begin; r < end; ++r)
                 for (std::size_t w = 0; w < words_; ++w)
                     supports_by_word_[w * n_ + r] = supports_[r * words_ + w];
+        };
+        if (!nonzero_rows_pay(threads, rays_by_zeros)) {
+            for_each_block(n_, threads, transpose);
+            return;
+        }
+        row_words_ = (n_ + 63) / 64;
+        nonzero_rows_.assign((last_ + 1) * row_words_, ~std::uint64_t{0});
+        // Each block of 64 rays clears the bits of its own word of every row;
+        // the blocks are shared out as the rays would be.
+        for_each_block(row_words_ * 64, threads, [&](std::size_t begin_ray, std::size_t end_ray) {
+            const std::size_t begin = (begin_ray + 63) / 64 * 64;
+            const std::size_t end = std::min(n_, (end_ray + 63) / 64 * 64);
+            transpose(std::min(begin, end), end);
+            fill_nonzero_rows(begin, end);
         });
-        arrange_nonzero_rows(threads);
     }
 
     std::size_t w_;
@@ -165,45 +181,48 @@ private:
 
     // The rows cost as much memory as the supports; they are made only when
     // enough rays would be searched through them (see zero_row_search_pays).
-    void arrange_nonzero_rows(unsigned threads)
+    bool nonzero_rows_pay(unsigned threads, const std::vector<std::size_t>* rays_by_zeros) const
     {
         const std::size_t positions = last_ + 1;
         const std::size_t bound = last_ + 3 - r_;
         if (n_ < smallest_zero_row_pool || bound >= positions)
-            return;
+            return false;
         std::atomic<std::size_t> served{0};
-        for_each_block(n_, threads, [&](std::size_t begin, std::size_t end) {
-            std::size_t own = 0;
-            for (std::size_t k = begin; k < end; ++k)
-                own += zero_row_search_pays(positions - bit_count(support(k), positions),
-                                            positions - bound, words_);
-            served += own;
-        });
-        if (served * 4 < n_)
-            return;
-        row_words_ = (n_ + 63) / 64;
-        nonzero_rows_.assign(positions * row_words_, ~std::uint64_t{0});
-        // Each block of 64 rays clears the bits of its own word of every row;
-        // the blocks are shared out as the rays would be.
-        for_each_block(row_words_ * 64, threads, [&](std::size_t begin_ray, std::size_t end_ray) {
-            const std::size_t begin = (begin_ray + 63) / 64;
-            const std::size_t end = (end_ray + 63) / 64;
-            for (std::size_t k = begin * 64; k < std::min(n_, end * 64); ++k) {
-                const std::uint32_t* s = support(k);
-                const std::uint64_t bit = std::uint64_t{1} << (k % 64);
-                for (std::size_t w = 0; w < words_; ++w) {
-                    const std::size_t first = w * 32;
-                    const std::size_t bits = std::min<std::size_t>(32, positions - first);
-                    const std::uint32_t valid =
-                        bits == 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << bits) - 1;
-                    for (std::uint32_t zeros = ~s[w] & valid; zeros != 0; zeros &= zeros - 1) {
-                        const std::size_t p =
-                            first + static_cast<std::size_t>(__builtin_ctz(zeros));
-                        nonzero_rows_[p * row_words_ + k / 64] &= ~bit;
-                    }
+        if (rays_by_zeros != nullptr) {
+            for (std::size_t z = 0; z < rays_by_zeros->size(); ++z)
+                if (zero_row_search_pays(z, positions - bound, words_))
+                    served += (*rays_by_zeros)[z];
+        } else {
+            for_each_block(n_, threads, [&](std::size_t begin, std::size_t end) {
+                std::size_t own = 0;
+                for (std::size_t k = begin; k < end; ++k)
+                    own += zero_row_search_pays(positions - bit_count(support(k), positions),
+                                                positions - bound, words_);
+                served += own;
+            });
+        }
+        return served * 4 >= n_;
+    }
+
+    // Clears the bits of rays begin .. end-1 (begin a multiple of 64) in the
+    // rows of the positions where they are zero.
+    void fill_nonzero_rows(std::size_t begin, std::size_t end)
+    {
+        const std::size_t positions = last_ + 1;
+        for (std::size_t k = begin; k < end; ++k) {
+            const std::uint32_t* s = support(k);
+            const std::uint64_t bit = std::uint64_t{1} << (k % 64);
+            for (std::size_t w = 0; w < words_; ++w) {
+                const std::size_t first = w * 32;
+                const std::size_t bits = std::min<std::size_t>(32, positions - first);
+                const std::uint32_t valid =
+                    bits == 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << bits) - 1;
+                for (std::uint32_t zeros = ~s[w] & valid; zeros != 0; zeros &= zeros - 1) {
+                    const std::size_t p = first + static_cast<std::size_t>(__builtin_ctz(zeros));
+                    nonzero_rows_[p * row_words_ + k / 64] &= ~bit;
                 }
             }
-        });
+        }
     }
 
     // union_ := support(a) | support(b); returns its population.

@@ -39,12 +39,14 @@
 #include "solver/order_rules.hpp"
 #include "solver/pairing_description.hpp"
 #include "solver/pairing_scan.hpp"
+#include "solver/parallel_blocks.hpp"
 #include "solver/present_pages.hpp"
 #include "solver/ray_records.hpp"
 #include "solver/record_tables.hpp"
 #include "solver/transpose_elimination.hpp"
 #include "solver/value_columns.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <thread>
@@ -167,17 +169,23 @@ std::vector<std::size_t> scan_order(const ray_records<Number>& records, int scan
 }
 
 // The sign of every ray at position m, on the worker threads when there are
-// many rays.
+// many rays: blocks of rays taken in turn, so that a thread the system holds
+// up leaves its part to the others (with one part a thread, the others
+// waited on the slowest).
 template <class Arithmetic>
 void classify_rays(const Arithmetic& arithmetic, const typename Arithmetic::number* row,
                    ray_records<typename Arithmetic::number>& records, unsigned threads)
 {
     records.classify_by(row);
-    const std::thread::id caller = std::this_thread::get_id();
-    for_each_block(records.size(), threads, [&](std::size_t begin, std::size_t end) {
-        const worker_integers integers(caller);
-        records.classify(arithmetic, begin, end);
-    });
+    constexpr std::size_t block = 2048;
+    const std::size_t n = records.size();
+    const std::size_t blocks = (n + block - 1) / block;
+    run_blocks(
+        blocks, blocks > 1 ? threads : 1u, [] { return 0; },
+        [&](int, std::size_t b) {
+            records.classify(arithmetic, b * block, std::min(n, (b + 1) * block));
+        },
+        [](std::size_t) {}, [] { Moravex::release_thread_integers(); });
 }
 
 }  // namespace detail

@@ -58,7 +58,7 @@ public:
 
     /// Lays the supports out word by word, as the candidate search by
     /// comparing supports reads them on processors with AVX2.
-    void arrange(unsigned threads) { arrange_by_word(threads); }
+    void arrange(unsigned threads) { arrange_by_word(threads, &rays_by_zeros_); }
 
     /// The number of zeros of all rays over positions 0 .. last.
     std::size_t zeros() const { return zeros_; }

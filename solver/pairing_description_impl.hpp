@@ -359,7 +359,6 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
     std::vector<Number> values_out;
     rays_out.reserve(n * d);
     values_out.reserve(n * q);
-    const std::thread::id caller = std::this_thread::get_id();
     constexpr std::size_t group = 8 * detail::ray_records<Number>::chunk_rays;
     for (std::size_t first = 0; first < n; first += group) {
         const std::size_t last = std::min(n, first + group);
@@ -373,11 +372,18 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
                                    (last - first) * q * sizeof(Number), request.threads);
         rays_out.resize(last * d);
         values_out.resize(last * q);
-        detail::for_each_block(
-            last - first, request.threads, [&](std::size_t begin, std::size_t end) {
-                const detail::worker_integers integers(caller);
+        // Blocks of rays taken in turn, so that a thread the system holds
+        // up leaves its part to the others.
+        constexpr std::size_t block = 1024;
+        constexpr std::size_t smallest_threaded = 4096;
+        const std::size_t count = last - first;
+        detail::run_blocks(
+            (count + block - 1) / block, count >= smallest_threaded ? request.threads : 1u,
+            [] { return 0; },
+            [&](int, std::size_t b) {
                 Moravex::vector<Number> values(q);
-                for (std::size_t k = first + begin; k < first + end; ++k) {
+                const std::size_t end = first + std::min(count, (b + 1) * block);
+                for (std::size_t k = first + b * block; k < end; ++k) {
                     Moravex::vector<Number> coords(d, records.coords(k));
                     Number* v = values.mutable_data();
                     for (std::size_t c = 0; c < q; ++c)
@@ -387,7 +393,8 @@ void pairing_description(const Moravex::matrix<typename Arithmetic::number>& ine
                     std::copy(coords.data(), coords.data() + d, rays_out.data() + k * d);
                     std::copy(values.data(), values.data() + q, values_out.data() + k * q);
                 }
-            });
+            },
+            [](std::size_t) {}, [] { Moravex::release_thread_integers(); });
         records.release_rays_below(last, request.threads);
     }
     out.rays.assign_elements(n, d, std::move(rays_out));

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -527,8 +528,12 @@ private:
                     const auto out = [&] {
                         return moved[o].load(std::memory_order_acquire) >= needed;
                     };
-                    while (!spin_until(out)) {
-                    }
+                    // Past a spin, the wait sleeps in short steps: where the
+                    // system runs more threads than it has processors, a
+                    // waiter spinning on took the processor the chunk it
+                    // waits on needed.
+                    while (!spin_until(out))
+                        std::this_thread::sleep_for(std::chrono::microseconds(50));
                 }
                 for (std::size_t k = done; k < next; ++k)
                     move_ray(from + k, to + k);

@@ -7,9 +7,10 @@
 
 #include "solver/adjacency_tables.hpp"
 #include "solver/construct_edges.hpp"
-#include "solver/for_each_block.hpp"
+#include "solver/parallel_blocks.hpp"
 #include "solver/ray_records.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -30,30 +31,38 @@ public:
           scanned_(scanned), partners_(partners)
     {
         // Each support is counted once, for the zeros, the rays of each
-        // number of zeros and the flag of a simple ray, by blocks of rows on
-        // the worker threads, each block's counts added to the others'.
+        // number of zeros and the flag of a simple ray, by blocks of rows
+        // that the worker threads take in turn, each block's counts added to
+        // the others'.
         const std::size_t positions = last + 1;
         start_simple_flags();
         rays_by_zeros_.assign(positions + 1, 0);
         std::mutex adding;
-        for_each_block(n_, threads, [&](std::size_t begin, std::size_t end) {
-            std::vector<std::size_t> own(positions + 1, 0);
-            std::size_t own_scanned = 0;
-            for (std::size_t t = begin; t < end; ++t) {
-                records.copy_support(order_[t], support_row(t), words_);
-                const std::size_t size = bit_count(support_row(t), positions);
-                ++own[positions - size];
-                if (t < scanned_)
-                    own_scanned += positions - size;
-                mark_simple_ray(t, size);
-            }
-            const std::lock_guard<std::mutex> hold(adding);
-            for (std::size_t z = 0; z <= positions; ++z) {
-                rays_by_zeros_[z] += own[z];
-                zeros_ += z * own[z];
-            }
-            scanned_zeros_ += own_scanned;
-        });
+        constexpr std::size_t block = 4096;
+        const std::size_t blocks = (n_ + block - 1) / block;
+        run_blocks(
+            blocks, blocks > 1 ? threads : 1u, [] { return 0; },
+            [&](int, std::size_t b) {
+                const std::size_t begin = b * block;
+                const std::size_t end = std::min(n_, begin + block);
+                std::vector<std::size_t> own(positions + 1, 0);
+                std::size_t own_scanned = 0;
+                for (std::size_t t = begin; t < end; ++t) {
+                    records.copy_support(order_[t], support_row(t), words_);
+                    const std::size_t size = bit_count(support_row(t), positions);
+                    ++own[positions - size];
+                    if (t < scanned_)
+                        own_scanned += positions - size;
+                    mark_simple_ray(t, size);
+                }
+                const std::lock_guard<std::mutex> hold(adding);
+                for (std::size_t z = 0; z <= positions; ++z) {
+                    rays_by_zeros_[z] += own[z];
+                    zeros_ += z * own[z];
+                }
+                scanned_zeros_ += own_scanned;
+            },
+            [](std::size_t) {}, [] {});
     }
 
     /// Lays the supports out word by word, as the candidate search by

@@ -57,6 +57,7 @@
     X(void, fmpz_divexact, (fmpz_t f, const fmpz_t g, const fmpz_t h), (f, g, h))                  \
     X(int, fmpz_divisible, (const fmpz_t f, const fmpz_t g), (f, g))                               \
     X(int, fmpz_equal, (const fmpz_t f, const fmpz_t g), (f, g))                                   \
+    X(int, fmpz_fits_si, (const fmpz_t f), (f))                                                    \
     X(void, fmpz_fdiv_q_2exp, (fmpz_t f, const fmpz_t g, ulong exp), (f, g, exp))                  \
     X(ulong, fmpz_fdiv_ui, (const fmpz_t g, ulong h), (g, h))                                      \
     X(void, fmpz_gcd, (fmpz_t f, const fmpz_t g, const fmpz_t h), (f, g, h))                       \

@@ -34,12 +34,12 @@ public:
     using number = exact_rational;
 
     exact_rows(const exact_cone_system& system, exact_solution solution, bool all_values)
-        : columns_(system.ineqs.cols), solution_(std::move(solution))
+        : columns_(system.ineqs.ncols()), solution_(std::move(solution))
     {
         // The solution holds the values of every inequality or those of
         // vertex_test_rows alone (the tool's); all values asked of the
         // latter are made as they are written.
-        const bool all_held = solution_.ray_values.ncols() == system.ineqs.rows;
+        const bool all_held = solution_.ray_values.ncols() == system.ineqs.nrows();
         vertex_column_ = all_held ? system.homogenising_row : 0;
         // Only the values are scaled back, and only when they are written:
         // a factor for each input row costs more than a small hull's output.

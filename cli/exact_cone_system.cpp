@@ -1,6 +1,7 @@
 // The homogeneous system that the exact arithmetic solves for a problem.
 #include "cli/exact_cone_system.hpp"
 
+#include "numeric/word_fmpz.hpp"
 #include "solver/interrupt_point.hpp"
 
 #include <algorithm>
@@ -15,28 +16,55 @@ namespace {
 using io::exact_entries;
 using io::small_rational;
 
-// Appends row (n rationals) as a primitive integer row of target; returns the
+// Where each row goes: its n entries in an integer matrix (the equations) or
+// from a pointer on in the solver's integers (the inequalities).
+struct row_target {
+    integer_matrix* gmp = nullptr;
+    Moravex::exact_integer* words = nullptr;
+
+    void set(std::size_t j, const mpz_class& x) const
+    {
+        if (gmp != nullptr)
+            gmp->entries.push_back(x);
+        else
+            words[j] = Moravex::exact_integer(x);
+    }
+    void set(std::size_t j, std::int64_t x) const
+    {
+        if (gmp != nullptr)
+            gmp->entries.emplace_back(static_cast<long>(x));
+        else
+            words[j] = Moravex::exact_integer(x);
+    }
+    void finish() const
+    {
+        if (gmp != nullptr)
+            ++gmp->rows;
+    }
+};
+
+// Writes row (n rationals) to target as a primitive integer row; returns the
 // factor.
-mpq_class add_primitive_row(integer_matrix& target, const mpq_class* row, std::size_t n)
+mpq_class add_primitive_row(const row_target& target, const mpq_class* row, std::size_t n)
 {
     mpz_class denominators = 1;
     for (std::size_t j = 0; j < n; ++j)
         mpz_lcm(denominators.get_mpz_t(), denominators.get_mpz_t(), row[j].get_den_mpz_t());
-    const std::size_t first = target.entries.size();
+    std::vector<mpz_class> entries(n);
     mpz_class divisor = 0;
     for (std::size_t j = 0; j < n; ++j) {
         // row[j] in lowest terms: its denominator divides the lcm exactly.
-        mpz_class entry = denominators / row[j].get_den() * row[j].get_num();
-        mpz_gcd(divisor.get_mpz_t(), divisor.get_mpz_t(), entry.get_mpz_t());
-        target.entries.push_back(std::move(entry));
+        entries[j] = denominators / row[j].get_den() * row[j].get_num();
+        mpz_gcd(divisor.get_mpz_t(), divisor.get_mpz_t(), entries[j].get_mpz_t());
     }
-    ++target.rows;
+    if (divisor > 1)
+        for (mpz_class& entry : entries)
+            mpz_divexact(entry.get_mpz_t(), entry.get_mpz_t(), divisor.get_mpz_t());
+    for (std::size_t j = 0; j < n; ++j)
+        target.set(j, entries[j]);
+    target.finish();
     if (divisor == 0)
         return 1;  // a zero row stays zero
-    if (divisor != 1)
-        for (std::size_t k = first; k < target.entries.size(); ++k)
-            mpz_divexact(target.entries[k].get_mpz_t(), target.entries[k].get_mpz_t(),
-                         divisor.get_mpz_t());
     mpq_class factor(denominators, divisor);
     factor.canonicalize();
     return factor;
@@ -51,8 +79,9 @@ std::uint64_t magnitude(std::int64_t x)
 // all kept in words, computed in words (row is scratch): false, with target
 // as it was, when a step leaves them (the lcm of the denominators, or an
 // entry times its share of it, beyond 63 bits).
-bool add_primitive_word_row(integer_matrix& target, const exact_entries& entries, std::size_t first,
-                            std::size_t n, std::vector<std::int64_t>& row, mpq_class& factor)
+bool add_primitive_word_row(const row_target& target, const exact_entries& entries,
+                            std::size_t first, std::size_t n, std::vector<std::int64_t>& row,
+                            mpq_class& factor)
 {
     std::uint64_t denominators = 1;
     for (std::size_t j = 0; j < n; ++j) {
@@ -77,9 +106,8 @@ bool add_primitive_word_row(integer_matrix& target, const exact_entries& entries
             divisor = std::gcd(divisor, magnitude(row[j]));
     }
     for (std::size_t j = 0; j < n; ++j)
-        target.entries.emplace_back(
-            static_cast<long>(divisor > 1 ? row[j] / static_cast<std::int64_t>(divisor) : row[j]));
-    ++target.rows;
+        target.set(j, divisor > 1 ? row[j] / static_cast<std::int64_t>(divisor) : row[j]);
+    target.finish();
     if (divisor == 0) {
         factor = 1;  // a zero row stays zero
         return true;
@@ -97,7 +125,7 @@ struct row_scratch {
 
 // Row n entries of entries from first on as a primitive integer row of
 // target, in words where they fit; returns the factor.
-mpq_class add_row(integer_matrix& target, const exact_entries& entries, std::size_t first,
+mpq_class add_row(const row_target& target, const exact_entries& entries, std::size_t first,
                   std::size_t n, row_scratch& scratch)
 {
     mpq_class factor;
@@ -117,7 +145,7 @@ exact_cone_system make_exact_cone_system(const io::problem& input, const io::pro
     const std::size_t n = input.ncols != 0 || equations == nullptr ? input.ncols : equations->ncols;
     exact_entries unit;
     row_scratch scratch;
-    const auto add = [&](integer_matrix& target, const system_row& row) {
+    const auto add = [&](const row_target& target, const system_row& row) {
         interrupt_point();
         switch (row.from) {
         case system_row::origin::input:
@@ -133,27 +161,47 @@ exact_cone_system make_exact_cone_system(const io::problem& input, const io::pro
     };
 
     exact_cone_system system;
-    system.ineqs.cols = n;
+    system.ineqs = Moravex::matrix<Moravex::exact_integer>(layout.ineqs.size(), n);
     system.eqs.cols = n;
-    system.ineqs.entries.reserve(layout.ineqs.size() * n);
     system.eqs.entries.reserve(layout.eqs.size() * n);
     system.ineq_scale.reserve(layout.ineqs.size());
-    for (const system_row& row : layout.ineqs)
-        system.ineq_scale.push_back(add(system.ineqs, row));
+    Moravex::exact_integer* ineq_rows = system.ineqs.mutable_data();
+    for (std::size_t i = 0; i < layout.ineqs.size(); ++i)
+        system.ineq_scale.push_back(add(row_target{nullptr, ineq_rows + i * n}, layout.ineqs[i]));
     for (const system_row& row : layout.eqs)
-        add(system.eqs, row);
+        add(row_target{&system.eqs, nullptr}, row);
     system.ineq_source = layout.ineq_source;
     system.homogenising_row = layout.homogenising_row;
     return system;
 }
 
+integer_matrix gmp_rows_of(const Moravex::matrix<Moravex::exact_integer>& m,
+                           const std::vector<std::size_t>& rows)
+{
+    integer_matrix picked(rows.size(), m.ncols());
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        for (std::size_t j = 0; j < m.ncols(); ++j)
+            picked(k, j) = m(rows[k], j).to_mpz();
+    return picked;
+}
+
+integer_matrix gmp_rows_of(const Moravex::matrix<Moravex::exact_integer>& m)
+{
+    std::vector<std::size_t> all(m.nrows());
+    for (std::size_t k = 0; k < all.size(); ++k)
+        all[k] = k;
+    return gmp_rows_of(m, all);
+}
+
 std::size_t largest_entry_bits(const exact_cone_system& system)
 {
     std::size_t bits = 0;
-    for (const integer_matrix* m : {&system.ineqs, &system.eqs})
-        for (const mpz_class& x : m->entries)
-            if (sgn(x) != 0)
-                bits = std::max(bits, mpz_sizeinbase(x.get_mpz_t(), 2));
+    const Moravex::exact_integer* entries = system.ineqs.data();
+    for (std::size_t k = 0; k < system.ineqs.size(); ++k)
+        bits = std::max(bits, static_cast<std::size_t>(Moravex::word_fmpz::bits(entries[k].raw())));
+    for (const mpz_class& x : system.eqs.entries)
+        if (sgn(x) != 0)
+            bits = std::max(bits, mpz_sizeinbase(x.get_mpz_t(), 2));
     return bits;
 }
 

@@ -17,11 +17,8 @@ namespace vorlith::cli {
 /// The rows of a system's inequalities, for the values at its rays.
 class exact_row_values {
 public:
-    explicit exact_row_values(const integer_matrix& ineqs) : rows_(ineqs.rows, ineqs.cols)
+    explicit exact_row_values(const Moravex::matrix<Moravex::exact_integer>& ineqs) : rows_(ineqs)
     {
-        for (std::size_t i = 0; i < ineqs.rows; ++i)
-            for (std::size_t j = 0; j < ineqs.cols; ++j)
-                rows_(i, j) = Moravex::exact_integer(ineqs(i, j));
     }
 
     /// The value of inequality i at ray (one entry per column).

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cmath>
 #include <functional>
 
 namespace vorlith::cli {
@@ -44,6 +45,43 @@ solve_rows decided(
         if (is_kept[row])
             kept_sorted.push_back(row);
     return {std::move(kept_sorted), false};
+}
+
+// approximate_rows_of (solver/inner_point_filter.hpp) of rows in the
+// solver's integers: the same doubles, rows of words below 2^53 without a
+// GMP integer.
+Moravex::matrix<double> approximate_rows(const Moravex::matrix<Moravex::exact_integer>& m)
+{
+    const std::size_t n = m.ncols();
+    Moravex::matrix<double> rows(m.nrows(), n);
+    integer_matrix large(1, n);
+    for (std::size_t i = 0; i < m.nrows(); ++i) {
+        const Moravex::exact_integer* row = m.row_data(i);
+        long small_bits = 1;
+        std::size_t small = 0;
+        for (; small < n; ++small) {
+            if (!row[small].fits_long())
+                break;
+            const long x = row[small].to_long();
+            const unsigned long limb =
+                x < 0 ? 0UL - static_cast<unsigned long>(x) : static_cast<unsigned long>(x);
+            if ((limb >> 53) != 0)
+                break;
+            if (limb != 0)
+                small_bits = std::max(small_bits, 64L - __builtin_clzl(limb));
+        }
+        if (small == n) {
+            const double scale = std::ldexp(1.0, static_cast<int>(-small_bits));
+            for (std::size_t j = 0; j < n; ++j)
+                rows(i, j) = static_cast<double>(row[j].to_long()) * scale;
+            continue;
+        }
+        for (std::size_t j = 0; j < n; ++j)
+            large(0, j) = row[j].to_mpz();
+        const Moravex::matrix<double> one = approximate_rows_of(large);
+        std::copy_n(one.data(), n, rows.mutable_data() + i * n);
+    }
+    return rows;
 }
 
 }  // namespace
@@ -87,13 +125,13 @@ solve_rows default_solve_rows(io::representation kind, const exact_cone_system& 
     std::vector<std::size_t> sorted = tool_row_order(system, in_file_order);
     if (kind != io::representation::v || in_file_order)
         return {std::move(sorted), true};
-    const Moravex::matrix<double> rows = approximate_rows_of(system.ineqs);
+    const Moravex::matrix<double> rows = approximate_rows(system.ineqs);
     std::size_t extreme_count = 0;
     std::vector<std::size_t> order = hull_point_order(rows, sorted, &extreme_count);
     if (order.empty())
         return {std::move(sorted), true};
     const exact_rows_source exact_rows = [&](const std::vector<std::size_t>& probe) {
-        return rows_of(system.ineqs, probe);
+        return gmp_rows_of(system.ineqs, probe);
     };
     probed_order probed =
         probe_hull_order(rows, order, extreme_count, exact_rows, system.eqs, threads);

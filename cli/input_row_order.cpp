@@ -64,6 +64,25 @@ std::vector<std::size_t> primitive_row_order(const integer_matrix& rows)
     return order_of_rows(words, rows.rows, n);
 }
 
+// The same for rows in the solver's integers.
+std::vector<std::size_t> primitive_row_order(const Moravex::matrix<Moravex::exact_integer>& rows)
+{
+    const std::size_t n = rows.ncols();
+    const Moravex::exact_integer* entries = rows.data();
+    std::vector<std::int64_t> words;
+    words.reserve(rows.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (!entries[k].fits_long())
+            return sorted_rows(rows.nrows(), [&](std::size_t a, std::size_t b) {
+                const Moravex::exact_integer* u = rows.row_data(a);
+                const Moravex::exact_integer* v = rows.row_data(b);
+                return std::lexicographical_compare(u, u + n, v, v + n);
+            });
+        words.push_back(entries[k].to_long());
+    }
+    return order_of_rows(words, rows.nrows(), n);
+}
+
 std::uint64_t magnitude(std::int64_t x)
 {
     return x < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(x) : static_cast<std::uint64_t>(x);
@@ -221,7 +240,7 @@ std::vector<std::size_t> tool_row_order(const cone_system& system, bool in_file_
 
 std::vector<std::size_t> tool_row_order(const exact_cone_system& system, bool in_file_order)
 {
-    return in_file_order ? file_rows(system.ineqs.rows) : input_row_order(system);
+    return in_file_order ? file_rows(system.ineqs.nrows()) : input_row_order(system);
 }
 
 }  // namespace vorlith::cli

@@ -39,6 +39,18 @@ std::vector<flint_bitcnt_t> column_shifts(const cone_system& solved, std::size_t
 }
 
 // The exact rows in the solved coordinates: entry (i, j) times 2^shift_j.
+exact_matrix rows_in_solved_coordinates(const exact_matrix& rows,
+                                        const std::vector<flint_bitcnt_t>& shifts)
+{
+    exact_matrix out(rows.nrows(), rows.ncols());
+    exact_integer* target = out.mutable_data();
+    const exact_integer* source = rows.data();
+    for (std::size_t i = 0; i < rows.nrows(); ++i)
+        for (std::size_t j = 0; j < rows.ncols(); ++j, ++target, ++source)
+            fmpz_mul_2exp(target->raw(), source->raw(), shifts[j]);
+    return out;
+}
+
 exact_matrix rows_in_solved_coordinates(const integer_matrix& rows,
                                         const std::vector<flint_bitcnt_t>& shifts)
 {
@@ -59,7 +71,7 @@ std::optional<exact_solution> prove_double_answer(const exact_cone_system& exact
                                                   const cone_solution& solution, bool all_values,
                                                   unsigned threads, std::string& reason)
 {
-    const std::size_t n = exact.ineqs.cols;
+    const std::size_t n = exact.ineqs.ncols();
     if (solution.lineality.nrows() != 0) {
         reason = "the cone has lines, which the proof does not take";
         return std::nullopt;
@@ -94,7 +106,7 @@ std::optional<exact_solution> prove_double_answer(const exact_cone_system& exact
 
     std::vector<std::size_t> value_rows;
     if (all_values) {
-        for (std::size_t i = 0; i < exact.ineqs.rows; ++i)
+        for (std::size_t i = 0; i < exact.ineqs.nrows(); ++i)
             value_rows.push_back(i);
     } else {
         value_rows = vertex_test_rows(exact.homogenising_row);
@@ -103,7 +115,7 @@ std::optional<exact_solution> prove_double_answer(const exact_cone_system& exact
     out.ray_values = exact_matrix(p, value_rows.size());
     for (std::size_t c = 0; c < value_rows.size(); ++c) {
         for (std::size_t j = 0; j < n; ++j)
-            Moravex::word_fmpz::set_mpz(row[j].raw(), exact.ineqs(value_rows[c], j).get_mpz_t());
+            row[j] = exact.ineqs(value_rows[c], j);
         for (std::size_t k = 0; k < p; ++k) {
             if (k % 256 == 0)
                 interrupt_point();

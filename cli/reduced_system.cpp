@@ -1,9 +1,5 @@
 #include "cli/reduced_system.hpp"
 
-#include "solver/inner_point_filter.hpp"
-
-#include <gmp.h>
-
 #include <type_traits>
 
 namespace vorlith::cli {
@@ -28,19 +24,14 @@ std::vector<std::size_t> positions(std::size_t w, const std::vector<std::size_t>
 }
 
 // The given rows of m, in that order.
-Moravex::matrix<double> picked_rows(const Moravex::matrix<double>& m,
-                                    const std::vector<std::size_t>& rows)
+template <class T>
+Moravex::matrix<T> picked_rows(const Moravex::matrix<T>& m, const std::vector<std::size_t>& rows)
 {
-    Moravex::matrix<double> picked(rows.size(), m.ncols());
+    Moravex::matrix<T> picked(rows.size(), m.ncols());
     for (std::size_t k = 0; k < rows.size(); ++k)
         for (std::size_t j = 0; j < m.ncols(); ++j)
             picked(k, j) = m(rows[k], j);
     return picked;
-}
-
-integer_matrix picked_rows(const integer_matrix& m, const std::vector<std::size_t>& rows)
-{
-    return rows_of(m, rows);
 }
 
 // with_rows for either arithmetic's system.

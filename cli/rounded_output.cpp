@@ -62,12 +62,12 @@ public:
     using number = double;
 
     rounded_rows(const exact_cone_system& system, exact_solution solution, bool all_values)
-        : columns_(system.ineqs.cols), solution_(std::move(solution))
+        : columns_(system.ineqs.ncols()), solution_(std::move(solution))
     {
         // The solution holds the values of every inequality or those of
         // vertex_test_rows alone; all values asked of the latter (the tool's
         // exact answer) are made as they are written.
-        const bool all_held = solution_.ray_values.ncols() == system.ineqs.rows;
+        const bool all_held = solution_.ray_values.ncols() == system.ineqs.nrows();
         vertex_column_ = all_held ? system.homogenising_row : 0;
         if (all_values && !all_held)
             values_.emplace(system.ineqs);
@@ -188,7 +188,7 @@ std::optional<rounded_solution> round_exact_solution(const exact_cone_system& sy
                                                      exact_solution solution, bool all_values)
 {
     const std::size_t p = solution.rays.nrows();
-    const std::size_t n = system.ineqs.cols;
+    const std::size_t n = system.ineqs.ncols();
     const std::size_t w = solution.ray_values.ncols();
     rounded_solution out;
     out.edges = std::move(solution.edges);

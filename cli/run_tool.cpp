@@ -241,7 +241,7 @@ std::optional<io::output_block> proven_in_double(const tool_options& options,
 // others load it where they first do.
 void want_flint_unless_words(const exact_cone_system& system)
 {
-    if (!minors_fit_words(largest_entry_bits(system), system.ineqs.cols))
+    if (!minors_fit_words(largest_entry_bits(system), system.ineqs.ncols()))
         flint_wanted();
 }
 
@@ -335,30 +335,7 @@ std::optional<io::output_block> solve_in_double(const tool_options& options, io:
     return block;
 }
 
-// The GMP rows of a system are the largest part of a long input's peak,
-// beside the solve's own copies in its integers (cube16-V: 65,536 rows of 17
-// entries, 53 MB): they are converted once, let go of while the solve runs
-// and made again from the converted rows for the output (cube16-V 110 -> 93
-// MB; their digits stay as free heap among the system's other numbers). A
-// solve that fails leaves them empty, as the tool then ends.
-template <class Solve>
-exact_solution solve_with_rows_lent(integer_matrix& rows, const Solve& solve)
-{
-    Moravex::matrix<Moravex::exact_integer> lent(rows.rows, rows.cols);
-    Moravex::exact_integer* to = lent.mutable_data();
-    for (const mpz_class& x : rows.entries)
-        *to++ = Moravex::exact_integer(x);
-    rows = integer_matrix();
-    exact_solution solution = solve(lent);
-    rows = integer_matrix(lent.nrows(), lent.ncols());
-    const Moravex::exact_integer* from = lent.data();
-    for (mpz_class& x : rows.entries)
-        x = (from++)->to_mpz();
-    return solution;
-}
-
-// The exact answer for system, the rows of a problem of the given kind; its
-// inequalities are lent to the solve (solve_with_rows_lent).
+// The exact answer for system, the rows of a problem of the given kind.
 exact_answer solve_exact_system(const tool_options& options, io::representation kind,
                                 exact_cone_system& system)
 {
@@ -381,12 +358,10 @@ exact_answer solve_exact_system(const tool_options& options, io::representation 
     const bool set_aside = options.order == lexicographic_rows && !options.log;
     const solve_rows rows =
         default_solve_rows(kind, system, options.file_order, set_aside, options.threads);
-    const auto solve_system = [&](exact_cone_system& solved) {
+    const auto solve_system = [&](const exact_cone_system& solved) {
         const std::vector<std::size_t> vertex_test = vertex_test_rows(solved.homogenising_row);
         settings.value_rows = &vertex_test;
-        return solve_with_rows_lent(solved.ineqs, [&](const auto& lent) {
-            return solve_cone_exact_integers(lent, solved.eqs, settings);
-        });
+        return solve_cone_exact_integers(solved.ineqs, solved.eqs, settings);
     };
     exact_solution solution;
     if (rows.all) {

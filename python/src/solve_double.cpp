@@ -174,8 +174,8 @@ py::tuple solve_double(const double_array& ineqs_in, const double_array& eqs_in,
             cli::exact_cone_system exact = cli::make_exact_cone_system(ineqs, &eqs);
             exact.homogenising_row = layout.homogenising_row;
             const auto solve_exactly = [&] {
-                return cli::exact_answer{solve_in_exact_engine(exact.ineqs, exact.eqs, options),
-                                         {}};
+                return cli::exact_answer{
+                    solve_in_exact_engine(cli::gmp_rows_of(exact.ineqs), exact.eqs, options), {}};
             };
             // Under the lexicographic order the exact engine's own proven
             // attempt in doubles comes first, as in the tool.

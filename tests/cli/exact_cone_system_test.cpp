@@ -45,12 +45,13 @@ TEST(ExactConeSystem, RowsBecomePrimitiveAlikeInWordsAndBeyondThem)
         vorlith::io::read_problem(text, "rows", vorlith::io::format_choice::plain);
     const vorlith::cli::exact_cone_system system =
         vorlith::cli::make_exact_cone_system(input, nullptr);
-    ASSERT_EQ(system.ineqs.rows, cases.size());
-    ASSERT_EQ(system.ineqs.cols, 3u);
+    ASSERT_EQ(system.ineqs.nrows(), cases.size());
+    ASSERT_EQ(system.ineqs.ncols(), 3u);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].row);
         for (std::size_t j = 0; j < 3; ++j)
-            EXPECT_EQ(system.ineqs(i, j), mpz_class(cases[i].primitive[j])) << "entry " << j;
+            EXPECT_EQ(system.ineqs(i, j).to_mpz(), mpz_class(cases[i].primitive[j]))
+                << "entry " << j;
         EXPECT_EQ(system.ineq_scale[i], mpq_class(cases[i].factor));
     }
 }

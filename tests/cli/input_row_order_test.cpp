@@ -28,10 +28,10 @@ vorlith::cli::cone_system double_system(const std::vector<std::vector<double>>& 
 vorlith::cli::exact_cone_system exact_system(const std::vector<std::vector<const char*>>& rows)
 {
     vorlith::cli::exact_cone_system system;
-    system.ineqs = vorlith::integer_matrix(rows.size(), 3);
+    system.ineqs = Moravex::matrix<Moravex::exact_integer>(rows.size(), 3);
     for (std::size_t i = 0; i < rows.size(); ++i)
         for (std::size_t j = 0; j < 3; ++j)
-            system.ineqs(i, j) = mpz_class(rows[i][j]);
+            system.ineqs(i, j) = Moravex::exact_integer(mpz_class(rows[i][j]));
     return system;
 }
 

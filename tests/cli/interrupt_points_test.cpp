@@ -61,15 +61,6 @@ Moravex::matrix<Number> cube_vertices(std::size_t dim = cube_dim)
     return rays;
 }
 
-exact_matrix as_exact(const vorlith::integer_matrix& m)
-{
-    exact_matrix out(m.rows, m.cols);
-    for (std::size_t i = 0; i < m.rows; ++i)
-        for (std::size_t j = 0; j < m.cols; ++j)
-            out(i, j) = exact_integer(m(i, j));
-    return out;
-}
-
 struct interruptible_part {
     const char* name;
     std::function<void()> run;
@@ -79,7 +70,7 @@ std::vector<interruptible_part> parts()
 {
     const vorlith::cli::exact_cone_system system =
         vorlith::cli::make_exact_cone_system(cube_problem(), nullptr);
-    const exact_matrix ineqs = as_exact(system.ineqs);
+    const exact_matrix ineqs = system.ineqs;
     const Moravex::matrix<double> approximate = cube_vertices<double>();
     const auto certify = [=](unsigned threads) {
         return [=] {

@@ -5,6 +5,7 @@
 
 #include "solver/double_arithmetic.hpp"
 #include "solver/double_description_impl.hpp"
+#include "solver/exact_values.hpp"
 #include "solver/order_rules.hpp"
 #include "solver/pairing_description.hpp"
 #include "solver/pairing_scan.hpp"
@@ -13,13 +14,9 @@
 #include "solver/simple_ray_certificate.hpp"
 #include "solver/value_columns.hpp"
 
-#include <flint/fmpz.h>
-#include <flint/fmpz_mat.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 namespace vorlith {
@@ -31,50 +28,6 @@ using exact_matrix = Moravex::matrix<exact_integer>;
 // The tolerance of the attempt: its rows are near 1 in size, as the module's
 // are meant to be.
 constexpr double attempt_tolerance = 1e-9;
-
-// values(k, c) = rows_{value_rows[c]} . rays_k, as products of FLINT matrices, a block of
-// rays at a time: their multimodular and blocked forms beat a dot product per
-// entry about twice over on the rays' multi-word integers, and a block keeps
-// the product's own copy of the values small. Entries are moved, not copied.
-exact_matrix exact_values(const exact_matrix& rows, const std::vector<std::size_t>& value_rows,
-                          const exact_matrix& rays, unsigned threads)
-{
-    constexpr std::size_t block_rays = 1024;
-    const std::size_t w = value_rows.size();
-    const std::size_t d = rows.ncols();
-    exact_matrix values(rays.nrows(), w);
-    if (rays.nrows() == 0 || w == 0)
-        return values;
-    const auto size = [](std::size_t n) { return static_cast<slong>(n); };
-    fmpz_mat_t transposed_rows;
-    fmpz_mat_init(transposed_rows, size(d), size(w));
-    for (std::size_t c = 0; c < w; ++c)
-        for (std::size_t j = 0; j < d; ++j)
-            fmpz_set(fmpz_mat_entry(transposed_rows, size(j), size(c)),
-                     rows(value_rows[c], j).raw());
-    const std::thread::id caller = std::this_thread::get_id();
-    detail::for_each_block(rays.nrows(), threads, [&](std::size_t begin, std::size_t end) {
-        const detail::worker_integers integers(caller);
-        fmpz_mat_t block, product;
-        for (std::size_t first = begin; first < end; first += block_rays) {
-            const std::size_t count = std::min(block_rays, end - first);
-            fmpz_mat_init(block, size(count), size(d));
-            fmpz_mat_init(product, size(count), size(w));
-            for (std::size_t k = 0; k < count; ++k)
-                for (std::size_t j = 0; j < d; ++j)
-                    fmpz_set(fmpz_mat_entry(block, size(k), size(j)), rays(first + k, j).raw());
-            fmpz_mat_mul(product, block, transposed_rows);
-            exact_integer* target = values.mutable_data() + first * w;
-            for (std::size_t k = 0; k < count; ++k)
-                for (std::size_t i = 0; i < w; ++i)
-                    fmpz_swap((target++)->raw(), fmpz_mat_entry(product, size(k), size(i)));
-            fmpz_mat_clear(product);
-            fmpz_mat_clear(block);
-        }
-    });
-    fmpz_mat_clear(transposed_rows);
-    return values;
-}
 
 // Why the attempt does not take the request, or "". Under the other orders
 // the start basis is chosen by magnitudes, which the scaling of the rows and

@@ -13,6 +13,7 @@
 #include "numeric/word_fmpz.hpp"
 
 #include "numeric/exact_memory.hpp"
+#include "numeric/flint_matrix.hpp"
 #include "solver/exact_arithmetic.hpp"
 #include "solver/interrupt_point.hpp"
 #include "solver/kernel_set.hpp"
@@ -45,27 +46,7 @@ namespace {
 
 using Moravex::exact_integer;
 using exact_matrix = Moravex::matrix<exact_integer>;
-
-// An fmpz_mat for the life of a scope.
-class flint_matrix {
-public:
-    flint_matrix(std::size_t rows, std::size_t cols)
-    {
-        fmpz_mat_init(m_, static_cast<slong>(rows), static_cast<slong>(cols));
-    }
-    flint_matrix(const flint_matrix&) = delete;
-    flint_matrix& operator=(const flint_matrix&) = delete;
-    ~flint_matrix() { fmpz_mat_clear(m_); }
-
-    fmpz* at(std::size_t i, std::size_t j)
-    {
-        return fmpz_mat_entry(m_, static_cast<slong>(i), static_cast<slong>(j));
-    }
-    fmpz_mat_struct* get() { return m_; }
-
-private:
-    fmpz_mat_t m_;
-};
+using Moravex::flint_matrix;
 
 // The rows as scaled doubles (solver/scaled_doubles.hpp), a column at a time
 // so that the products with a ray run down contiguous columns, and each

@@ -2,11 +2,13 @@
 // run that no progress callback reaches: each part leaves by the check's
 // exception, on one thread or several, and runs to its end again afterwards.
 // Before, the proof of a double answer, the rounding of an exact one, the
-// building of the exact system and the inner point filter's probe solve ran
-// to their end first (up to a second and more of Python's Ctrl-C).
+// building of the exact system, the exact values of a proven answer and the
+// inner point filter's probe solve ran to their end first (up to a second
+// and more of Python's Ctrl-C).
 #include "cli/exact_cone_system.hpp"
 #include "cli/rounded_output.hpp"
 #include "io/read_problem.hpp"
+#include "solver/exact_values.hpp"
 #include "solver/inner_point_filter.hpp"
 #include "solver/interrupt_point.hpp"
 #include "solver/simple_ray_certificate.hpp"
@@ -88,9 +90,23 @@ std::vector<interruptible_part> parts()
     const std::size_t probe_count = 20;
     const vorlith::integer_matrix probe = vorlith::exact_rows_of(
         points, std::vector<std::size_t>(order.begin(), order.begin() + probe_count));
+    // The values of every facet at every vertex, the proven answer's.
+    std::vector<std::size_t> all_rows(ineqs.nrows());
+    for (std::size_t i = 0; i < all_rows.size(); ++i)
+        all_rows[i] = i;
+    const exact_matrix vertices = cube_vertices<exact_integer>();
+    const auto values = [=](unsigned threads) {
+        return [=] {
+            const exact_matrix v = vorlith::exact_values(ineqs, all_rows, vertices, threads);
+            ASSERT_EQ(v.nrows(), vertices.nrows());
+            EXPECT_EQ(v(0, 0), exact_integer(2));
+        };
+    };
     return {
         {"the proof of simple rays, one thread", certify(1)},
         {"the proof of simple rays, four threads", certify(4)},
+        {"the exact values of a proven answer, one thread", values(1)},
+        {"the exact values of a proven answer, four threads", values(4)},
         {"the rounding of an exact answer",
          [=] {
              vorlith::cli::exact_solution solution;

@@ -124,17 +124,17 @@ struct row_scratch {
 };
 
 // Row n entries of entries from first on as a primitive integer row of
-// target, in words where they fit; returns the factor.
-mpq_class add_row(const row_target& target, const exact_entries& entries, std::size_t first,
-                  std::size_t n, row_scratch& scratch)
+// target, in words where they fit; its factor into factor, in place: a GMP
+// rational moved leaves a new one behind, two allocations more a row.
+void add_row(const row_target& target, const exact_entries& entries, std::size_t first,
+             std::size_t n, row_scratch& scratch, mpq_class& factor)
 {
-    mpq_class factor;
     if (add_primitive_word_row(target, entries, first, n, scratch.words, factor))
-        return factor;
+        return;
     scratch.values.resize(n);
     for (std::size_t j = 0; j < n; ++j)
         scratch.values[j] = entries.value(first + j);
-    return add_primitive_row(target, scratch.values.data(), n);
+    factor = add_primitive_row(target, scratch.values.data(), n);
 }
 
 }  // namespace
@@ -145,31 +145,32 @@ exact_cone_system make_exact_cone_system(const io::problem& input, const io::pro
     const std::size_t n = input.ncols != 0 || equations == nullptr ? input.ncols : equations->ncols;
     exact_entries unit;
     row_scratch scratch;
-    const auto add = [&](const row_target& target, const system_row& row) {
+    const auto add = [&](const row_target& target, const system_row& row, mpq_class& factor) {
         interrupt_point();
         switch (row.from) {
         case system_row::origin::input:
-            return add_row(target, input.exact, row.index * n, n, scratch);
+            return add_row(target, input.exact, row.index * n, n, scratch, factor);
         case system_row::origin::equations:
-            return add_row(target, equations->exact, row.index * n, n, scratch);
+            return add_row(target, equations->exact, row.index * n, n, scratch, factor);
         case system_row::origin::unit: break;
         }
         unit.release();
         for (std::size_t j = 0; j < n; ++j)
             unit.push_back(small_rational{j == row.index ? 1 : 0, 1});
-        return add_row(target, unit, 0, n, scratch);
+        add_row(target, unit, 0, n, scratch, factor);
     };
 
     exact_cone_system system;
     system.ineqs = Moravex::matrix<Moravex::exact_integer>(layout.ineqs.size(), n);
     system.eqs.cols = n;
     system.eqs.entries.reserve(layout.eqs.size() * n);
-    system.ineq_scale.reserve(layout.ineqs.size());
+    system.ineq_scale.resize(layout.ineqs.size());
     Moravex::exact_integer* ineq_rows = system.ineqs.mutable_data();
     for (std::size_t i = 0; i < layout.ineqs.size(); ++i)
-        system.ineq_scale.push_back(add(row_target{nullptr, ineq_rows + i * n}, layout.ineqs[i]));
+        add(row_target{nullptr, ineq_rows + i * n}, layout.ineqs[i], system.ineq_scale[i]);
+    mpq_class equation_factor;
     for (const system_row& row : layout.eqs)
-        add(row_target{&system.eqs, nullptr}, row);
+        add(row_target{&system.eqs, nullptr}, row, equation_factor);
     system.ineq_source = layout.ineq_source;
     system.homogenising_row = layout.homogenising_row;
     return system;

@@ -16,6 +16,7 @@
 #include "io/read_problem.hpp"
 #include "cli/terminal_progress.hpp"
 #include "io/write_output.hpp"
+#include "numeric/exact_integer.hpp"
 #include "solver/solve_cone.hpp"
 #include "solver/solve_cone_exact_integers.hpp"
 
@@ -503,6 +504,9 @@ int run_tool(const tool_options& options)
     // 8 threads: the process ended 9 ms after its last call).
     write_file_atomically(options.output, write, [&answer] {
         answer.reset();
+        // FLINT's cache of the large integers freed here goes before the
+        // thread ends, which would lose it.
+        Moravex::release_thread_integers();
         return_freed_heap();
     });
     return 0;

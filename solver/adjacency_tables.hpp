@@ -8,6 +8,7 @@
 #include "solver/construct_edges.hpp"
 #include "solver/edge_kernels.hpp"
 #include "solver/for_each_block.hpp"
+#include "solver/parallel_blocks.hpp"
 #include "solver/rays.hpp"
 
 #include <algorithm>
@@ -160,14 +161,20 @@ protected:
         }
         row_words_ = (n_ + 63) / 64;
         nonzero_rows_.assign((last_ + 1) * row_words_, ~std::uint64_t{0});
-        // Each block of 64 rays clears the bits of its own word of every row;
-        // the blocks are shared out as the rays would be.
-        for_each_block(row_words_ * 64, threads, [&](std::size_t begin_ray, std::size_t end_ray) {
-            const std::size_t begin = (begin_ray + 63) / 64 * 64;
-            const std::size_t end = std::min(n_, (end_ray + 63) / 64 * 64);
-            transpose(std::min(begin, end), end);
-            fill_nonzero_rows(begin, end);
-        });
+        // Each block of rays, of whole words of the rows, clears the bits of
+        // its own words of every row; the threads take the blocks in turn
+        // (with one part a thread, a thread the system held up kept the
+        // others waiting).
+        constexpr std::size_t block = 64 * 64;
+        const std::size_t blocks = (n_ + block - 1) / block;
+        run_blocks(
+            blocks, blocks > 1 ? threads : 1u, [] { return 0; },
+            [&](int, std::size_t b) {
+                const std::size_t end = std::min(n_, (b + 1) * block);
+                transpose(b * block, end);
+                fill_nonzero_rows(b * block, end);
+            },
+            [](std::size_t) {}, [] {});
     }
 
     std::size_t w_;

@@ -134,7 +134,7 @@ std::vector<std::size_t> scan_order(const ray_records<Number>& records, int scan
 {
     const int sides[3] = {scanned_sign, -scanned_sign, 0};
     const std::size_t n = records.size();
-    constexpr std::size_t block = 16384;
+    constexpr std::size_t block = 4096;
     const std::size_t blocks = (n + block - 1) / block;
     const unsigned used = blocks > 1 ? threads : 1u;
     // at[3 b + s]: the rays of side s in block b, then where they go.

@@ -299,7 +299,7 @@ std::size_t edges_among(const ray_records<Number>& records, std::vector<std::siz
     std::optional<candidate_index> index;
     if (!lists) {
         tables.arrange(threads);
-        index.emplace(tables, bound, threads, &tables.rays_by_zeros());
+        index.emplace(tables, bound, threads, tables.rays_by_zeros());
     }
     constexpr std::size_t block = rays_per_report;
     const std::size_t blocks = (h + block - 1) / block;

@@ -213,7 +213,7 @@ pair_rays(const Arithmetic& arithmetic, const ray_records<typename Arithmetic::n
     std::optional<candidate_index> index;
     if (!lists) {
         tables.arrange(threads);
-        index.emplace(tables, bound, threads, &tables.rays_by_zeros());
+        index.emplace(tables, bound, threads, tables.rays_by_zeros());
     }
     constexpr bool pairs_only = true;
     // The candidates of scanned ray i; false when no partner on the other
@@ -424,7 +424,7 @@ all_edges(const record_tables& tables, unsigned threads, const progress_point& p
     if (tables.size() == 0)
         return edges;
     const std::size_t bound = tables.last() + 3 - tables.rank();
-    const candidate_index index(tables, bound, threads, &tables.rays_by_zeros());
+    const candidate_index index(tables, bound, threads, tables.rays_by_zeros());
     constexpr bool filter_edges = false;
     const auto found = scan_rays_in_parallel(tables, index, bound, filter_edges, threads, &progress,
                                              solver_phase::final_edges);

@@ -20,7 +20,6 @@ double engine and the exact default's attempt classify them:
 
 import itertools
 import os
-import random
 import sys
 from fractions import Fraction
 
@@ -109,12 +108,7 @@ FAMILIES = {"near": near_problem, "scaled": scaled_problem, "small": small_probl
 
 def problems(count, seed, families=tuple(FAMILIES)):
     """(file name, text) of count problems of each family."""
-    rng = random.Random(seed)
-    for family in families:
-        for made in range(count):
-            kind, rows = FAMILIES[family](rng)
-            name = "%s%03d.%s" % (family, made, "ine" if kind == "H" else "ext")
-            yield name, held_out_problems.file_text(kind, rows, rng)
+    return held_out_problems.problems_of_families(FAMILIES, count, seed, families)
 
 
 def main():

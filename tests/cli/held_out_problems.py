@@ -352,6 +352,18 @@ def problems(count, seed):
         yield name, text
 
 
+def problems_of_families(families, count, seed, chosen):
+    """(file name, text) of count problems of each family named in chosen,
+    made by families[name](rng) as (kind, rows); the file of family f's k-th
+    problem is fNNN.ine or .ext."""
+    rng = random.Random(seed)
+    for family in chosen:
+        for made in range(count):
+            kind, rows = families[family](rng)
+            name = "%s%03d.%s" % (family, made, "ine" if kind == "H" else "ext")
+            yield name, file_text(kind, rows, rng)
+
+
 def main():
     return rounding_problems.write_problems(problems, 200, 7)
 

@@ -24,7 +24,6 @@ The spellings of numbers are in number_spellings.py.
 import itertools
 import math
 import os
-import random
 import sys
 from fractions import Fraction
 
@@ -214,12 +213,7 @@ FAMILIES = {"words": words_problem, "spread": spread_problem, "cutoff": cutoff_p
 
 def problems(count, seed, families=tuple(FAMILIES)):
     """(file name, text) of count problems of each family."""
-    rng = random.Random(seed)
-    for family in families:
-        for made in range(count):
-            kind, rows = FAMILIES[family](rng)
-            name = "%s%03d.%s" % (family, made, "ine" if kind == "H" else "ext")
-            yield name, held_out_problems.file_text(kind, rows, rng)
+    return held_out_problems.problems_of_families(FAMILIES, count, seed, families)
 
 
 def main():
